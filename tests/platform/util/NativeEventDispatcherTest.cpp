@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/util/NativeEventDispatcher.h"
+
+using platform::NativeEvent;
+using platform::NativeEventDispatcher;
+using Listener = NativeEventDispatcher::NativeListener;
+
+TEST(NativeEventDispatcher, CallsListenersByDescendingPriorityThenRegistrationOrder) {
+    NativeEventDispatcher dispatcher;
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return Listener::of([&calls, name] { calls.push_back(name); }); };
+    dispatcher.addEventListener("context3DCreate", record("engine"), 10);
+    dispatcher.addEventListener("context3DCreate", record("batch"), 0);
+    dispatcher.addEventListener("context3DCreate", record("request"), 100);
+    dispatcher.addEventListener("context3DCreate", record("engine2"), 10);
+
+    NativeEvent event("context3DCreate");
+    dispatcher.dispatchEvent(event);
+    EXPECT_EQ(calls, (std::vector<std::string>{"request", "engine", "engine2", "batch"}));
+    EXPECT_EQ(event.target(), &dispatcher);
+}
+
+TEST(NativeEventDispatcher, StopImmediatePropagationSkipsTheRemainingListeners) {
+    NativeEventDispatcher dispatcher;
+    int later = 0;
+    dispatcher.addEventListener("error", Listener::of([](NativeEvent& e) { e.stopImmediatePropagation(); }), 100);
+    dispatcher.addEventListener("error", Listener::of([&] { ++later; }));
+    NativeEvent event("error");
+    dispatcher.dispatchEvent(event);
+    EXPECT_EQ(later, 0);
+}
+
+TEST(NativeEventDispatcher, ChangesDuringADispatchApplyFromTheNextOne) {
+    NativeEventDispatcher dispatcher;
+    int added = 0;
+    int removed = 0;
+    const auto removedListener = Listener::of([&] { ++removed; });
+    const auto addedListener = Listener::of([&] { ++added; });
+    dispatcher.addEventListener("x", Listener::of([&] {
+        dispatcher.removeEventListener("x", removedListener);
+        dispatcher.addEventListener("x", addedListener);
+    }));
+    dispatcher.addEventListener("x", removedListener);
+
+    NativeEvent first("x");
+    dispatcher.dispatchEvent(first);
+    EXPECT_EQ(removed, 1) << "a removed listener whose turn had not come is still called";
+    EXPECT_EQ(added, 0) << "a listener added during the dispatch waits for the next one";
+    NativeEvent second("x");
+    dispatcher.dispatchEvent(second);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(added, 1);
+}
+
+TEST(NativeEventDispatcher, RegistersAListenerOnceAndForgetsTheTypeWithItsLastListener) {
+    NativeEventDispatcher dispatcher;
+    int calls = 0;
+    const auto listener = Listener::of([&] { ++calls; });
+    dispatcher.addEventListener("x", listener);
+    dispatcher.addEventListener("x", listener, 50);
+    NativeEvent event("x");
+    dispatcher.dispatchEvent(event);
+    EXPECT_EQ(calls, 1);
+    dispatcher.removeEventListener("x", listener);
+    EXPECT_FALSE(dispatcher.hasEventListener("x"));
+}
+
+TEST(NativeEventDispatcher, ReportsAPreventedDefaultOnlyForCancelableEvents) {
+    NativeEventDispatcher dispatcher;
+    dispatcher.addEventListener("keyDown", Listener::of([](NativeEvent& e) { e.preventDefault(); }));
+    NativeEvent cancelable("keyDown", true);
+    NativeEvent plain("keyDown");
+    EXPECT_FALSE(dispatcher.dispatchEvent(cancelable));
+    EXPECT_TRUE(dispatcher.dispatchEvent(plain));
+}
