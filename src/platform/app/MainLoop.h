@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+// The process-wide queue of work for later turns of the main loop. Everything the platform
+// delivers asynchronously (context creation, decoded data, replies) is posted here and runs on
+// the main thread, never inside the call that started it. Main thread only.
+class MainLoop {
+public:
+    using Task = std::function<void()>;
+
+    MainLoop() = delete;
+
+    static void post(Task task);
+
+    // Runs the tasks that were queued before this call, in posting order; tasks posted while they
+    // run wait for the next turn. An error escaping a task is traced, as the runtime reports an
+    // uncaught error, and the remaining tasks still run. Returns the number of tasks run.
+    static std::size_t runPending();
+
+    static bool hasPending() noexcept;
+};
+
+}  // namespace platform

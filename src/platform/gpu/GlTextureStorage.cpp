@@ -1,0 +1,92 @@
+#include "platform/gpu/GlTextureStorage.h"
+
+#include <bit>
+
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace {
+
+// From the S3TC extension, which the core headers leave out.
+constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
+
+}  // namespace
+
+GlTextureStorage::GlTextureStorage(std::shared_ptr<GlContextCore> core, int width, int height, TextureFormat format)
+    : mCore(std::move(core)), mFormat(format) {
+    GlStateCache& cache = mCore->begin();
+    const GlFunctions& gl = mCore->gl();
+    mTexture = mCore->createTexture();
+    cache.bindTextureForUpload(mTexture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (format == TextureFormat::Bgra) {
+        // Level 0 exists from the start, so the texture can be a render target before any upload.
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    }
+}
+
+void GlTextureStorage::noteLevel(int level) {
+    mLevels |= 1u << level;
+    const int maxLevel = std::countr_one(mLevels) - 1;
+    if (maxLevel >= 0 && maxLevel != mMaxLevel) {
+        mCore->gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+        mMaxLevel = maxLevel;
+    }
+}
+
+void GlTextureStorage::writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels,
+                                  int rowLength) {
+    GlStateCache& cache = mCore->begin();
+    const GlFunctions& gl = mCore->gl();
+    cache.bindTextureForUpload(mTexture);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    // ARGB words in native order are exactly GL's BGRA with the reversed 8-8-8-8 packing.
+    gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  pixels.data());
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    noteLevel(level);
+}
+
+void GlTextureStorage::writeCompressedLevel(int level, int width, int height, std::span<const std::uint8_t> blocks) {
+    GlStateCache& cache = mCore->begin();
+    cache.bindTextureForUpload(mTexture);
+    const GLenum internalFormat =
+        mFormat == TextureFormat::Compressed ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT5;
+    mCore->gl().CompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, width, height, 0,
+                                     static_cast<GLsizei>(blocks.size()), blocks.data());
+    noteLevel(level);
+}
+
+GLuint GlTextureStorage::renderTarget(GLuint depthStencil) {
+    GlStateCache& cache = mCore->begin();
+    const GlFunctions& gl = mCore->gl();
+    const bool created = mFramebuffer == 0;
+    if (created) mFramebuffer = mCore->createFramebuffer();
+    cache.bindFramebuffer(mFramebuffer);
+    if (created) gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture, 0);
+    if (created || depthStencil != mAttachedDepthStencil) {
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        mAttachedDepthStencil = depthStencil;
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            throw Error("The texture cannot be rendered into: its framebuffer is incomplete.");
+        }
+    }
+    if (!(mLevels & 1u)) {
+        cache.bindTextureForUpload(mTexture);
+        noteLevel(0);
+    }
+    return mFramebuffer;
+}
+
+void GlTextureStorage::release() noexcept {
+    if (!mCore->alive()) return;
+    mCore->begin();
+    if (mFramebuffer != 0) mCore->deleteFramebuffer(mFramebuffer);
+    mCore->deleteTexture(mTexture);
+    mFramebuffer = mTexture = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// A rectangle of 32-bit pixels, as the runtime's bitmap data: stored as premultiplied ARGB
+// (0xAARRGGBB with the colour channels already multiplied by alpha), row 0 at the top. An opaque
+// bitmap (transparent false) keeps every alpha at 0xFF. The 32-bit accessors take and give
+// straight (unmultiplied) ARGB, converting on the way; `pixels()` is the premultiplied store that
+// GPU uploads and read-backs use directly.
+class BitmapData {
+public:
+    // Throws ArgumentError "Invalid BitmapData." for a size below 1 or above 16,777,216 pixels.
+    BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+
+    int width() const noexcept { return mWidth; }
+    int height() const noexcept { return mHeight; }
+    bool transparent() const noexcept { return mTransparent; }
+
+    // Straight ARGB of one pixel; 0 outside the bitmap.
+    std::uint32_t getPixel32(int x, int y) const;
+    // Sets one pixel from straight ARGB; ignored outside the bitmap.
+    void setPixel32(int x, int y, std::uint32_t color);
+
+    // Premultiplied ARGB, width() * height() values, row by row from the top.
+    std::span<const std::uint32_t> pixels() const;
+    std::span<std::uint32_t> pixels();
+
+    // Frees the pixels; every later use throws ArgumentError "Invalid BitmapData.".
+    void dispose() noexcept;
+    bool isDisposed() const noexcept { return mDisposed; }
+
+    static std::uint32_t premultiply(std::uint32_t straightArgb) noexcept;
+    static std::uint32_t unmultiply(std::uint32_t premultipliedArgb) noexcept;
+
+private:
+    void requireValid() const;
+    std::uint32_t stored(std::uint32_t straightArgb) const noexcept;
+
+    int mWidth;
+    int mHeight;
+    bool mTransparent;
+    bool mDisposed = false;
+    std::vector<std::uint32_t> mPixels;
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/gpu/GlDevice.h"
+
+namespace testsupport {
+
+// The headless GL device every GL test of a process shares (creating one costs tens of
+// milliseconds). Fails the calling test's expectations when no device can be made.
+std::shared_ptr<platform::GlDevice> sharedGlDevice();
+
+}  // namespace testsupport
