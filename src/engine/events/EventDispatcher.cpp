@@ -40,18 +40,15 @@ void giveBackBubbleChain(BubbleChain chain) {
 }  // namespace
 
 void EventDispatcher::addEventListener(std::string_view type, const EventListener& listener) {
-    const auto found = mEventListeners.find(type);
-    if (found == mEventListeners.end()) {
-        mEventListeners.emplace(std::string(type), std::make_shared<ListenerList>(1, listener));
-        return;
-    }
+    auto found = mEventListeners.find(type);
+    if (found == mEventListeners.end()) found = restoreOrCreateEntry(type);
     std::shared_ptr<ListenerList>& listeners = found->second;
     if (std::find(listeners->begin(), listeners->end(), listener) != listeners->end()) return;
     const bool walkedByDispatch = listeners.use_count() > 1;
     if (walkedByDispatch && listeners->size() == listeners->capacity()) {
         // Growing the list in place would move the listeners, the one being called among them, out
         // from under the running dispatch; it keeps walking the old list instead.
-        auto grown = std::make_shared<ListenerList>();
+        auto grown = takeSpareList();
         grown->reserve(2 * listeners->size() + 1);
         grown->assign(listeners->begin(), listeners->end());
         listeners = std::move(grown);
@@ -62,9 +59,15 @@ void EventDispatcher::addEventListener(std::string_view type, const EventListene
 void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener) {
     const auto found = mEventListeners.find(type);
     if (found == mEventListeners.end()) return;
-    const ListenerList& listeners = *found->second;
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) return;
-    auto remaining = std::make_shared<ListenerList>();
+    ListenerList& listeners = *found->second;
+    const auto position = std::find(listeners.begin(), listeners.end(), listener);
+    if (position == listeners.end()) return;
+    if (found->second.use_count() == 1) {
+        // No dispatch walks the list: it can change in place without anyone seeing the difference.
+        listeners.erase(position);
+        return;
+    }
+    auto remaining = takeSpareList();
     remaining->reserve(listeners.size() - 1);
     std::copy_if(listeners.begin(), listeners.end(), std::back_inserter(*remaining),
                  [&](const EventListener& each) { return !(each == listener); });
@@ -73,11 +76,45 @@ void EventDispatcher::removeEventListener(std::string_view type, const EventList
 
 void EventDispatcher::removeEventListeners(std::string_view type) {
     if (type.empty()) {
-        mEventListeners.clear();
+        while (!mEventListeners.empty()) retireEntry(mEventListeners.begin());
         return;
     }
     const auto found = mEventListeners.find(type);
-    if (found != mEventListeners.end()) mEventListeners.erase(found);
+    if (found != mEventListeners.end()) retireEntry(found);
+}
+
+void EventDispatcher::retireEntry(ListenerMap::iterator entry) {
+    std::shared_ptr<ListenerList>& listeners = entry->second;
+    if (listeners.use_count() == 1) {
+        listeners->clear();
+    } else {
+        // A running dispatch still walks this list: it keeps it, the entry gets another one.
+        listeners = takeSpareList();
+    }
+    mRetiredListeners.insert(mEventListeners.extract(entry));
+}
+
+EventDispatcher::ListenerMap::iterator EventDispatcher::restoreOrCreateEntry(std::string_view type) {
+    const auto retired = mRetiredListeners.find(type);
+    if (retired != mRetiredListeners.end()) {
+        return mEventListeners.insert(mRetiredListeners.extract(retired)).position;
+    }
+    return mEventListeners.emplace(std::string(type), takeSpareList()).first;
+}
+
+std::shared_ptr<EventDispatcher::ListenerList> EventDispatcher::takeSpareList() {
+    if (!mSpareList) {
+        auto list = std::make_shared<ListenerList>();
+        list->reserve(kInitialListenerCapacity);
+        return list;
+    }
+    mSpareList->clear();
+    return std::move(mSpareList);
+}
+
+void EventDispatcher::keepAsSpare(std::shared_ptr<ListenerList>& walked) noexcept {
+    // Held by nobody else: a listener replaced the type's list while it was being walked.
+    if (walked.use_count() == 1) mSpareList = std::move(walked);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
@@ -121,14 +158,20 @@ bool EventDispatcher::invokeEvent(Event& event) {
     if (found == mEventListeners.end()) return false;
     // The dispatch walks the list as it is now: appends come after `count`, removals replace the
     // type's list and leave this one as it is.
-    const std::shared_ptr<const ListenerList> listeners = found->second;
+    std::shared_ptr<ListenerList> listeners = found->second;
     const std::size_t count = listeners->size();
     if (count == 0) return false;
     event.setCurrentTarget(this);
-    for (std::size_t index = 0; index < count; ++index) {
-        (*listeners)[index](event, event.data());
-        if (event.stopsImmediatePropagation()) return true;
+    try {
+        for (std::size_t index = 0; index < count; ++index) {
+            (*listeners)[index](event, event.data());
+            if (event.stopsImmediatePropagation()) break;
+        }
+    } catch (...) {
+        keepAsSpare(listeners);
+        throw;
     }
+    keepAsSpare(listeners);
     return event.stopsPropagation();
 }
 

@@ -75,6 +75,17 @@ private:
     friend class TouchEvent;
 
     using ListenerList = std::vector<EventListener>;
+    using ListenerMap = std::map<std::string, std::shared_ptr<ListenerList>, std::less<>>;
+    static constexpr std::size_t kInitialListenerCapacity = 4;
+
+    // Removing every listener of a type keeps the type's map node and list aside, so that objects
+    // recycled from pools (tweens, delayed calls) register their listeners again without allocating.
+    void retireEntry(ListenerMap::iterator entry);
+    ListenerMap::iterator restoreOrCreateEntry(std::string_view type);
+    // A list replaced while a dispatch walked it is kept for the next copy-on-write, so removing a
+    // listener from inside a dispatch (a tween completing) allocates nothing in the steady state.
+    std::shared_ptr<ListenerList> takeSpareList();
+    void keepAsSpare(std::shared_ptr<ListenerList>& walked) noexcept;
 
     template <class T, class C, class R, class... P>
     static EventListener memberListener(T* object, R (C::*method)(P...)) {
@@ -87,7 +98,9 @@ private:
 
     // Each list is shared with the dispatches walking it: appends go into the same list, removals
     // replace it with a copy.
-    std::map<std::string, std::shared_ptr<ListenerList>, std::less<>> mEventListeners;
+    ListenerMap mEventListeners;
+    ListenerMap mRetiredListeners;
+    std::shared_ptr<ListenerList> mSpareList;
 };
 
 }  // namespace vovuvuzo

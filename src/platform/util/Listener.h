@@ -103,14 +103,21 @@ public:
     }
 
     bool operator==(const Listener& other) const noexcept { return mKey == other.mKey; }
-    explicit operator bool() const noexcept { return static_cast<bool>(mCall); }
+    explicit operator bool() const noexcept { return mMemberCall || mCall; }
 
     // False once the object the listener calls into has been destroyed.
-    bool isAlive() const noexcept { return mCall && (!mTracksLifetime || !mLifetime.expired()); }
+    bool isAlive() const noexcept {
+        return static_cast<bool>(*this) && (!mTracksLifetime || !mLifetime.expired());
+    }
     int parameterCount() const noexcept { return mParameterCount; }
 
     void operator()(Args... args) const {
-        if (isAlive()) mCall(std::forward<Args>(args)...);
+        if (!isAlive()) return;
+        if (mMemberCall) {
+            mMemberCall(*this, std::forward<Args>(args)...);
+        } else {
+            mCall(std::forward<Args>(args)...);
+        }
     }
 
 private:
@@ -133,21 +140,29 @@ private:
     static Listener makeMember(T* object, Method method) {
         static_assert(std::is_base_of_v<LifetimeTracked, T>, "member listeners need a LifetimeTracked object");
         static_assert(sizeof(Method) <= sizeof(Key::method));
-        constexpr std::size_t count = sizeof...(P);
-        static_assert(count <= sizeof...(Args), "listener declares more parameters than are dispatched");
+        static_assert(sizeof...(P) <= sizeof...(Args), "listener declares more parameters than are dispatched");
         Listener listener;
-        listener.mCall = [object, method](Args... args) {
-            listener_detail::callWithParams<std::tuple<P...>>(
-                [&](auto&&... picked) { (object->*method)(std::forward<decltype(picked)>(picked)...); },
-                std::forward_as_tuple(std::forward<Args>(args)...), std::make_index_sequence<count>{});
-        };
-        listener.mParameterCount = static_cast<int>(count);
+        listener.mMemberCall = &callMember<T, Method, P...>;
+        listener.mParameterCount = static_cast<int>(sizeof...(P));
+        listener.mObject = object;
         listener.mKey.object = static_cast<const void*>(object);
         std::memcpy(listener.mKey.method.data(), &method, sizeof(Method));
         listener.mKey.methodType = &typeid(Method);
         listener.mLifetime = object->lifetimeToken();
         listener.mTracksLifetime = true;
         return listener;
+    }
+
+    // Member listeners keep the object and method in the listener itself (no std::function), so
+    // copying one into a listener list never allocates.
+    template <class T, class Method, class... P>
+    static void callMember(const Listener& listener, Args... args) {
+        Method method;
+        std::memcpy(&method, listener.mKey.method.data(), sizeof(Method));
+        T* object = static_cast<T*>(listener.mObject);
+        listener_detail::callWithParams<std::tuple<P...>>(
+            [&](auto&&... picked) { (object->*method)(std::forward<decltype(picked)>(picked)...); },
+            std::forward_as_tuple(std::forward<Args>(args)...), std::make_index_sequence<sizeof...(P)>{});
     }
 
     template <class F>
@@ -168,6 +183,8 @@ private:
         }(std::make_index_sequence<Count>{});
     }
 
+    void (*mMemberCall)(const Listener&, Args...) = nullptr;
+    void* mObject = nullptr;
     std::function<void(Args...)> mCall;
     Key mKey;
     std::weak_ptr<const void> mLifetime;
