@@ -1,0 +1,346 @@
+#include "engine/render/RenderSupport.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/agal/AgalAssembler.h"
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/DisplayObject.h"
+#include "engine/display/QuadBatch.h"
+#include "engine/display/Stage.h"
+#include "engine/errors/MissingContextError.h"
+#include "engine/utils/Color.h"
+#include "engine/utils/MatrixUtil.h"
+#include "engine/utils/RectangleUtil.h"
+#include "platform/gpu/Context3D.h"
+#include "platform/gpu/Context3DTextureFormat.h"
+#include "platform/gpu/Program3D.h"
+
+namespace vovuvuzo {
+
+namespace {
+
+platform::Context3D* currentContext() noexcept {
+    const Vovuvuzo* engine = Vovuvuzo::current();
+    return engine ? engine->context() : nullptr;
+}
+
+AgalAssembler& sharedAssembler() {
+    static AgalAssembler assembler(false);
+    return assembler;
+}
+
+}  // namespace
+
+RenderSupport::RenderSupport() {
+    mQuadBatches.push_back(createQuadBatch());
+    loadIdentity();
+    setProjectionMatrix(0.0, 0.0, 400.0, 300.0);
+}
+
+RenderSupport::~RenderSupport() = default;
+
+void RenderSupport::dispose() {
+    for (const auto& batch : mQuadBatches) batch->dispose();
+}
+
+void RenderSupport::setProjectionMatrix(double x, double y, double width, double height, double stageWidth,
+                                        double stageHeight, const platform::Vector3D* cameraPosition) {
+    if (stageWidth <= 0.0) stageWidth = width;
+    if (stageHeight <= 0.0) stageHeight = height;
+    const platform::Vector3D camera = cameraPosition ? *cameraPosition
+                                                     : platform::Vector3D(stageWidth / 2.0, stageHeight / 2.0,
+                                                                          stageWidth / std::tan(0.5) * 0.5);
+    mProjectionMatrix.setTo(2.0 / width, 0.0, 0.0, -2.0 / height, -(2.0 * x + width) / width,
+                            (2.0 * y + height) / height);
+
+    const double focalLength = std::abs(camera.z);
+    const double offsetX = camera.x - stageWidth / 2.0;
+    const double offsetY = camera.y - stageHeight / 2.0;
+    const double far = focalLength * 20.0;
+    const double near = 1.0;
+    const double scaleX = stageWidth / width;
+    const double scaleY = stageHeight / height;
+    std::array<double, 16> data{};
+    data[0] = 2.0 * focalLength / stageWidth * scaleX;
+    data[5] = -2.0 * focalLength / stageHeight * scaleY;
+    data[10] = far / (far - near);
+    data[14] = -far * near / (far - near);
+    data[11] = 1.0;
+    data[8] = scaleX - 1.0 - 2.0 * scaleX * (x - offsetX) / stageWidth;
+    data[9] = -scaleY + 1.0 + 2.0 * scaleY * (y - offsetY) / stageHeight;
+    mProjectionMatrix3D.copyRawDataFrom(data);
+    mProjectionMatrix3D.prependTranslation(-stageWidth / 2.0 - offsetX, -stageHeight / 2.0 - offsetY, focalLength);
+    applyClipRect();
+}
+
+void RenderSupport::setOrthographicProjection(double x, double y, double width, double height) {
+    const Vovuvuzo* engine = Vovuvuzo::current();
+    if (!engine || !engine->stage()) {
+        setProjectionMatrix(x, y, width, height);
+        return;
+    }
+    const Stage& stage = *engine->stage();
+    const platform::Vector3D camera = stage.cameraPosition();
+    setProjectionMatrix(x, y, width, height, stage.stageWidth(), stage.stageHeight(), &camera);
+}
+
+void RenderSupport::loadIdentity() {
+    mModelViewMatrix.identity();
+    mModelViewMatrix3D.identity();
+}
+
+void RenderSupport::translateMatrix(double dx, double dy) {
+    MatrixUtil::prependTranslation(mModelViewMatrix, dx, dy);
+}
+
+void RenderSupport::rotateMatrix(double angle) {
+    MatrixUtil::prependRotation(mModelViewMatrix, angle);
+}
+
+void RenderSupport::scaleMatrix(double sx, double sy) {
+    MatrixUtil::prependScale(mModelViewMatrix, sx, sy);
+}
+
+void RenderSupport::prependMatrix(const platform::Matrix& matrix) {
+    MatrixUtil::prependMatrix(mModelViewMatrix, matrix);
+}
+
+void RenderSupport::transformMatrix(const DisplayObject& object) {
+    MatrixUtil::prependMatrix(mModelViewMatrix, object.transformationMatrix());
+}
+
+void RenderSupport::pushMatrix() {
+    if (mMatrixStack.size() < mMatrixStackSize + 1) mMatrixStack.emplace_back();
+    mMatrixStack[mMatrixStackSize++].copyFrom(mModelViewMatrix);
+}
+
+void RenderSupport::popMatrix() {
+    if (mMatrixStackSize == 0) throw std::logic_error("popMatrix without a matching pushMatrix");
+    mModelViewMatrix.copyFrom(mMatrixStack[--mMatrixStackSize]);
+}
+
+void RenderSupport::resetMatrix() {
+    mMatrixStackSize = 0;
+    mMatrixStack3DSize = 0;
+    loadIdentity();
+}
+
+const platform::Matrix& RenderSupport::mvpMatrix() {
+    mMvpMatrix.copyFrom(mModelViewMatrix);
+    mMvpMatrix.concat(mProjectionMatrix);
+    return mMvpMatrix;
+}
+
+const platform::Matrix& RenderSupport::modelViewMatrix() const {
+    return mModelViewMatrix;
+}
+
+const platform::Matrix& RenderSupport::projectionMatrix() const {
+    return mProjectionMatrix;
+}
+
+void RenderSupport::setProjectionMatrix(const platform::Matrix& matrix) {
+    mProjectionMatrix.copyFrom(matrix);
+    applyClipRect();
+}
+
+void RenderSupport::transformMatrix3D(const DisplayObject& object) {
+    platform::Matrix3D modelView2D;
+    mModelViewMatrix3D.prepend(MatrixUtil::convertTo3D(mModelViewMatrix, modelView2D));
+    mModelViewMatrix3D.prepend(object.transformationMatrix3D());
+    mModelViewMatrix.identity();
+}
+
+void RenderSupport::pushMatrix3D() {
+    if (mMatrixStack3D.size() < mMatrixStack3DSize + 1) mMatrixStack3D.emplace_back();
+    mMatrixStack3D[mMatrixStack3DSize++].copyFrom(mModelViewMatrix3D);
+}
+
+void RenderSupport::popMatrix3D() {
+    if (mMatrixStack3DSize == 0) throw std::logic_error("popMatrix3D without a matching pushMatrix3D");
+    mModelViewMatrix3D.copyFrom(mMatrixStack3D[--mMatrixStack3DSize]);
+}
+
+const platform::Matrix3D& RenderSupport::mvpMatrix3D() {
+    if (mMatrixStack3DSize == 0) return MatrixUtil::convertTo3D(mvpMatrix(), mMvpMatrix3D);
+    platform::Matrix3D modelView2D;
+    mMvpMatrix3D.copyFrom(mProjectionMatrix3D);
+    mMvpMatrix3D.prepend(mModelViewMatrix3D);
+    mMvpMatrix3D.prepend(MatrixUtil::convertTo3D(mModelViewMatrix, modelView2D));
+    return mMvpMatrix3D;
+}
+
+const platform::Matrix3D& RenderSupport::projectionMatrix3D() const {
+    return mProjectionMatrix3D;
+}
+
+void RenderSupport::setProjectionMatrix3D(const platform::Matrix3D& matrix) {
+    mProjectionMatrix3D.copyFrom(matrix);
+}
+
+void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
+    setBlendFactors(premultipliedAlpha, mBlendMode);
+}
+
+const std::string& RenderSupport::blendMode() const {
+    return mBlendMode;
+}
+
+void RenderSupport::setBlendMode(std::string_view mode) {
+    if (mode != BlendMode::AUTO) mBlendMode = mode;
+}
+
+const std::shared_ptr<Texture>& RenderSupport::renderTarget() const {
+    return mRenderTarget;
+}
+
+void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int /*antiAlias*/) {
+    mRenderTarget = std::move(target);
+    applyClipRect();
+    platform::Context3D* const context = currentContext();
+    if (!context) throw MissingContextError();
+    if (!mRenderTarget) context->setRenderToBackBuffer();
+}
+
+platform::Rectangle RenderSupport::pushClipRect(const platform::Rectangle& rectangle) {
+    if (mClipRectStack.size() < mClipRectStackSize + 1) mClipRectStack.emplace_back();
+    platform::Rectangle& entry = mClipRectStack[mClipRectStackSize];
+    entry.copyFrom(rectangle);
+    if (mClipRectStackSize > 0) RectangleUtil::intersect(entry, mClipRectStack[mClipRectStackSize - 1], entry);
+    ++mClipRectStackSize;
+    applyClipRect();
+    return mClipRectStack[mClipRectStackSize - 1];
+}
+
+void RenderSupport::popClipRect() {
+    if (mClipRectStackSize == 0) return;
+    --mClipRectStackSize;
+    applyClipRect();
+}
+
+void RenderSupport::applyClipRect() {
+    finishQuadBatch();
+}
+
+void RenderSupport::pushMask(const std::shared_ptr<DisplayObject>& mask) {
+    mMasks.push_back(mask);
+}
+
+void RenderSupport::popMask() {
+    if (mMasks.empty()) throw std::logic_error("popMask without a matching pushMask");
+    mMasks.pop_back();
+}
+
+void RenderSupport::batchQuad(const Quad&, double, const std::shared_ptr<Texture>&, std::string_view) {}
+
+void RenderSupport::batchQuadBatch(const QuadBatch&, double) {}
+
+void RenderSupport::finishQuadBatch() {
+    QuadBatch& batch = *mQuadBatches[mCurrentQuadBatchID];
+    if (batch.numQuads() == 0) return;
+    if (mMatrixStack3DSize != 0) {
+        mMvpMatrix3D.copyFrom(mProjectionMatrix3D);
+        mMvpMatrix3D.prepend(mModelViewMatrix3D);
+        batch.renderCustom(mMvpMatrix3D);
+    } else {
+        batch.renderCustom(mProjectionMatrix3D);
+    }
+    batch.reset();
+    ++mCurrentQuadBatchID;
+    ++mDrawCount;
+    if (mQuadBatches.size() <= mCurrentQuadBatchID) mQuadBatches.push_back(createQuadBatch());
+}
+
+void RenderSupport::nextFrame() {
+    resetMatrix();
+    trimQuadBatches();
+    mMasks.clear();
+    mCurrentQuadBatchID = 0;
+    mBlendMode = BlendMode::NORMAL;
+    mDrawCount = 0;
+}
+
+// Keeps the batches the last frame drew and the one to be filled, once the pool has grown past 15
+// batches and more than twice that need.
+void RenderSupport::trimQuadBatches() {
+    const std::size_t used = mCurrentQuadBatchID + 1;
+    const std::size_t total = mQuadBatches.size();
+    if (total <= 15 || total <= 2 * used) return;
+    for (std::size_t remaining = total; remaining > used; --remaining) {
+        mQuadBatches.back()->dispose();
+        mQuadBatches.pop_back();
+    }
+}
+
+std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
+    return std::make_shared<QuadBatch>();
+}
+
+void RenderSupport::clear(std::uint32_t rgb, double alpha) {
+    clearContext(rgb, alpha);
+}
+
+void RenderSupport::raiseDrawCount(std::uint32_t count) {
+    mDrawCount += static_cast<int>(count);
+}
+
+int RenderSupport::drawCount() const {
+    return mDrawCount;
+}
+
+void RenderSupport::transformMatrixForObject(platform::Matrix& matrix, const DisplayObject& object) {
+    MatrixUtil::prependMatrix(matrix, object.transformationMatrix());
+}
+
+void RenderSupport::setDefaultBlendFactors(bool premultipliedAlpha) {
+    setBlendFactors(premultipliedAlpha, BlendMode::NORMAL);
+}
+
+void RenderSupport::setBlendFactors(bool premultipliedAlpha, std::string_view blendMode) {
+    const BlendMode::Factors& factors = BlendMode::getBlendFactors(blendMode, premultipliedAlpha);
+    if (platform::Context3D* const context = currentContext()) context->setBlendFactors(factors[0], factors[1]);
+}
+
+void RenderSupport::clearContext(std::uint32_t rgb, double alpha) {
+    platform::Context3D* const context = currentContext();
+    if (!context) return;
+    context->clear(Color::getRed(rgb) / 255.0, Color::getGreen(rgb) / 255.0, Color::getBlue(rgb) / 255.0, alpha);
+}
+
+std::shared_ptr<platform::Program3D> RenderSupport::assembleAgal(std::string_view vertexShader,
+                                                                 std::string_view fragmentShader,
+                                                                 std::shared_ptr<platform::Program3D> resultProgram) {
+    if (!resultProgram) {
+        platform::Context3D* const context = currentContext();
+        if (!context) throw MissingContextError();
+        resultProgram = context->createProgram();
+    }
+    AgalAssembler& assembler = sharedAssembler();
+    const AgalAssembler::Bytes vertexProgram = assembler.assemble(AgalAssembler::VERTEX, vertexShader, 1, false);
+    const AgalAssembler::Bytes fragmentProgram = assembler.assemble(AgalAssembler::FRAGMENT, fragmentShader, 1, false);
+    resultProgram->upload(vertexProgram, fragmentProgram);
+    return resultProgram;
+}
+
+std::string RenderSupport::getTextureLookupFlags(std::string_view format, bool mipMapping, bool repeat,
+                                                 std::string_view smoothing) {
+    std::string options = repeat ? "<2d,repeat" : "<2d,clamp";
+    if (format == platform::Context3DTextureFormat::COMPRESSED) {
+        options += ",dxt1";
+    } else if (format == platform::Context3DTextureFormat::COMPRESSED_ALPHA) {
+        options += ",dxt5";
+    }
+    if (smoothing == "none") {
+        options += mipMapping ? ",nearest,mipnearest" : ",nearest,mipnone";
+    } else if (smoothing == "bilinear") {
+        options += mipMapping ? ",linear,mipnearest" : ",linear,mipnone";
+    } else {
+        options += mipMapping ? ",linear,miplinear" : ",linear,mipnone";
+    }
+    return options + ">";
+}
+
+}  // namespace vovuvuzo
