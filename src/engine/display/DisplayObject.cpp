@@ -8,6 +8,8 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Stage.h"
+#include "engine/events/CursorHook.h"
+#include "engine/events/TouchEvent.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/utils/MathUtil.h"
 #include "engine/utils/MatrixUtil.h"
@@ -115,6 +117,20 @@ void DisplayObject::dispose() {
     if (mMask) mMask->dispose();
     removeEventListeners();
     setMask(nullptr);
+}
+
+void DisplayObject::setUseHandCursor(bool value) {
+    if (value == mUseHandCursor) return;
+    mUseHandCursor = value;
+    if (value) {
+        addEventListener(TouchEvent::TOUCH, this, &DisplayObject::onTouch);
+    } else {
+        removeEventListener(TouchEvent::TOUCH, this, &DisplayObject::onTouch);
+    }
+}
+
+void DisplayObject::onTouch(TouchEvent& event) {
+    CursorHook::set(event.interactsWith(*this) ? CursorHook::BUTTON : CursorHook::AUTO);
 }
 
 void DisplayObject::removeFromParent(bool dispose) {

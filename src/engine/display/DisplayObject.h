@@ -23,6 +23,7 @@ class FragmentFilter;
 class RenderSupport;
 class Sprite3D;
 class Stage;
+class TouchEvent;
 
 // A node of the display tree: its placement relative to its parent (position, pivot, scale, skew,
 // rotation) with the cached matrix derived from it, its drawing attributes (alpha, visibility,
@@ -133,6 +134,10 @@ public:
     void setVisible(bool value) noexcept { mVisible = value; }
     bool touchable() const noexcept { return mTouchable; }
     void setTouchable(bool value) noexcept { mTouchable = value; }
+    // While true, the object listens for "touch" and sets the mouse cursor to "button" while a
+    // touch interacts with it, to "auto" otherwise.
+    bool useHandCursor() const noexcept { return mUseHandCursor; }
+    void setUseHandCursor(bool value);
     const std::string& blendMode() const noexcept { return mBlendMode; }
     void setBlendMode(std::string_view value) { mBlendMode = value; }
     // Absent (not merely empty) unless set.
@@ -182,6 +187,7 @@ private:
     void removeEnterFrameListenerFromStage();
     void removeStageListeners();
     void updateTransformationMatrix() const;
+    void onTouch(TouchEvent& event);
     // The stage, or IllegalOperationError "Object not connected to stage".
     Stage& requireStage() const;
 
@@ -197,6 +203,7 @@ private:
     double mAlpha = 1.0;
     bool mVisible = true;
     bool mTouchable = true;
+    bool mUseHandCursor = false;
     std::string mBlendMode{BlendMode::AUTO};
     std::optional<std::string> mName;
     DisplayObjectContainer* mParent = nullptr;
