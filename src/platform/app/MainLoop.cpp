@@ -1,12 +1,9 @@
 #include "platform/app/MainLoop.h"
 
 #include <deque>
-#include <exception>
-#include <string>
 #include <utility>
 
-#include "platform/app/Trace.h"
-#include "platform/util/Error.h"
+#include "platform/app/UncaughtErrors.h"
 
 namespace platform {
 
@@ -17,16 +14,6 @@ std::deque<MainLoop::Task>& queue() {
     return tasks;
 }
 
-void runReportingErrors(const MainLoop::Task& task) {
-    try {
-        task();
-    } catch (const Error& error) {
-        trace(std::string(error.name()) + ": " + error.message());
-    } catch (const std::exception& error) {
-        trace(std::string("Error: ") + error.what());
-    }
-}
-
 }  // namespace
 
 void MainLoop::post(Task task) {
@@ -34,9 +21,11 @@ void MainLoop::post(Task task) {
 }
 
 std::size_t MainLoop::runPending() {
+    // An idle turn touches nothing (an empty deque still allocates its bookkeeping).
+    if (queue().empty()) return 0;
     std::deque<Task> turn;
     turn.swap(queue());
-    for (const Task& task : turn) runReportingErrors(task);
+    for (const Task& task : turn) UncaughtErrors::run(task);
     return turn.size();
 }
 

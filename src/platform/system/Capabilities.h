@@ -17,6 +17,9 @@ public:
     // The runtime's platform and version: three letters, a space, then the version numbers
     // separated by commas ("IOS 17,0,0,0"). IOS_VERSION until a device profile selects another.
     static const std::string& version();
+    // The kind of runtime the application runs in: "Desktop" for an installed application, on
+    // every device profile.
+    static constexpr std::string_view playerType() noexcept { return "Desktop"; }
 
     // Reports the runtime of a device profile: "iphone" and "ipad" run on iOS, "desktop" on
     // Linux. Any other name raises ArgumentError and changes nothing.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/util/NumberConversion.h"
+
+namespace platform {
+
+// The time the runtime runs on: milliseconds since the clock started. Every time reading of the
+// platform (getTimer, timers, timeouts, the run loop's frame pacing) goes through the installed
+// clock: a RealClock by default; tests and headless runs install a ManualClock and step it.
+// Main thread only.
+class Clock {
+public:
+    Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+    virtual ~Clock() = default;
+
+    virtual double milliseconds() const = 0;
+    // Returns once the clock reads at least `time` (milliseconds): a real clock sleeps, a manual
+    // clock moves to it. Does nothing when that time has passed.
+    virtual void waitUntil(double time) = 0;
+
+    // The installed clock; a RealClock started on first use until another is installed.
+    static Clock& current();
+    // Installs `clock` (null: a new RealClock) and returns the previous one.
+    static std::shared_ptr<Clock> install(std::shared_ptr<Clock> clock);
+};
+
+// The runtime's getTimer(): whole milliseconds since the clock started.
+inline int getTimer() { return toInt32(Clock::current().milliseconds()); }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/app/ManualClock.h"
+
+#include <cmath>
+
+namespace platform {
+
+double ManualClock::milliseconds() const { return static_cast<double>(mUnits) / UNITS_PER_MILLISECOND; }
+
+void ManualClock::waitUntil(double time) {
+    if (!std::isfinite(time)) return;
+    const auto target = std::llround(time * UNITS_PER_MILLISECOND);
+    if (target > mUnits) mUnits = target;
+}
+
+void ManualClock::advanceBy(double milliseconds) {
+    if (milliseconds > 0.0 && std::isfinite(milliseconds)) mUnits += std::llround(milliseconds * UNITS_PER_MILLISECOND);
+}
+
+void ManualClock::advanceFrames(int count) {
+    if (count > 0) mUnits += static_cast<std::int64_t>(count) * UNITS_PER_FRAME;
+}
+
+}  // namespace platform

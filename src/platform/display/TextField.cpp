@@ -1,0 +1,143 @@
+#include "platform/display/TextField.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/display/TextFieldAutoSize.h"
+#include "platform/display/TextFormatAlign.h"
+#include "platform/display/TextLayout.h"
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace {
+
+const TextFormat& builtInFormat() {
+    static const TextFormat format("Times New Roman", 12.0, 0x000000u, false, std::string(TextFormatAlign::LEFT));
+    return format;
+}
+
+}  // namespace
+
+TextField::TextField()
+    : mLayout(std::make_unique<TextLayout>()), mDefaultFormat(builtInFormat()), mFormat(builtInFormat()) {
+    relayout();
+}
+
+TextField::~TextField() = default;
+
+TextFormat TextField::merged(const TextFormat& base, const TextFormat& changes) {
+    TextFormat result = base;
+    if (changes.font) result.font = changes.font;
+    if (changes.size) result.size = changes.size;
+    if (changes.color) result.color = *changes.color & 0xFFFFFF;
+    if (changes.bold) result.bold = changes.bold;
+    if (changes.align) result.align = changes.align;
+    return result;
+}
+
+void TextField::setText(std::string text) {
+    mText = std::move(text);
+    mFormat = mDefaultFormat;
+    relayout();
+}
+
+void TextField::appendText(std::string_view text) {
+    mText += text;
+    mFormat = mDefaultFormat;
+    relayout();
+}
+
+void TextField::setDefaultTextFormat(const TextFormat& format) { mDefaultFormat = merged(mDefaultFormat, format); }
+
+void TextField::setTextFormat(const TextFormat& format) {
+    mFormat = merged(mFormat, format);
+    relayout();
+}
+
+void TextField::setTextColor(std::uint32_t color) {
+    mDefaultFormat.color = color & 0xFFFFFF;
+    mFormat.color = color & 0xFFFFFF;
+    invalidate();
+}
+
+void TextField::setWidth(double value) {
+    mWidth = std::max(0.0, value);
+    relayout();
+}
+
+void TextField::setHeight(double value) {
+    mHeight = std::max(0.0, value);
+    relayout();
+}
+
+void TextField::setWordWrap(bool value) {
+    mWordWrap = value;
+    relayout();
+}
+
+void TextField::setAutoSize(std::string_view value) {
+    if (value != TextFieldAutoSize::NONE && value != TextFieldAutoSize::LEFT && value != TextFieldAutoSize::CENTER &&
+        value != TextFieldAutoSize::RIGHT) {
+        throw ArgumentError("Error #2008: Parameter autoSize must be one of the accepted values.", 2008);
+    }
+    mAutoSize = value;
+    relayout();
+}
+
+void TextField::setBackground(bool value) {
+    mBackground = value;
+    invalidate();
+}
+
+void TextField::setBackgroundColor(std::uint32_t color) {
+    mBackgroundColor = color & 0xFFFFFF;
+    invalidate();
+}
+
+double TextField::textWidth() const noexcept { return mLayout->width(); }
+
+double TextField::textHeight() const noexcept { return mLayout->height(); }
+
+int TextField::numLines() const noexcept { return mLayout->lineCount(); }
+
+void TextField::relayout() {
+    mLayout->update(mText, mFormat, mWordWrap ? std::max(1.0, mWidth - 2.0 * GUTTER) : 0.0);
+    if (mAutoSize != TextFieldAutoSize::NONE) {
+        if (!mWordWrap) {
+            const double fitted = mLayout->width() + 2.0 * GUTTER;
+            if (mAutoSize == TextFieldAutoSize::CENTER) setX(x() + (mWidth - fitted) / 2.0);
+            if (mAutoSize == TextFieldAutoSize::RIGHT) setX(x() + (mWidth - fitted));
+            mWidth = fitted;
+        }
+        mHeight = mLayout->height() + 2.0 * GUTTER;
+    }
+    invalidate();
+}
+
+void TextField::drawContent(cairo_t* cairo) const {
+    if (mBackground) {
+        cairo_set_source_rgb(cairo, ((mBackgroundColor >> 16) & 0xFF) / 255.0, ((mBackgroundColor >> 8) & 0xFF) / 255.0,
+                             (mBackgroundColor & 0xFF) / 255.0);
+        cairo_rectangle(cairo, 0.0, 0.0, mWidth, mHeight);
+        cairo_fill(cairo);
+    }
+    if (mText.empty()) return;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, 0.0, 0.0, mWidth, mHeight);
+    cairo_clip(cairo);
+    const std::uint32_t color = *mFormat.color;
+    cairo_set_source_rgb(cairo, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+    // Without word wrap the lines are aligned among themselves; place the block in the box.
+    double left = GUTTER;
+    if (!mWordWrap) {
+        const double free = mWidth - 2.0 * GUTTER - mLayout->width();
+        if (*mFormat.align == TextFormatAlign::CENTER) left += free / 2.0;
+        if (*mFormat.align == TextFormatAlign::RIGHT) left += free;
+    }
+    mLayout->draw(cairo, left, GUTTER);
+    cairo_restore(cairo);
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The runtime's TextFormat: character and paragraph settings of a TextField, each one unset
+// unless given. Unset values fall back to the field's defaults (see TextField).
+struct TextFormat {
+    std::optional<std::string> font;
+    std::optional<double> size;
+    std::optional<std::uint32_t> color;
+    std::optional<bool> bold;
+    // One of TextFormatAlign's names.
+    std::optional<std::string> align;
+
+    TextFormat() = default;
+    explicit TextFormat(std::optional<std::string> fontName, std::optional<double> fontSize = std::nullopt,
+                        std::optional<std::uint32_t> textColor = std::nullopt,
+                        std::optional<bool> isBold = std::nullopt, std::optional<std::string> alignment = std::nullopt)
+        : font(std::move(fontName)), size(fontSize), color(textColor), bold(isBold), align(std::move(alignment)) {}
+
+    bool operator==(const TextFormat&) const = default;
+};
+
+}  // namespace platform

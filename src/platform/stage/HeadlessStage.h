@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/stage/NativeKeyboardEvent.h"
+#include "platform/stage/Stage.h"
+
+namespace platform {
+
+class BitmapData;
+class HeadlessScreenDevice;
+
+// A native stage without a window, driven by scripted input: tests and headless runs. Input is
+// queued and delivered, in order, in the run loop's next native-event phase
+// (processNativeEvents), as a window's would be. Coordinates are stage pixels. GPU contexts come
+// from a headless OpenGL device made on the first request (error 3702 when there is none), unless
+// a provider is given (a recording context in unit tests); captureFrame shows what the screen
+// shows.
+class HeadlessStage : public Stage {
+public:
+    explicit HeadlessStage(const DeviceProfile& profile = DeviceProfile::named("iphone"),
+                           Context3DProvider provider = nullptr);
+    ~HeadlessStage() override;
+
+    // A finger; ids are the touch point ids the events carry. A begin for a finger that is down,
+    // or a move or end for one that is not, is ignored.
+    void touchBegin(int touchPointID, double x, double y, double pressure = 1.0, double sizeX = 1.0,
+                    double sizeY = 1.0);
+    void touchMove(int touchPointID, double x, double y, double pressure = 1.0, double sizeX = 1.0, double sizeY = 1.0);
+    void touchEnd(int touchPointID, double x, double y, double pressure = 1.0, double sizeX = 1.0, double sizeY = 1.0);
+    // The mouse's primary button and pointer (a finger on a device without a cursor).
+    void mouseDown(double x, double y);
+    void mouseMove(double x, double y);
+    void mouseUp(double x, double y);
+    void mouseLeave();
+    void keyDown(const NativeKeyboardEvent::Key& key);
+    void keyUp(const NativeKeyboardEvent::Key& key);
+    // The window would now show width x height stage pixels.
+    void resize(int width, int height);
+    // The window gains or loses the focus (the application is active at the start).
+    void setFocus(bool focused);
+    void close();
+
+    void processNativeEvents() override;
+
+    // The screen as it shows now: the last frame presented through this stage's GL contexts (the
+    // stage colour before any), with the native display list drawn over it; stage-sized, opaque.
+    std::shared_ptr<BitmapData> captureFrame();
+
+private:
+    struct DeviceSlot;
+
+    HeadlessStage(const DeviceProfile& profile, Context3DProvider provider, std::shared_ptr<DeviceSlot> slot);
+    static Context3DProvider glProvider(const std::shared_ptr<DeviceSlot>& slot);
+    void queue(std::function<void()> input) { mInput.push_back(std::move(input)); }
+
+    std::shared_ptr<DeviceSlot> mDevice;
+    std::vector<std::function<void()>> mInput;
+};
+
+}  // namespace platform

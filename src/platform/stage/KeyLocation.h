@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Where on the keyboard a key is: the runtime's key location values.
+class KeyLocation {
+public:
+    static constexpr std::uint32_t STANDARD = 0;
+    static constexpr std::uint32_t LEFT = 1;
+    static constexpr std::uint32_t RIGHT = 2;
+    static constexpr std::uint32_t NUM_PAD = 3;
+
+    KeyLocation() = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include "platform/stage/SdlStage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gpu/GlContext3D.h"
+#include "platform/media/BitmapData.h"
+#include "platform/stage/SdlKeyMap.h"
+#include "platform/stage/SdlWindowDevice.h"
+#include "platform/system/MouseCursor.h"
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace {
+
+// The share of the desktop's usable area the device screen may take (window frames need room).
+constexpr double DESKTOP_SHARE = 0.95;
+
+SDL_SystemCursor systemCursorFor(const std::string& name) {
+    if (name == MouseCursor::BUTTON || name == MouseCursor::HAND) return SDL_SYSTEM_CURSOR_HAND;
+    if (name == MouseCursor::IBEAM) return SDL_SYSTEM_CURSOR_IBEAM;
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+}  // namespace
+
+// The window and what lives with it; shared with the Stage3D's provider and the cursor handler.
+struct SdlStage::Window {
+    std::shared_ptr<SDL_Window> window;
+    std::shared_ptr<SdlWindowDevice> device;
+    std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
+    bool openGL = false;
+    double scale = 1.0;
+
+    ~Window() {
+        for (const auto& [id, cursor] : cursors) SDL_FreeCursor(cursor);
+    }
+
+    void showCursor(const std::string& name) {
+        const SDL_SystemCursor id = systemCursorFor(name);
+        auto found = cursors.find(id);
+        if (found == cursors.end()) found = cursors.emplace(id, SDL_CreateSystemCursor(id)).first;
+        if (found->second) SDL_SetCursor(found->second);
+    }
+};
+
+std::shared_ptr<SdlStage::Window> SdlStage::openWindow(const DeviceProfile& profile, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("Cannot start SDL video: ") + SDL_GetError());
+    double scale = 1.0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::min({1.0, DESKTOP_SHARE * usable.w / profile.fullScreenWidth,
+                          DESKTOP_SHARE * usable.h / profile.fullScreenHeight});
+    }
+    const int width = std::max(1, static_cast<int>(std::lround(profile.fullScreenWidth * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(profile.fullScreenHeight * scale)));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    auto window = std::make_shared<Window>();
+    window->openGL = true;
+    SDL_Window* made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!made) {
+        window->openGL = false;
+        made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE);
+    }
+    if (!made) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw Error("Cannot open a window: " + reason);
+    }
+    window->window = std::shared_ptr<SDL_Window>(made, [](SDL_Window* closing) {
+        SDL_DestroyWindow(closing);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    });
+    window->scale = static_cast<double>(width) / profile.fullScreenWidth;
+    return window;
+}
+
+SdlStage::SdlStage(const DeviceProfile& profile, const std::string& title)
+    : SdlStage(profile, openWindow(profile, title)) {}
+
+SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
+    : Stage(
+          profile,
+          [window](const std::string& /*renderMode*/, const std::string& contextProfile) -> std::shared_ptr<Context3D> {
+              if (!window->device) return nullptr;
+              return std::make_shared<GlContext3D>(window->device, contextProfile);
+          }),
+      mWindow(std::move(window)),
+      mDisplayScale(mWindow->scale) {
+    if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
+    mPreviousCursorHandler = Mouse::setCursorHandler([weak = std::weak_ptr<Window>(mWindow)](const std::string& name) {
+        if (const auto owner = weak.lock()) owner->showCursor(name);
+    });
+    mWindow->showCursor(Mouse::cursor());
+}
+
+SdlStage::~SdlStage() {
+    Mouse::setCursorHandler(std::move(mPreviousCursorHandler));
+    if (mWindow->device) mWindow->device->detachStage();
+}
+
+std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWindow->window.get()); }
+
+void SdlStage::processNativeEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    dispatchPendingResize();
+}
+
+void SdlStage::finishTurn() {
+    const auto& device = mWindow->device;
+    if (device && (mNeedsShow || device->overlayOutdated())) device->show();
+    mNeedsShow = false;
+}
+
+std::shared_ptr<BitmapData> SdlStage::captureWindow() {
+    const auto& device = mWindow->device;
+    if (!device) return nullptr;
+    int width = 0;
+    int height = 0;
+    device->drawableSize(width, height);
+    auto picture = std::make_shared<BitmapData>(std::max(1, width), std::max(1, height), false);
+    device->show(picture.get());
+    return picture;
+}
+
+void SdlStage::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: requestClose(); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                pressMouse(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
+            } else {
+                releaseMouse(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                moveMouse(event.motion.x / mDisplayScale, event.motion.y / mDisplayScale);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: handleFinger(event); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            pressKey(SdlKeyMap::keyFor(event.key.keysym.sym, event.key.keysym.mod), event.type == SDL_KEYDOWN);
+            break;
+        default: break;
+    }
+}
+
+void SdlStage::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            requestResize(static_cast<int>(std::lround(event.window.data1 / mDisplayScale)),
+                          static_cast<int>(std::lround(event.window.data2 / mDisplayScale)));
+            mNeedsShow = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: mNeedsShow = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: changeFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: changeFocus(false); break;
+        case SDL_WINDOWEVENT_LEAVE: leaveStage(); break;
+        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+        default: break;
+    }
+}
+
+void SdlStage::handleFinger(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    // Finger positions are fractions of the window, which shows its size / scale stage pixels.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(mWindow->window.get(), &windowWidth, &windowHeight);
+    const double x = finger.x * windowWidth / mDisplayScale;
+    const double y = finger.y * windowHeight / mDisplayScale;
+    const double pressure = finger.pressure;
+    if (event.type == SDL_FINGERDOWN) {
+        if (mFingers.count(finger.fingerId)) return;
+        const int id = unusedTouchPointID();
+        mFingers[finger.fingerId] = id;
+        beginTouch(id, x, y, pressure, 1.0, 1.0);
+        return;
+    }
+    const auto found = mFingers.find(finger.fingerId);
+    if (found == mFingers.end()) return;
+    const int id = found->second;
+    if (event.type == SDL_FINGERMOTION) {
+        moveTouch(id, x, y, pressure, 1.0, 1.0);
+    } else {
+        mFingers.erase(found);
+        endTouch(id, x, y, pressure, 1.0, 1.0);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/stage/Stage.h"
+#include "platform/system/Mouse.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class BitmapData;
+class SdlWindowDevice;
+
+// The native stage in an SDL2 window: the device screen scaled to fit the desktop (never
+// enlarged); stage coordinates are device pixels whatever the window's size. Resizing the window
+// shows more or fewer stage pixels at the same scale ("resize"). Fingers become touch events
+// (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
+// primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
+// a cursor), keys become the runtime's key codes, focus changes activate and deactivate the
+// application, and Mouse's cursor shows in the window. Without OpenGL the stage still delivers
+// input, and its Stage3D reports that no context is available. One window per process.
+class SdlStage : public Stage {
+public:
+    // Throws Error when SDL's video cannot start or no window can be opened.
+    explicit SdlStage(const DeviceProfile& profile, const std::string& title = "Quartz Meadow");
+    ~SdlStage() override;
+
+    void processNativeEvents() override;
+    void finishTurn() override;
+
+    // Window units (SDL's window coordinates) per stage pixel.
+    double displayScale() const noexcept { return mDisplayScale; }
+    std::uint32_t windowID() const noexcept;
+    // What the window shows now, at its pixel size (null without OpenGL).
+    std::shared_ptr<BitmapData> captureWindow();
+
+private:
+    struct Window;
+
+    SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window);
+    static std::shared_ptr<Window> openWindow(const DeviceProfile& profile, const std::string& title);
+
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
+
+    std::shared_ptr<Window> mWindow;
+    double mDisplayScale;
+    std::map<std::int64_t, int> mFingers;
+    Mouse::CursorHandler mPreviousCursorHandler;
+    bool mNeedsShow = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/stage/SdlWindowDevice.h"
+
+#include <EGL/egl.h>
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/app/Trace.h"
+#include "platform/media/BitmapData.h"
+#include "platform/stage/Stage.h"
+#include "platform/util/NumberConversion.h"
+
+namespace platform {
+
+std::shared_ptr<SdlWindowDevice> SdlWindowDevice::create(std::shared_ptr<SDL_Window> window, const Stage& stage) {
+    ContextHandle context(SDL_GL_CreateContext(window.get()));
+    if (!context) {
+        trace(std::string("[platform] No OpenGL context for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    try {
+        return std::make_shared<SdlWindowDevice>(ConstructionKey(), std::move(window), std::move(context), stage);
+    } catch (const std::exception& error) {
+        trace(std::string("[platform] The window's OpenGL context is not usable: ") + error.what());
+        return nullptr;
+    }
+}
+
+SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> window, ContextHandle context,
+                                 const Stage& stage)
+    : mWindow(std::move(window)),
+      mContext(std::move(context)),
+      mEglContext(eglGetCurrentContext()),
+      mStage(&stage),
+      mScreen(gl()),
+      mOverlay(gl()) {
+    loadFunctions([](const char* name) { return SDL_GL_GetProcAddress(name); });
+    // Frames are paced by the run loop; waiting for the display as well would halve the rate.
+    SDL_GL_SetSwapInterval(0);
+}
+
+// The screen and the overlay free their GL objects after this, while the context is current.
+SdlWindowDevice::~SdlWindowDevice() { claim(nullptr); }
+
+void SdlWindowDevice::ContextDeleter::operator()(void* context) const noexcept { SDL_GL_DeleteContext(context); }
+
+void SdlWindowDevice::makeCurrent() {
+    if (SDL_GL_GetCurrentContext() != mContext.get() || eglGetCurrentContext() != mEglContext) {
+        SDL_GL_MakeCurrent(mWindow.get(), mContext.get());
+    }
+}
+
+void SdlWindowDevice::presentFrame(unsigned framebuffer, int width, int height) {
+    if (!mStage) return;
+    mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
+    const Stage3D& surface = *mStage->stage3Ds().front();
+    mScreen.receive(framebuffer, width, height, toInt32(surface.x()), toInt32(surface.y()), mStage->color());
+    show();
+}
+
+void SdlWindowDevice::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(mWindow.get(), &width, &height);
+}
+
+bool SdlWindowDevice::overlayOutdated() const {
+    if (!mStage) return false;
+    int width = 0;
+    int height = 0;
+    drawableSize(width, height);
+    return mOverlay.isOutdated(*mStage, width, height, static_cast<double>(width) / mStage->stageWidth());
+}
+
+void SdlWindowDevice::show(BitmapData* capture) {
+    if (!mStage) return;
+    claim(nullptr);
+    int width = 0;
+    int height = 0;
+    drawableSize(width, height);
+    mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
+    const GlFunctions& functions = gl();
+    functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
+    functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    functions.Disable(GL_SCISSOR_TEST);
+    functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    functions.BlitFramebuffer(0, 0, mScreen.width(), mScreen.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+    mOverlay.draw(*mStage, width, height, static_cast<double>(width) / mStage->stageWidth());
+    if (capture) {
+        ScreenFramebuffer::readFramebuffer(functions, 0, width, height, *capture);
+    }
+    SDL_GL_SwapWindow(mWindow.get());
+    claim(nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gpu/GlDevice.h"
+#include "platform/stage/GlOverlay.h"
+#include "platform/stage/ScreenFramebuffer.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class BitmapData;
+class Stage;
+
+// The OpenGL 3.3 core context of the stage's window. A presented frame lands on the screen
+// framebuffer (the device screen in stage pixels), which is shown scaled to the window's pixels
+// with the native display list blended over it, then the window swaps. show() shows the screen
+// again without a new frame (the display list changed, the window was uncovered). The device
+// owns its window, so the window lives as long as any context drawing into it.
+class SdlWindowDevice : public GlDevice {
+private:
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+    struct ContextDeleter {
+        void operator()(void* context) const noexcept;
+    };
+    using ContextHandle = std::unique_ptr<void, ContextDeleter>;
+
+public:
+    // Null when the window has no OpenGL 3.3 core context (the window was made for OpenGL).
+    static std::shared_ptr<SdlWindowDevice> create(std::shared_ptr<SDL_Window> window, const Stage& stage);
+
+    // Use create(); expects the context to be current.
+    SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> window, ContextHandle context, const Stage& stage);
+    ~SdlWindowDevice() override;
+
+    void makeCurrent() override;
+    void presentFrame(unsigned framebuffer, int width, int height) override;
+
+    // Shows the screen and the display list; with a capture target, first copies the window's
+    // picture into it (top-left area, top row first).
+    void show(BitmapData* capture = nullptr);
+    // Whether show() would change what the window shows.
+    bool overlayOutdated() const;
+    // The stage is going away: presented frames are dropped from now on.
+    void detachStage() noexcept { mStage = nullptr; }
+    // The window's size in pixels.
+    void drawableSize(int& width, int& height) const;
+
+private:
+    // Declared in this order so that the GL objects go before the context and the context before
+    // the window.
+    std::shared_ptr<SDL_Window> mWindow;
+    ContextHandle mContext;
+    // The EGL context behind SDL's, when SDL uses EGL: another EGL user (a headless device) may
+    // have made its own context current without SDL knowing.
+    void* mEglContext;
+    const Stage* mStage;
+    ScreenFramebuffer mScreen;
+    GlOverlay mOverlay;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The runtime's Mouse: whether the device has a cursor (set by DeviceProfile::apply; an iPhone,
+// without one, until then) and which cursor shows. The window that draws the cursor installs a
+// handler; without one the name is only kept. Main thread only.
+class Mouse {
+public:
+    using CursorHandler = std::function<void(const std::string& cursor)>;
+
+    Mouse() = delete;
+
+    static bool supportsCursor();
+    // "auto" until set.
+    static const std::string& cursor();
+    // One of the MouseCursor names; ArgumentError 2008 otherwise. Calls the handler.
+    static void setCursor(std::string_view cursor);
+
+    // Device side.
+    static void setSupportsCursor(bool supported);
+    // Installs the handler that shows cursors and returns the previous one.
+    static CursorHandler setCursorHandler(CursorHandler handler);
+};
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/MainLoop.h"
+#include "platform/app/NativeApplication.h"
+#include "platform/display/Shape.h"
+#include "platform/gpu/Context3D.h"
+#include "platform/media/BitmapData.h"
+#include "platform/stage/NativeKeyboardEvent.h"
+#include "platform/stage/NativeMouseEvent.h"
+#include "platform/stage/NativeTouchEvent.h"
+#include "platform/stage/SdlStage.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/system/Multitouch.h"
+#include "platform/system/MultitouchInputMode.h"
+#include "support/GlTestDevice.h"
+
+namespace {
+
+using platform::NativeEvent;
+using platform::NativeEventDispatcher;
+using platform::SdlStage;
+using platform::Stage;
+
+// One window for the whole process (SDL's offscreen driver in tests): a desktop device with a
+// cursor, multitouch in touch-point mode.
+class SdlStageGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Keeps the headless EGL display of the GL tests alive while the window uses EGL too.
+        testsupport::sharedGlDevice();
+        platform::DeviceProfile::named("desktop").apply();
+        platform::Multitouch::setInputMode(platform::MultitouchInputMode::TOUCH_POINT);
+        sStage = std::make_shared<SdlStage>(platform::DeviceProfile::named("desktop"), "test");
+    }
+    static void TearDownTestSuite() {
+        sStage.reset();
+        platform::DeviceProfile::named("iphone").apply();
+        platform::Multitouch::setInputMode(platform::MultitouchInputMode::GESTURE);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sStage) << "the window opens under SDL's offscreen driver";
+        sStage->processNativeEvents();  // whatever the window reported when it opened
+        mRecorder = NativeEventDispatcher::NativeListener::of([this](NativeEvent& event) { record(event); });
+        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
+                                 "keyUp", "mouseLeave", "resize"}) {
+            sStage->addEventListener(type, mRecorder);
+        }
+    }
+    void TearDown() override {
+        if (!sStage) return;
+        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
+                                 "keyUp", "mouseLeave", "resize"}) {
+            sStage->removeEventListener(type, mRecorder);
+        }
+    }
+
+    static void push(SDL_Event event) {
+        if (event.type == SDL_WINDOWEVENT) event.window.windowID = sStage->windowID();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float pressure) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        event.tfinger.pressure = pressure;
+        return event;
+    }
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.which = which;
+        event.button.x = x;
+        event.button.y = y;
+        return event;
+    }
+    static SDL_Event windowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.data1 = data1;
+        event.window.data2 = data2;
+        return event;
+    }
+
+    void record(NativeEvent& event) {
+        std::string line = event.type();
+        if (auto* touch = dynamic_cast<platform::NativeTouchEvent*>(&event)) {
+            line += " " + std::to_string(touch->touchPointID());
+            positions.emplace_back(touch->stageX(), touch->stageY());
+            pressures.push_back(touch->pressure());
+        } else if (auto* mouse = dynamic_cast<platform::NativeMouseEvent*>(&event)) {
+            positions.emplace_back(mouse->stageX(), mouse->stageY());
+        } else if (auto* key = dynamic_cast<platform::NativeKeyboardEvent*>(&event)) {
+            line += " " + std::to_string(key->keyCode()) + " " + std::to_string(key->charCode());
+        } else if (event.type() == Stage::RESIZE) {
+            line += " " + std::to_string(sStage->stageWidth()) + "x" + std::to_string(sStage->stageHeight());
+        }
+        events.push_back(line);
+    }
+
+    static std::shared_ptr<SdlStage> sStage;
+    NativeEventDispatcher::NativeListener mRecorder;
+    std::vector<std::string> events;
+    std::vector<std::pair<double, double>> positions;
+    std::vector<double> pressures;
+};
+
+std::shared_ptr<SdlStage> SdlStageGlTest::sStage;
+
+TEST_F(SdlStageGlTest, TheWindowIsTheDeviceScreenScaledToFitTheDesktop) {
+    int width = 0;
+    int height = 0;
+    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
+    ASSERT_NE(window, nullptr);
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_LE(sStage->displayScale(), 1.0);
+    EXPECT_NEAR(width, 750 * sStage->displayScale(), 1.0);
+    EXPECT_NEAR(height, 1334 * sStage->displayScale(), 1.0);
+    EXPECT_EQ(sStage->stageWidth(), 750) << "stage coordinates are device pixels";
+    EXPECT_EQ(sStage->stageHeight(), 1334);
+}
+
+TEST_F(SdlStageGlTest, FingersBecomeTouchesInStagePixelsAndSdlsMouseCopiesOfThemAreDropped) {
+    push(finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f, 0.7f));
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    push(finger(SDL_FINGERDOWN, 78, 0.1f, 0.1f, 1.0f));
+    push(finger(SDL_FINGERMOTION, 77, 0.5f, 0.5f, 0.7f));
+    push(finger(SDL_FINGERUP, 77, 0.5f, 0.5f, 0.0f));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID));
+    push(finger(SDL_FINGERUP, 78, 0.1f, 0.1f, 1.0f));
+    sStage->processNativeEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"touchBegin 1", "mouseDown", "touchBegin 2", "touchMove 1", "mouseMove",
+                                                "touchEnd 1", "mouseUp", "touchEnd 2"}))
+        << "the primary finger is the runtime's mouse; SDL's own mouse events from fingers are dropped";
+    ASSERT_EQ(positions.size(), 8u);
+    EXPECT_NEAR(positions[0].first, 375.0, 1.0);
+    EXPECT_NEAR(positions[0].second, 333.5, 1.0);
+    EXPECT_NEAR(positions[2].first, 75.0, 1.0);
+    EXPECT_NEAR(positions[3].second, 667.0, 1.0);
+    EXPECT_NEAR(pressures[0], 0.7, 1e-6);
+}
+
+TEST_F(SdlStageGlTest, TheMouseArrivesInStagePixelsAndLeavingTheWindowIsReported) {
+    const double scale = sStage->displayScale();
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 41, 73));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 82;
+    motion.motion.y = 146;
+    push(motion);
+    push(mouseButton(SDL_MOUSEBUTTONUP, 82, 146));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    sStage->processNativeEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"mouseDown", "mouseMove", "mouseUp", "mouseLeave"}));
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_DOUBLE_EQ(positions[0].first, 41 / scale);
+    EXPECT_DOUBLE_EQ(positions[0].second, 73 / scale);
+    EXPECT_DOUBLE_EQ(positions[2].first, 82 / scale);
+}
+
+TEST_F(SdlStageGlTest, KeysGetTheRuntimesKeyCodes) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    key.key.keysym.mod = KMOD_LSHIFT;
+    push(key);
+    key.type = SDL_KEYUP;
+    push(key);
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LCTRL;
+    key.key.keysym.mod = KMOD_LCTRL;
+    push(key);
+    sStage->processNativeEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"keyDown 65 65", "keyUp 65 65", "keyDown 17 0"}));
+}
+
+TEST_F(SdlStageGlTest, FocusChangesDeactivateAndActivateTheApplication) {
+    const auto previous = platform::NativeApplication::nativeApplication();
+    const auto application = std::make_shared<platform::NativeApplication>();
+    platform::NativeApplication::setNativeApplication(application);
+    std::vector<std::string> activation;
+    const auto listener =
+        NativeEventDispatcher::NativeListener::of([&](NativeEvent& e) { activation.push_back(e.type()); });
+    application->addEventListener(platform::NativeApplication::ACTIVATE, listener);
+    application->addEventListener(platform::NativeApplication::DEACTIVATE, listener);
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    sStage->processNativeEvents();
+    EXPECT_EQ(activation, (std::vector<std::string>{"deactivate", "activate"}));
+    platform::NativeApplication::setNativeApplication(previous);
+}
+
+TEST_F(SdlStageGlTest, WindowSizeChangesInOneTurnGiveOneResizeWithTheLatestSize) {
+    const double scale = sStage->displayScale();
+    const int width = sStage->stageWidth();
+    const int height = sStage->stageHeight();
+    auto stagePixels = [scale](int windowUnits) { return static_cast<int>(std::lround(windowUnits / scale)); };
+    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 300, 300));
+    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 330, 490));
+    sStage->processNativeEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"resize " + std::to_string(stagePixels(330)) + "x" +
+                                                std::to_string(stagePixels(490))}))
+        << "the window shows more or fewer stage pixels at the same scale";
+
+    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, static_cast<int>(std::lround(width * scale)),
+                     static_cast<int>(std::lround(height * scale))));
+    sStage->processNativeEvents();
+    EXPECT_NEAR(sStage->stageWidth(), width, 1);
+    EXPECT_NEAR(sStage->stageHeight(), height, 1);
+}
+
+TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDisplayList) {
+    auto& stage3D = *sStage->stage3Ds().front();
+    bool created = false;
+    stage3D.addEventListener("context3DCreate", NativeEventDispatcher::NativeListener::of([&] { created = true; }));
+    stage3D.requestContext3D("auto", "baselineConstrained");
+    platform::MainLoop::runPending();
+    ASSERT_TRUE(created) << "the window's OpenGL context becomes the Stage3D's context";
+    const auto& context = stage3D.context3D();
+    ASSERT_NE(context, nullptr);
+
+    auto overlay = std::make_shared<platform::Shape>();
+    overlay->graphics().beginFill(0x0000FF);
+    overlay->graphics().drawRect(0, 0, 60, 60);
+    sStage->addChild(overlay);
+    sStage->setColor(0x00FF00);
+    stage3D.setX(100);
+    stage3D.setY(200);
+    context->configureBackBuffer(300, 300, 0, false);
+    context->clear(1.0, 0.0, 0.0, 1.0);
+    context->present();
+
+    const auto picture = sStage->captureWindow();
+    ASSERT_NE(picture, nullptr);
+    const double scale = static_cast<double>(picture->width()) / sStage->stageWidth();
+    auto at = [&](double stageX, double stageY) {
+        return picture->getPixel32(static_cast<int>(stageX * scale), static_cast<int>(stageY * scale));
+    };
+    EXPECT_EQ(at(250, 350), 0xFFFF0000u) << "the GPU frame inside the Stage3D's rectangle";
+    EXPECT_EQ(at(30, 30), 0xFF0000FFu) << "the native display list over it";
+    EXPECT_EQ(at(600, 1000), 0xFF00FF00u) << "the stage colour around the frame";
+
+    sStage->removeChild(overlay.get());
+    sStage->setColor(0xFFFFFF);
+    stage3D.setX(0);
+    stage3D.setY(0);
+    context->dispose(false);
+}
+
+}  // namespace
