@@ -62,4 +62,15 @@ private:
     std::vector<std::string>& mLog;
 };
 
+// The message of the error of kind Error that the action raises.
+template <class Error, class Action>
+std::string messageOf(Action action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return "(nothing raised)";
+}
+
 }  // namespace animationtest

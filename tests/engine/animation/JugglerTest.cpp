@@ -17,6 +17,7 @@
 
 using animationtest::Probe;
 using animationtest::Target;
+using animationtest::messageOf;
 using vovuvuzo::DelayedCall;
 using vovuvuzo::Event;
 using vovuvuzo::EventListener;
@@ -44,16 +45,6 @@ public:
     }
     std::size_t slotCount() const { return objects().size(); }
 };
-
-template <class Error, class Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "support/TraceCapture.h"
 
 using animationtest::Target;
+using animationtest::messageOf;
 using vovuvuzo::Event;
 using vovuvuzo::EventListener;
 using vovuvuzo::Tween;
@@ -51,16 +52,6 @@ struct LoggedTween {
         tween->addEventListener(Event::REMOVE_FROM_JUGGLER, EventListener::of([this] { log.push_back("removed"); }));
     }
 };
-
-template <class Error, class Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return "(nothing raised)";
-}
 
 }  // namespace
 
