@@ -129,7 +129,7 @@ public:
 
     // Clamped to 0..1 when set.
     double alpha() const noexcept { return mAlpha; }
-    void setAlpha(double value) noexcept;
+    virtual void setAlpha(double value) noexcept;
     bool visible() const noexcept { return mVisible; }
     void setVisible(bool value) noexcept { mVisible = value; }
     bool touchable() const noexcept { return mTouchable; }

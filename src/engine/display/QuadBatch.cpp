@@ -1,15 +1,72 @@
 #include "engine/display/QuadBatch.h"
 
+#include <array>
+#include <map>
+
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/Image.h"
+#include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Sprite3D.h"
-#include "engine/utils/MatrixUtil.h"
+#include "engine/errors/MissingContextError.h"
+#include "engine/render/RenderSupport.h"
+#include "engine/textures/ConcreteTexture.h"
+#include "engine/textures/Texture.h"
+#include "engine/textures/TextureSmoothing.h"
 #include "platform/app/Trace.h"
+#include "platform/gpu/Context3D.h"
+#include "platform/gpu/Context3DTextureFormat.h"
+#include "platform/gpu/IndexBuffer3D.h"
+#include "platform/gpu/Program3D.h"
+#include "platform/gpu/Stage3D.h"
+#include "platform/gpu/VertexBuffer3D.h"
 #include "platform/util/Error.h"
 
 namespace vovuvuzo {
 
 namespace {
+
+using NativeListener = platform::NativeEventDispatcher::NativeListener;
+
+constexpr const char* QUAD_VERTEX_SHADER = "m44 op, va0, vc1 \n"
+                                           "mul v0, va1, vc0 \n";
+constexpr const char* QUAD_FRAGMENT_SHADER = "mov oc, v0       \n";
+constexpr const char* TINTED_IMAGE_VERTEX_SHADER = "m44 op, va0, vc1 \n"
+                                                   "mul v0, va1, vc0 \n"
+                                                   "mov v1, va2      \n";
+constexpr const char* TINTED_IMAGE_FRAGMENT_SHADER = "tex ft1,  v1, fs0 <?\?\?> \n"
+                                                     "mul  oc, ft1,  v0       \n";
+constexpr const char* IMAGE_VERTEX_SHADER = "m44 op, va0, vc1 \n"
+                                            "mov v1, va2      \n";
+constexpr const char* IMAGE_FRAGMENT_SHADER = "tex  oc,  v1, fs0 <?\?\?> \n";
+constexpr std::string_view SAMPLER_PLACEHOLDER = "<?\?\?>";
+
+// The alpha constant of every draw (vc0), reused.
+std::array<double, 4> sRenderAlpha = {1.0, 1.0, 1.0, 1.0};
+
+platform::Context3D* currentContext() noexcept {
+    const Vovuvuzo* const engine = Vovuvuzo::current();
+    return engine ? engine->context() : nullptr;
+}
+
+[[noreturn]] void throwFull() {
+    throw platform::Error("Exceeded maximum number of quads!");
+}
+
+void writeIndices(std::vector<std::uint32_t>& indices, int firstQuad, int endQuad) {
+    for (int quad = firstQuad; quad < endQuad; ++quad) {
+        const auto vertex = static_cast<std::uint32_t>(quad) * 4;
+        const auto slot = static_cast<std::size_t>(quad) * 6;
+        indices[slot] = vertex;
+        indices[slot + 1] = vertex + 1;
+        indices[slot + 2] = vertex + 2;
+        indices[slot + 3] = vertex + 1;
+        indices[slot + 4] = vertex + 3;
+        indices[slot + 5] = vertex + 2;
+    }
+}
+
 
 // Walks the subtree as the compilation does: children without a visible area are skipped, masks
 // and clip rectangles below the root are reported as not applied.
@@ -48,30 +105,328 @@ void QuadBatch::compile(DisplayObject& object, std::vector<std::shared_ptr<QuadB
 }
 
 void QuadBatch::optimize(std::vector<std::shared_ptr<QuadBatch>>&) {}
+const std::string& QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool repeat, std::string_view format,
+                                                  std::string_view smoothing) {
+    static std::map<unsigned, std::string> programNameCache;
+    unsigned bits = 0;
+    if (tinted) bits |= 0x1;
+    if (mipMap) bits |= 0x2;
+    if (repeat) bits |= 0x4;
+    if (smoothing == TextureSmoothing::NONE) {
+        bits |= 0x8;
+    } else if (smoothing == TextureSmoothing::TRILINEAR) {
+        bits |= 0x10;
+    }
+    if (format == platform::Context3DTextureFormat::COMPRESSED) {
+        bits |= 0x20;
+    } else if (format == platform::Context3DTextureFormat::COMPRESSED_ALPHA) {
+        bits |= 0x40;
+    }
+    auto found = programNameCache.find(bits);
+    if (found == programNameCache.end()) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned rest = bits; rest != 0 || hex.empty(); rest >>= 4) hex.insert(hex.begin(), DIGITS[rest & 0xF]);
+        found = programNameCache.emplace(bits, "QB_i." + hex).first;
+    }
+    return found->second;
+}
 
-void QuadBatch::renderCustom(const platform::Matrix3D&, double, std::string_view) {}
+QuadBatch::QuadBatch() : mVertexData(0, true) {
+    const Vovuvuzo* const engine = Vovuvuzo::current();
+    platform::Stage3D* const stage3D = engine ? engine->stage3D() : nullptr;
+    if (!stage3D) return;
+    stage3D->addEventListener(platform::Stage3D::CONTEXT3D_CREATE,
+                              NativeListener::member(this, &QuadBatch::onContextCreated), 0);
+    mStage3D = stage3D;
+    mStage3DLifetime = stage3D->lifetimeToken();
+}
+
+QuadBatch::~QuadBatch() {
+    stopListeningForContexts();
+}
+
+std::shared_ptr<QuadBatch> QuadBatch::clone() const {
+    auto copy = std::make_shared<QuadBatch>();
+    copy->mVertexData = mVertexData.clone(0, mNumQuads * 4);
+    copy->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + static_cast<std::ptrdiff_t>(mNumQuads) * 6);
+    copy->mNumQuads = mNumQuads;
+    copy->mTinted = mTinted;
+    copy->mTexture = mTexture;
+    copy->mSmoothing = mSmoothing;
+    copy->mSyncRequired = true;
+    copy->setBlendMode(blendMode());
+    copy->setAlpha(alpha());
+    return copy;
+}
+
+void QuadBatch::onContextCreated() {
+    createBuffers();
+}
+
+void QuadBatch::setCapacity(int value) {
+    const int oldCapacity = capacity();
+    if (value == oldCapacity) return;
+    if (value <= 0) throw platform::Error("Capacity must be > 0");
+    if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
+    if (mNumQuads > value) mNumQuads = value;
+    mVertexData.setNumVertices(value * 4);
+    mIndexData.resize(static_cast<std::size_t>(value) * 6);
+    writeIndices(mIndexData, oldCapacity, value);
+    destroyBuffers();
+    mSyncRequired = true;
+}
+
+void QuadBatch::expand() {
+    const int oldCapacity = capacity();
+    if (oldCapacity >= MAX_NUM_QUADS) throwFull();
+    setCapacity(oldCapacity < 8 ? 16 : oldCapacity * 2);
+}
+
+void QuadBatch::createBuffers() {
+    destroyBuffers();
+    const int numVertices = mVertexData.numVertices();
+    const int numIndices = static_cast<int>(mIndexData.size());
+    if (numVertices == 0) return;
+    platform::Context3D* const context = currentContext();
+    if (!context) throw MissingContextError();
+    mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
+    mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
+    mIndexBuffer = context->createIndexBuffer(numIndices, "staticDraw");
+    mIndexBuffer->uploadFromVector(mIndexData, 0, numIndices);
+    mSyncRequired = false;
+}
+
+void QuadBatch::destroyBuffers() noexcept {
+    if (mVertexBuffer) mVertexBuffer->dispose();
+    if (mIndexBuffer) mIndexBuffer->dispose();
+    mVertexBuffer.reset();
+    mIndexBuffer.reset();
+}
+
+// Only the quads in use go up: the slots past them are never drawn. The indices change only with
+// the capacity, which makes new buffers anyway. Buffers of a lost context are made anew, also for a
+// batch that did not hear of the new context.
+void QuadBatch::syncBuffers() {
+    if (!mVertexBuffer || mVertexBuffer->isDisposed()) {
+        createBuffers();
+        return;
+    }
+    mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, mNumQuads * 4);
+    mSyncRequired = false;
+}
+
+std::shared_ptr<platform::Program3D> QuadBatch::getProgram(bool tinted) const {
+    Vovuvuzo* const engine = Vovuvuzo::current();
+    if (!engine) throw MissingContextError();
+    static const std::string quadProgramName(QUAD_PROGRAM_NAME);
+    const std::string& name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(), mTexture->repeat(),
+                                                            mTexture->format(), mSmoothing)
+                                       : quadProgramName;
+    if (std::shared_ptr<platform::Program3D> program = engine->getProgram(name)) return program;
+    std::string vertexShader = QUAD_VERTEX_SHADER;
+    std::string fragmentShader = QUAD_FRAGMENT_SHADER;
+    if (mTexture) {
+        vertexShader = tinted ? TINTED_IMAGE_VERTEX_SHADER : IMAGE_VERTEX_SHADER;
+        fragmentShader = tinted ? TINTED_IMAGE_FRAGMENT_SHADER : IMAGE_FRAGMENT_SHADER;
+        fragmentShader.replace(fragmentShader.find(SAMPLER_PLACEHOLDER), SAMPLER_PLACEHOLDER.size(),
+                               RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
+                                                                    mTexture->repeat(), mSmoothing));
+    }
+    engine->registerProgramFromSource(name, vertexShader, fragmentShader);
+    return engine->getProgram(name);
+}
+
+void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha, std::string_view blendMode) {
+    if (mNumQuads == 0) return;
+    const std::shared_ptr<platform::TextureBase>* const base = mTexture ? &mTexture->base() : nullptr;
+    if (base && !*base) return;
+    if (mSyncRequired || (mVertexBuffer && mVertexBuffer->isDisposed())) syncBuffers();
+    platform::Context3D* const context = currentContext();
+    if (!context) throw MissingContextError();
+    const bool pma = mVertexData.premultipliedAlpha();
+    const bool tinted = mTinted || parentAlpha != 1.0;
+    const double colorFactor = pma ? parentAlpha : 1.0;
+    sRenderAlpha = {colorFactor, colorFactor, colorFactor, parentAlpha};
+    RenderSupport::setBlendFactors(pma, blendMode.empty() ? std::string_view(this->blendMode()) : blendMode);
+
+    context->setProgram(getProgram(tinted));
+    context->setProgramConstantsFromVector("vertex", 0, sRenderAlpha, 1);
+    context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix.rawData, true);
+    context->setVertexBufferAt(0, mVertexBuffer, VertexData::POSITION_OFFSET, "float2");
+    if (!base || tinted) context->setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
+    if (base) {
+        context->setTextureAt(0, *base);
+        context->setVertexBufferAt(2, mVertexBuffer, VertexData::TEXCOORD_OFFSET, "float2");
+    }
+    context->drawTriangles(mIndexBuffer, 0, mNumQuads * 2);
+    if (base) {
+        context->setTextureAt(0, nullptr);
+        context->setVertexBufferAt(2, nullptr);
+    }
+    context->setVertexBufferAt(1, nullptr);
+    context->setVertexBufferAt(0, nullptr);
+}
 
 void QuadBatch::reset() {
     mNumQuads = 0;
+    mTexture.reset();
+    mSmoothing.clear();
+    mSyncRequired = true;
+}
+
+void QuadBatch::addImage(const Image& image, double parentAlpha, const platform::Matrix* modelViewMatrix,
+                         std::string_view blendMode) {
+    addQuad(image, parentAlpha, image.texture(), image.smoothing(), modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                        std::string_view smoothing, const platform::Matrix* modelViewMatrix,
+                        std::string_view blendMode) {
+    if (!modelViewMatrix) modelViewMatrix = &quad.transformationMatrix();
+    const double alpha = parentAlpha * quad.alpha();
+    const int vertexID = mNumQuads * 4;
+    if (mNumQuads + 1 > capacity()) expand();
+    if (mNumQuads == 0) {
+        setBlendMode(blendMode.empty() ? std::string_view(quad.blendMode()) : blendMode);
+        mTexture = texture;
+        mTinted = mForceTinted || quad.tinted() || parentAlpha != 1.0;
+        mSmoothing = smoothing;
+        mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha(), true);
+    }
+    quad.copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
+    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
+    mSyncRequired = true;
+    ++mNumQuads;
+}
+
+void QuadBatch::addQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
+                             std::string_view blendMode) {
+    if (!modelViewMatrix) modelViewMatrix = &quadBatch.transformationMatrix();
+    const double alpha = parentAlpha * quadBatch.alpha();
+    const int vertexID = mNumQuads * 4;
+    const int numQuads = quadBatch.numQuads();
+    if (mNumQuads + numQuads > MAX_NUM_QUADS) throwFull();
+    if (mNumQuads + numQuads > capacity()) setCapacity(mNumQuads + numQuads);
+    if (mNumQuads == 0) {
+        setBlendMode(blendMode.empty() ? std::string_view(quadBatch.blendMode()) : blendMode);
+        mTexture = quadBatch.mTexture;
+        mSmoothing = quadBatch.mSmoothing;
+        mTinted = mForceTinted || quadBatch.mTinted || parentAlpha != 1.0;
+        mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
+    }
+    quadBatch.mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
+    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
+    mSyncRequired = true;
+    mNumQuads += numQuads;
+}
+
+bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                              std::string_view smoothing, std::string_view blendMode, int numQuads) const {
+    if (mNumQuads == 0) return false;
+    if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
+    if (!mTexture && !texture) return this->blendMode() != blendMode;
+    if (!mTexture || !texture) return true;
+    // Textures of one root (regions of one atlas) sample alike.
+    const ConcreteTexture* const root = texture->root();
+    const bool sameSampling = texture == mTexture || (root && root == mTexture->root()) ||
+                              (mTexture->base() == texture->base() && mTexture->repeat() == texture->repeat());
+    return !sameSampling || mSmoothing != smoothing || mTinted != (mForceTinted || tinted || parentAlpha != 1.0) ||
+           this->blendMode() != blendMode;
+}
+
+void QuadBatch::transformQuad(int quadID, const platform::Matrix& transformation) {
+    mVertexData.transformVertex(quadID * 4, transformation, 4);
+    mSyncRequired = true;
+}
+
+std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
+    return mVertexData.getColor(quadID * 4 + vertexID);
+}
+
+void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
+    mVertexData.setColor(quadID * 4 + vertexID, color);
+    mSyncRequired = true;
+}
+
+double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
+    return mVertexData.getAlpha(quadID * 4 + vertexID);
+}
+
+void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
+    mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+    mSyncRequired = true;
+}
+
+std::uint32_t QuadBatch::getQuadColor(int quadID) const {
+    return mVertexData.getColor(quadID * 4);
+}
+
+void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
+    for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setColor(quadID * 4 + vertex, color);
+    mSyncRequired = true;
+}
+
+double QuadBatch::getQuadAlpha(int quadID) const {
+    return mVertexData.getAlpha(quadID * 4);
+}
+
+void QuadBatch::setQuadAlpha(int quadID, double alpha) {
+    for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setAlpha(quadID * 4 + vertex, alpha);
+    mSyncRequired = true;
+}
+
+void QuadBatch::setQuad(int quadID, const Quad& quad) {
+    const int vertexID = quadID * 4;
+    quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
+    if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
+    mSyncRequired = true;
+}
+
+platform::Rectangle& QuadBatch::getQuadBounds(int quadID, const platform::Matrix* transformationMatrix,
+                                              platform::Rectangle& result) const {
+    return mVertexData.getBounds(transformationMatrix, quadID * 4, 4, result);
+}
+
+platform::Rectangle QuadBatch::getQuadBounds(int quadID, const platform::Matrix* transformationMatrix) const {
+    platform::Rectangle result;
+    return getQuadBounds(quadID, transformationMatrix, result);
 }
 
 platform::Rectangle& QuadBatch::getBounds(const DisplayObject* targetSpace, platform::Rectangle& result) const {
-    if (targetSpace == this) {
-        result.setEmpty();
-        return result;
-    }
+    if (targetSpace == this) return mVertexData.getBounds(nullptr, 0, mNumQuads * 4, result);
     platform::Matrix toTarget;
     getTransformationMatrix(targetSpace, toTarget);
-    const platform::Point origin = MatrixUtil::transformCoords(toTarget, 0.0, 0.0);
-    result.setTo(origin.x, origin.y, 0.0, 0.0);
-    return result;
+    return mVertexData.getBounds(&toTarget, 0, mNumQuads * 4, result);
 }
 
-void QuadBatch::render(RenderSupport&, double) {}
+void QuadBatch::render(RenderSupport& support, double parentAlpha) {
+    if (mNumQuads == 0) return;
+    if (mBatchable) {
+        support.batchQuadBatch(*this, parentAlpha);
+        return;
+    }
+    support.finishQuadBatch();
+    support.raiseDrawCount(1);
+    renderCustom(support.mvpMatrix3D(), alpha() * parentAlpha, support.blendMode());
+}
 
 void QuadBatch::dispose() {
+    stopListeningForContexts();
+    destroyBuffers();
+    mVertexData.setNumVertices(0);
+    mIndexData.clear();
     mNumQuads = 0;
     DisplayObject::dispose();
+}
+
+void QuadBatch::stopListeningForContexts() noexcept {
+    if (mStage3D && !mStage3DLifetime.expired()) {
+        mStage3D->removeEventListener(platform::Stage3D::CONTEXT3D_CREATE,
+                                      NativeListener::member(this, &QuadBatch::onContextCreated));
+    }
+    mStage3D = nullptr;
+    mStage3DLifetime.reset();
 }
 
 }  // namespace vovuvuzo

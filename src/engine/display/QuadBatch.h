@@ -1,20 +1,43 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/utils/VertexData.h"
 #include "platform/geom/Matrix3D.h"
+
+namespace platform {
+class IndexBuffer3D;
+class Program3D;
+class Stage3D;
+class VertexBuffer3D;
+}  // namespace platform
 
 namespace vovuvuzo {
 
-// A display object that draws a number of quads with one draw call. The render support fills
-// pooled batches with the quads of a frame; a flattened sprite keeps its subtree compiled into
-// batches of its own.
+class Image;
+class Quad;
+class Texture;
+
+// A display object that draws up to MAX_NUM_QUADS quads sharing one render state (texture with its
+// repeat flag, smoothing, tint, blend mode) with one draw call. Quads are copied in with their
+// transformation applied, so one matrix serves the whole batch; the GPU buffers follow the vertex
+// data and are rebuilt from it when the GPU context is replaced. The render support fills pooled
+// batches with the quads of a frame; flattened sprites and text keep batches of their own.
+//
+// A batch listens for "context3DCreate" on the Stage3D of the engine current when it was made; a
+// batch made without a current engine does not.
 class QuadBatch : public DisplayObject {
 public:
-    QuadBatch() = default;
+    static constexpr int MAX_NUM_QUADS = 16383;
+    static constexpr std::string_view QUAD_PROGRAM_NAME = "QB_q";
+
+    QuadBatch();
+    ~QuadBatch() override;
 
     // Compiles the object and its subtree into the batches, in the object's own space (its own
     // transformation, alpha and filter are left to its owner). The array is reused: its first batch
@@ -24,22 +47,105 @@ public:
     // Merges batches of equal state, disposing and removing the merged ones.
     static void optimize(std::vector<std::shared_ptr<QuadBatch>>& quadBatches);
 
-    // Draws the batch with the model-view-projection matrix; an empty blend mode uses the batch's
-    // own. An empty batch draws nothing.
+    // The program name of a textured batch: "QB_i." and the hexadecimal bit field of tint (1),
+    // mipmaps (2), repeat (4), smoothing "none" (8) or "trilinear" (0x10), format "compressed"
+    // (0x20) or "compressedAlpha" (0x40).
+    static const std::string& getImageProgramName(bool tinted, bool mipMap = true, bool repeat = false,
+                                                  std::string_view format = "bgra",
+                                                  std::string_view smoothing = "bilinear");
+
+    // A new batch holding copies of the used quads (its capacity is their number), with the tint,
+    // texture, smoothing, blend mode and alpha of this one.
+    std::shared_ptr<QuadBatch> clone() const;
+
+    // Draws the batch with the model-view-projection matrix in one draw call; an empty blend mode
+    // uses the batch's own. An empty batch, or one whose texture was disposed, draws nothing.
+    // Raises MissingContextError "Vovuvuzo context is missing" when buffers must be made without a
+    // GPU context.
     virtual void renderCustom(const platform::Matrix3D& mvpMatrix, double parentAlpha = 1.0,
                               std::string_view blendMode = {});
-    // Empties the batch for refilling.
+    // Empties the batch for refilling; capacity, buffers, blend mode, tint and alpha mode stay.
     virtual void reset();
+
+    void addImage(const Image& image, double parentAlpha = 1.0, const platform::Matrix* modelViewMatrix = nullptr,
+                  std::string_view blendMode = {});
+    // Appends the quad through the matrix (its own transformation without one), its alpha scaled by
+    // parentAlpha. An empty batch takes over the quad's state; otherwise callers ask
+    // isStateChange first. Raises platform::Error "Exceeded maximum number of quads!" when full.
+    void addQuad(const Quad& quad, double parentAlpha = 1.0, const std::shared_ptr<Texture>& texture = nullptr,
+                 std::string_view smoothing = {}, const platform::Matrix* modelViewMatrix = nullptr,
+                 std::string_view blendMode = {});
+    // Appends every quad of the other batch; the capacity grows to exactly what is needed. Raises
+    // platform::Error "Exceeded maximum number of quads!" when they cannot fit.
+    void addQuadBatch(const QuadBatch& quadBatch, double parentAlpha = 1.0,
+                      const platform::Matrix* modelViewMatrix = nullptr, std::string_view blendMode = {});
+    // Whether numQuads quads of this state cannot join the batch. Allocates nothing.
+    bool isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                       std::string_view smoothing, std::string_view blendMode, int numQuads = 1) const;
+
+    void transformQuad(int quadID, const platform::Matrix& transformation);
+    std::uint32_t getVertexColor(int quadID, int vertexID) const;
+    void setVertexColor(int quadID, int vertexID, std::uint32_t color);
+    double getVertexAlpha(int quadID, int vertexID) const;
+    void setVertexAlpha(int quadID, int vertexID, double alpha);
+    std::uint32_t getQuadColor(int quadID) const;
+    void setQuadColor(int quadID, std::uint32_t color);
+    double getQuadAlpha(int quadID) const;
+    void setQuadAlpha(int quadID, double alpha);
+    // Overwrites a slot with the quad through the quad's own transformation; count and state stay.
+    void setQuad(int quadID, const Quad& quad);
+    platform::Rectangle& getQuadBounds(int quadID, const platform::Matrix* transformationMatrix,
+                                       platform::Rectangle& result) const;
+    platform::Rectangle getQuadBounds(int quadID, const platform::Matrix* transformationMatrix = nullptr) const;
+
     int numQuads() const noexcept { return mNumQuads; }
+    bool tinted() const noexcept { return mTinted || mForceTinted; }
+    const std::shared_ptr<Texture>& texture() const noexcept { return mTexture; }
+    const std::string& smoothing() const noexcept { return mSmoothing; }
+    bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
+    bool batchable() const noexcept { return mBatchable; }
+    void setBatchable(bool value) noexcept { mBatchable = value; }
+    bool forceTinted() const noexcept { return mForceTinted; }
+    void setForceTinted(bool value) noexcept { mForceTinted = value; }
+    int capacity() const noexcept { return mVertexData.numVertices() / 4; }
+    // Raises platform::Error "Capacity must be > 0" for 0 or less; above MAX_NUM_QUADS it is
+    // clamped; quads past a smaller capacity are dropped.
+    void setCapacity(int value);
 
     platform::Rectangle& getBounds(const DisplayObject* targetSpace, platform::Rectangle& result) const override;
     void render(RenderSupport& support, double parentAlpha) override;
+    // Stops listening for new contexts, releases the buffers and empties the batch.
     void dispose() override;
 
     std::string_view className() const noexcept override { return "QuadBatch"; }
 
+protected:
+    void onVertexDataChanged() noexcept { mSyncRequired = true; }
+
+    VertexData mVertexData;
+
 private:
+    void onContextCreated();
+    void expand();
+    void createBuffers();
+    void destroyBuffers() noexcept;
+    void syncBuffers();
+    void stopListeningForContexts() noexcept;
+    std::shared_ptr<platform::Program3D> getProgram(bool tinted) const;
+
     int mNumQuads = 0;
+    bool mSyncRequired = false;
+    bool mBatchable = false;
+    bool mForceTinted = false;
+    bool mTinted = false;
+    std::shared_ptr<Texture> mTexture;
+    std::string mSmoothing;
+    std::shared_ptr<platform::VertexBuffer3D> mVertexBuffer;
+    std::vector<std::uint32_t> mIndexData;
+    std::shared_ptr<platform::IndexBuffer3D> mIndexBuffer;
+    // The Stage3D whose "context3DCreate" the batch listens for, while it does.
+    platform::Stage3D* mStage3D = nullptr;
+    std::weak_ptr<const void> mStage3DLifetime;
 };
 
 }  // namespace vovuvuzo

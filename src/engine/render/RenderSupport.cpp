@@ -8,6 +8,7 @@
 #include "engine/agal/AgalAssembler.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Quad.h"
 #include "engine/display/QuadBatch.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
@@ -15,6 +16,7 @@
 #include "engine/utils/MatrixUtil.h"
 #include "engine/utils/RectangleUtil.h"
 #include "platform/gpu/Context3D.h"
+#include "platform/gpu/Context3DProfile.h"
 #include "platform/gpu/Context3DTextureFormat.h"
 #include "platform/gpu/Program3D.h"
 
@@ -234,9 +236,21 @@ void RenderSupport::popMask() {
     mMasks.pop_back();
 }
 
-void RenderSupport::batchQuad(const Quad&, double, const std::shared_ptr<Texture>&, std::string_view) {}
+void RenderSupport::batchQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                              std::string_view smoothing) {
+    if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quad.tinted(), parentAlpha, texture, smoothing, mBlendMode)) {
+        finishQuadBatch();
+    }
+    mQuadBatches[mCurrentQuadBatchID]->addQuad(quad, parentAlpha, texture, smoothing, &mModelViewMatrix, mBlendMode);
+}
 
-void RenderSupport::batchQuadBatch(const QuadBatch&, double) {}
+void RenderSupport::batchQuadBatch(const QuadBatch& quadBatch, double parentAlpha) {
+    if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quadBatch.tinted(), parentAlpha, quadBatch.texture(),
+                                                         quadBatch.smoothing(), mBlendMode, quadBatch.numQuads())) {
+        finishQuadBatch();
+    }
+    mQuadBatches[mCurrentQuadBatchID]->addQuadBatch(quadBatch, parentAlpha, &mModelViewMatrix, mBlendMode);
+}
 
 void RenderSupport::finishQuadBatch() {
     QuadBatch& batch = *mQuadBatches[mCurrentQuadBatchID];
@@ -275,8 +289,15 @@ void RenderSupport::trimQuadBatches() {
     }
 }
 
+// Batches tint every vertex unless the profile is one of the two baseline ones, on which the
+// texture-only programs save fill rate.
 std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
-    return std::make_shared<QuadBatch>();
+    auto batch = std::make_shared<QuadBatch>();
+    const Vovuvuzo* const engine = Vovuvuzo::current();
+    const std::string_view profile = engine ? std::string_view(engine->profile()) : std::string_view();
+    batch->setForceTinted(profile != platform::Context3DProfile::BASELINE_CONSTRAINED &&
+                          profile != platform::Context3DProfile::BASELINE);
+    return batch;
 }
 
 void RenderSupport::clear(std::uint32_t rgb, double alpha) {

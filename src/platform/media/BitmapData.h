@@ -4,6 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
 namespace platform {
 
 // A rectangle of 32-bit pixels, as the runtime's bitmap data: stored as premultiplied ARGB
@@ -29,6 +33,16 @@ public:
     std::span<const std::uint32_t> pixels() const;
     std::span<std::uint32_t> pixels();
 
+    // Sets the pixels of the rectangle (rounded to whole pixels, clipped to the bitmap) to the
+    // straight ARGB colour.
+    void fillRect(const Rectangle& rect, std::uint32_t color);
+    // Copies the source's rectangle to destPoint, replacing what is there (no blending); the area
+    // is rounded to whole pixels and clipped to both bitmaps. Source and target may be the same.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint);
+    // Draws the source over this bitmap (source-over), mapped by the matrix; with smoothing the
+    // source is filtered (area-averaged when reduced), else sampled by nearest pixel.
+    void draw(const BitmapData& source, const Matrix& matrix = Matrix(), bool smoothing = false);
+
     // Frees the pixels; every later use throws ArgumentError "Invalid BitmapData.".
     void dispose() noexcept;
     bool isDisposed() const noexcept { return mDisposed; }
@@ -39,6 +53,8 @@ public:
 private:
     void requireValid() const;
     std::uint32_t stored(std::uint32_t straightArgb) const noexcept;
+    // A premultiplied pixel as this bitmap keeps it (opaque bitmaps drop the alpha).
+    std::uint32_t storedPremultiplied(std::uint32_t premultipliedArgb) const noexcept;
 
     int mWidth;
     int mHeight;

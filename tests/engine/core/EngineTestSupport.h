@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/IAnimatable.h"
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/Sprite.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/system/Multitouch.h"
+#include "platform/system/MultitouchInputMode.h"
+#include "support/DisplayTestSupport.h"
+#include "support/HeadlessEngine.h"
+#include "support/TraceCapture.h"
+
+namespace enginetest {
+
+using Log = std::vector<std::string>;
+
+// Switches the platform's device and the engine's class switches for one test; restores an
+// iPhone, the "gesture" input mode and lost-context handling afterwards. Made before any engine.
+class Switches {
+public:
+    explicit Switches(const std::string& device = "iphone", bool multitouch = false, bool handleLostContext = true) {
+        platform::DeviceProfile::named(device).apply();
+        vovuvuzo::Vovuvuzo::setMultitouchEnabled(multitouch);
+        vovuvuzo::Vovuvuzo::setHandleLostContext(handleLostContext);
+    }
+    ~Switches() {
+        platform::DeviceProfile::named("iphone").apply();
+        platform::Multitouch::setInputMode(platform::MultitouchInputMode::GESTURE);
+        vovuvuzo::Vovuvuzo::setHandleLostContext(true);
+    }
+    Switches(const Switches&) = delete;
+    Switches& operator=(const Switches&) = delete;
+};
+
+// Logs every time it is advanced.
+class LoggingAnimatable : public vovuvuzo::IAnimatable {
+public:
+    LoggingAnimatable(Log& log, std::string name) : mLog(log), mName(std::move(name)) {}
+    void advanceTime(double time) override {
+        times.push_back(time);
+        mLog.push_back(mName);
+    }
+    std::vector<double> times;
+
+private:
+    Log& mLog;
+    std::string mName;
+};
+
+// A root sprite holding one leaf that logs "render" whenever it is drawn.
+inline vovuvuzo::Vovuvuzo::RootClass loggingRoot(Log& log) {
+    return [&log] {
+        auto root = displaytest::sprite("root");
+        auto leaf = displaytest::leaf("leaf");
+        leaf->onRender = [&log] { log.push_back("render"); };
+        root->addChild(leaf);
+        return std::shared_ptr<vovuvuzo::DisplayObject>(root);
+    };
+}
+
+inline int count(const Log& log, const std::string& entry) {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+}  // namespace enginetest

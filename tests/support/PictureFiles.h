@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/media/BitmapData.h"
+
+// Picture files made in memory for tests that decode them.
+namespace testsupport {
+
+// PNG with an alpha channel (straight alpha, as PNG stores it) of the bitmap's pixels.
+std::vector<std::uint8_t> encodePng(const platform::BitmapData& bitmap);
+// JPEG of the bitmap's colours at the given quality (0-100).
+std::vector<std::uint8_t> encodeJpeg(const platform::BitmapData& bitmap, int quality = 95);
+// A GIF of 2 x 1 pixels: red, then a pixel of the transparent colour.
+std::vector<std::uint8_t> redAndTransparentGif();
+
+}  // namespace testsupport
