@@ -122,7 +122,10 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
     // A listener may have moved the child to another container already; that link stays.
     if (child->mParent == this) child->setParent(nullptr);
     const auto found = std::find(mChildren.begin(), mChildren.end(), child);
-    if (found != mChildren.end()) mChildren.erase(found);
+    if (found != mChildren.end()) {
+        if (mRenderDepth > 0) mRemovedWhileRendering.push_back(child);
+        mChildren.erase(found);
+    }
     if (dispose) child->dispose();
     return child;
 }
@@ -285,27 +288,47 @@ DisplayObject* DisplayObjectContainer::hitTest(const platform::Point& localPoint
 }
 
 void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha) {
+    ++mRenderDepth;
+    try {
+        renderChildren(support, parentAlpha);
+    } catch (...) {
+        endRender();
+        throw;
+    }
+    endRender();
+}
+
+// Children are walked by reference: one removed while drawing stays alive in
+// mRemovedWhileRendering until the outermost walk of this container ends. The list is read once;
+// a child that shortens it ends the walk early. Blend mode, mask and filter cost nothing for the
+// common child that has none of them.
+void DisplayObjectContainer::renderChildren(RenderSupport& support, double parentAlpha) {
     const double renderAlpha = parentAlpha * alpha();
     const std::string previousBlendMode = support.blendMode();
     const std::size_t count = mChildren.size();
-    // The list is read once; a child that shortens it while drawing ends the walk early.
     for (std::size_t i = 0; i < count && i < mChildren.size(); ++i) {
-        const std::shared_ptr<DisplayObject> child = mChildren[i];
-        if (!child->hasVisibleArea()) continue;
+        DisplayObject& child = *mChildren[i];
+        if (!child.hasVisibleArea()) continue;
         support.pushMatrix();
-        support.transformMatrix(*child);
-        support.setBlendMode(child->blendMode());
-        const std::shared_ptr<DisplayObject> mask = child->mask();
-        if (mask) support.pushMask(mask);
-        if (const std::shared_ptr<FragmentFilter> filter = child->filter()) {
-            filter->render(*child, support, renderAlpha);
+        support.transformMatrix(child);
+        const bool ownBlendMode = child.blendMode() != BlendMode::AUTO;
+        if (ownBlendMode) support.setBlendMode(child.blendMode());
+        const bool masked = child.mask() != nullptr;
+        if (masked) support.pushMask(child.mask());
+        if (child.filter()) {
+            const std::shared_ptr<FragmentFilter> filter = child.filter();
+            filter->render(child, support, renderAlpha);
         } else {
-            child->render(support, renderAlpha);
+            child.render(support, renderAlpha);
         }
-        if (mask) support.popMask();
-        support.setBlendMode(previousBlendMode);
+        if (masked) support.popMask();
+        if (ownBlendMode || masked) support.setBlendMode(previousBlendMode);
         support.popMatrix();
     }
+}
+
+void DisplayObjectContainer::endRender() noexcept {
+    if (--mRenderDepth == 0) mRemovedWhileRendering.clear();
 }
 
 void DisplayObjectContainer::dispose() {

@@ -98,8 +98,14 @@ protected:
 private:
     void insertChild(std::shared_ptr<DisplayObject> child, int index);
     void dispatchToStage(DisplayObject& child, std::string_view type);
+    void renderChildren(RenderSupport& support, double parentAlpha);
+    void endRender() noexcept;
 
     std::vector<std::shared_ptr<DisplayObject>> mChildren;
+    // How many walks of render are running on this container, and the children removed meanwhile,
+    // kept alive until the outermost walk ends.
+    int mRenderDepth = 0;
+    std::vector<std::shared_ptr<DisplayObject>> mRemovedWhileRendering;
     bool mTouchGroup = false;
 };
 

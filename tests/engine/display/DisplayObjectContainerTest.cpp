@@ -345,10 +345,10 @@ TEST(ContainerRender, DrawsVisibleChildrenWithAccumulatedAlphaBlendModeMaskAndFi
 
     RecordingSupport support;
     box->render(support, 0.8);
-    EXPECT_EQ(support.log, (Log{"pushMatrix", "transform a", "blend auto", "pushMask maskChild",
-                                "draw a alpha=0.4 blend=normal", "popMask", "blend normal", "popMatrix",
-                                "pushMatrix", "transform b", "blend add", "draw b alpha=0.4 blend=add", "blend normal",
-                                "popMatrix", "pushMatrix", "transform c", "blend auto", "blend normal", "popMatrix"}));
+    EXPECT_EQ(support.log, (Log{"pushMatrix", "transform a", "pushMask maskChild", "draw a alpha=0.4 blend=normal",
+                                "popMask", "blend normal", "popMatrix", "pushMatrix", "transform b", "blend add",
+                                "draw b alpha=0.4 blend=add", "blend normal", "popMatrix", "pushMatrix", "transform c",
+                                "popMatrix"}));
     EXPECT_EQ(filter->log, Log{"filter c alpha=0.4"});
     for (const auto& skipped : {hidden, clear, flat, maskChild}) {
         EXPECT_EQ(skipped->renderCount, 0) << nameOf(skipped.get()) << " has no visible area";
@@ -356,10 +356,13 @@ TEST(ContainerRender, DrawsVisibleChildrenWithAccumulatedAlphaBlendModeMaskAndFi
     EXPECT_EQ(c->renderCount, 0) << "a filtered child is drawn by its filter";
 }
 
-TEST(ContainerRender, StaysInBoundsWhenAChildChangesTheListWhileDrawing) {
+TEST(ContainerRender, StaysInBoundsAndKeepsRemovedChildrenAliveWhileDrawing) {
     const auto box = containerOf("abc");
     auto* first = static_cast<TestLeaf*>(box->getChildAt(0).get());
-    first->onRender = [&] { box->removeChildren(); };
+    first->onRender = [&] {
+        box->removeChildren();
+        first->setName("removed while drawing");  // still alive until the walk ends
+    };
     RecordingSupport support;
     box->render(support, 1.0);
     EXPECT_EQ(support.only({"draw"}), Log{"draw a alpha=1 blend=normal"});
