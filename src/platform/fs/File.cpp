@@ -1,0 +1,262 @@
+#include "platform/fs/File.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "platform/net/URIEncoding.h"
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* APPLICATION_ID = "com.vorn.quartzmeadow";
+constexpr const char* APPLICATION_SCHEME = "app:";
+constexpr const char* STORAGE_SCHEME = "app-storage:";
+constexpr const char* FILE_SCHEME = "file:";
+constexpr std::string_view LOCAL_HOST = "localhost";
+
+fs::path& chosenApplicationDirectory() {
+    static fs::path chosen;
+    return chosen;
+}
+
+fs::path normalized(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    return normal;
+}
+
+fs::path executableDirectory() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path() : executable.parent_path();
+}
+
+fs::path applicationRoot() {
+    const fs::path& chosen = chosenApplicationDirectory();
+    return chosen.empty() ? executableDirectory() / "assets" : chosen;
+}
+
+fs::path userDataHome() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && fs::path(dataHome).is_absolute()) return dataHome;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : "/tmp";
+    }
+    return fs::path(home) / ".local" / "share";
+}
+
+// Whether `url` begins with `scheme` (given in lower case), ignoring case.
+bool startsWithScheme(std::string_view url, std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    return std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+// Whether `url` begins with a scheme ("letter *(letter / digit / + / - / .) :").
+bool hasScheme(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!isLetter(url[0])) return false;
+    return std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [&](char c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    });
+}
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+[[noreturn]] void fail(int id) {
+    switch (id) {
+    case File::DOES_NOT_EXIST_ID: throw Error("Error #3003: File or directory does not exist.", id);
+    case File::NOT_A_FILE_ID: throw Error("Error #3006: Not a file.", id);
+    case File::NOT_A_DIRECTORY_ID: throw Error("Error #3007: Not a directory.", id);
+    default: throw Error("Error #2038: File I/O Error.", File::IO_ERROR_ID);
+    }
+}
+
+}  // namespace
+
+File::File(const std::string& nativePath) : mBase(Base::None) {
+    if (!fs::path(nativePath).is_absolute()) throw ArgumentError("Error #2004: One of the parameters is invalid.", 2004);
+    mPath = normalized(nativePath);
+}
+
+File::File(fs::path path, Base base, fs::path tree) : mPath(std::move(path)), mBase(base), mTree(std::move(tree)) {}
+
+File File::applicationDirectory() { return rootedAt(applicationRoot(), Base::Application); }
+
+void File::setApplicationDirectory(const std::string& nativePath) {
+    chosenApplicationDirectory() = nativePath.empty() ? fs::path() : normalized(fs::absolute(nativePath));
+}
+
+File File::applicationStorageDirectory() {
+    const fs::path root = userDataHome() / APPLICATION_ID;
+    std::error_code ignored;
+    fs::create_directories(root, ignored);
+    return rootedAt(root, Base::Storage);
+}
+
+File File::rootedAt(const fs::path& root, Base base) {
+    const fs::path normal = normalized(root);
+    return File(normal, base, normal);
+}
+
+File File::resolveInside(Base base, std::string_view relativePath) {
+    const File root = base == Base::Storage ? applicationStorageDirectory() : applicationDirectory();
+    return root.resolvePath(relativePath);
+}
+
+std::optional<File> File::fromURL(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    std::optional<File> file;
+    if (!hasScheme(url)) {
+        file = resolveInside(Base::Application, decodePercentEscapes(url));
+    } else if (startsWithScheme(url, STORAGE_SCHEME)) {
+        file = resolveInside(Base::Storage, decodePercentEscapes(url.substr(std::string_view(STORAGE_SCHEME).size())));
+    } else if (startsWithScheme(url, APPLICATION_SCHEME)) {
+        file = resolveInside(Base::Application,
+                             decodePercentEscapes(url.substr(std::string_view(APPLICATION_SCHEME).size())));
+    } else if (startsWithScheme(url, FILE_SCHEME)) {
+        file = fromFileURLPath(url.substr(std::string_view(FILE_SCHEME).size()));
+    }
+    // A decoded NUL would cut the path short when it reaches the system.
+    if (file && file->nativePath().find('\0') != std::string::npos) return std::nullopt;
+    return file;
+}
+
+// What follows "file:": "//" with an empty host or "localhost", then an absolute path.
+std::optional<File> File::fromFileURLPath(std::string_view rest) {
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t pathStart = std::min(rest.find('/'), rest.size());
+        const std::string_view host = rest.substr(0, pathStart);
+        const bool isLocalHost = host.size() == LOCAL_HOST.size() && startsWithScheme(host, LOCAL_HOST);
+        if (!host.empty() && !isLocalHost) return std::nullopt;
+        rest.remove_prefix(pathStart);
+    }
+    if (!rest.starts_with('/')) return std::nullopt;
+    return File(decodePercentEscapes(rest));
+}
+
+File File::resolvePath(std::string_view path) const {
+    if (mBase == Base::None) {
+        const fs::path relative(path);
+        return File(normalized(relative.is_absolute() ? relative : mPath / relative).string());
+    }
+    // Inside the application or storage directory, ".." stops at the directory and an absolute
+    // path starts from it.
+    std::vector<std::string> names;
+    if (!path.starts_with('/')) {
+        for (const fs::path& name : mPath.lexically_relative(mTree)) {
+            if (name != ".") names.push_back(name.string());
+        }
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.emplace_back(name);
+        }
+        start = end + 1;
+    }
+    fs::path resolved = mTree;
+    for (const std::string& name : names) resolved /= name;
+    return File(resolved, mBase, mTree);
+}
+
+bool File::exists() const {
+    std::error_code error;
+    return fs::exists(mPath, error);
+}
+
+bool File::isHidden() const { return name().starts_with('.'); }
+
+bool File::isDirectory() const {
+    std::error_code error;
+    return fs::is_directory(mPath, error);
+}
+
+std::vector<File> File::getDirectoryListing() const {
+    std::error_code error;
+    const fs::file_status status = fs::status(mPath, error);
+    if (!fs::exists(status)) fail(DOES_NOT_EXIST_ID);
+    if (!fs::is_directory(status)) fail(NOT_A_DIRECTORY_ID);
+    const fs::path tree = mTree.empty() ? mPath : mTree;
+    std::vector<File> listing;
+    fs::directory_iterator entry(mPath, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->is_symlink(ignored) && leavesTree(entry->path(), tree)) continue;
+        listing.push_back(File(mPath / entry->path().filename(), mBase, tree));
+    }
+    if (error) fail(IO_ERROR_ID);
+    std::sort(listing.begin(), listing.end(), [](const File& a, const File& b) { return a.name() < b.name(); });
+    return listing;
+}
+
+// Whether the symbolic link `entry` leads to a folder outside `tree` or to a folder that encloses
+// the link (which would make a recursive walk endless). Links to files, and dangling links, stay.
+bool File::leavesTree(const fs::path& entry, const fs::path& tree) const {
+    std::error_code error;
+    if (!fs::is_directory(entry, error)) return false;
+    const fs::path target = fs::canonical(entry, error);
+    if (error) return true;
+    const fs::path canonicalTree = fs::canonical(tree, error);
+    if (error || !isInside(target, canonicalTree)) return true;
+    for (fs::path folder = mPath;; folder = folder.parent_path()) {
+        if (fs::canonical(folder, error) == target) return true;
+        if (folder == tree || folder == folder.parent_path()) return false;
+    }
+}
+
+std::vector<std::uint8_t> File::readBytes() const {
+    std::error_code error;
+    const fs::file_status status = fs::status(mPath, error);
+    if (!fs::exists(status)) fail(DOES_NOT_EXIST_ID);
+    if (fs::is_directory(status)) fail(NOT_A_FILE_ID);
+    // Only regular files: opening a pipe or a device could block the main thread for good.
+    if (!fs::is_regular_file(status)) fail(IO_ERROR_ID);
+    std::ifstream in(mPath, std::ios::binary);
+    if (!in) fail(IO_ERROR_ID);
+    std::vector<std::uint8_t> bytes;
+    const std::uintmax_t size = fs::file_size(mPath, error);
+    if (!error) bytes.reserve(static_cast<std::size_t>(size));
+    std::array<char, 65536> buffer{};
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + in.gcount());
+    }
+    if (in.bad()) fail(IO_ERROR_ID);
+    return bytes;
+}
+
+std::string File::url() const {
+    if (mBase == Base::None) return "file://" + encodePathForURL(mPath.string());
+    const fs::path relative = mPath.lexically_relative(mTree);
+    const std::string path = relative == "." ? std::string() : relative.generic_string();
+    return std::string(mBase == Base::Storage ? STORAGE_SCHEME : APPLICATION_SCHEME) + "/" + encodePathForURL(path);
+}
+
+std::string File::extension() const {
+    const std::string fileName = name();
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A file or folder of the file system, by path; it need not exist. Files made from the
+// application directory (the application's installed assets) have "app:/" URLs, files made from
+// the application storage directory (the application's writable data) "app-storage:/" URLs, any
+// other file a "file://" URL; paths in URLs are percent-encoded.
+//
+// A file made from one of the two directories stays inside it: resolvePath never climbs above it,
+// whatever ".." or absolute paths it is given. A directory listing never follows a directory
+// symbolic link out of the tree it was made in (the application or storage directory, or the
+// listed folder), nor into a folder that encloses the link, so walking listings recursively ends.
+// Main thread only.
+class File {
+public:
+    static constexpr int DOES_NOT_EXIST_ID = 3003;
+    static constexpr int NOT_A_FILE_ID = 3006;
+    static constexpr int NOT_A_DIRECTORY_ID = 3007;
+    static constexpr int IO_ERROR_ID = 2038;
+
+    // ArgumentError 2004 for a path that is not absolute.
+    explicit File(const std::string& nativePath);
+
+    // The installed asset folder: "assets" beside the executable, unless the application named
+    // another folder at start (setApplicationDirectory).
+    static File applicationDirectory();
+    // An empty path goes back to the folder beside the executable.
+    static void setApplicationDirectory(const std::string& nativePath);
+    // The folder "com.vorn.quartzmeadow" under the user's data home ($XDG_DATA_HOME, else
+    // ~/.local/share), created when missing.
+    static File applicationStorageDirectory();
+
+    // The file a URL names: "app:/..." and scheme-less paths in the application directory,
+    // "app-storage:/..." in the storage directory, "file:///..." (or "file://localhost/...")
+    // anywhere. Escapes are decoded, so encoded URLs and URLs passed through decodeURI both work;
+    // a query or fragment is ignored. Null for any other URL.
+    static std::optional<File> fromURL(std::string_view url);
+
+    // The file at `path` relative to this one ("/" separates names, "." and ".." are resolved).
+    File resolvePath(std::string_view path) const;
+
+    bool exists() const;
+    // Hidden files are those whose name begins with ".".
+    bool isHidden() const;
+    bool isDirectory() const;
+    // The folder's entries, sorted by name. Error 3003 when the folder is missing, 3007 when this
+    // is not a folder.
+    std::vector<File> getDirectoryListing() const;
+
+    // The whole content. Error 3003 when the file is missing, 3006 for a folder, 2038 when it
+    // cannot be read.
+    std::vector<std::uint8_t> readBytes() const;
+
+    std::string nativePath() const { return mPath.string(); }
+    std::string url() const;
+    // The last name of the path, with its extension.
+    std::string name() const { return mPath.filename().string(); }
+    // What follows the last "." of the name, empty when there is none.
+    std::string extension() const;
+
+private:
+    enum class Base { None, Application, Storage };
+
+    File(std::filesystem::path path, Base base, std::filesystem::path tree);
+
+    static File rootedAt(const std::filesystem::path& root, Base base);
+    static File resolveInside(Base base, std::string_view relativePath);
+    static std::optional<File> fromFileURLPath(std::string_view rest);
+    bool leavesTree(const std::filesystem::path& entry, const std::filesystem::path& tree) const;
+
+    std::filesystem::path mPath;
+    Base mBase;
+    // The folder the file was made in (the application or storage directory, or the folder whose
+    // listing gave it); listings stay inside it. Empty for a file made from a path.
+    std::filesystem::path mTree;
+};
+
+}  // namespace platform

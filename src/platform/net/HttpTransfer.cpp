@@ -1,0 +1,134 @@
+#include "platform/net/HttpTransfer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "platform/net/CurlMulti.h"
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long MAX_REDIRECTS = 10;
+constexpr const char* SERVED_PROTOCOLS = "http,https";
+
+// libcurl refuses URLs with spaces or raw non-ASCII bytes; such URLs reach us decoded.
+std::string escapeUnsafeBytes(const std::string& url) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(url.size());
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            escaped += '%';
+            escaped += HEX[byte >> 4];
+            escaped += HEX[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+long wholeMilliseconds(double milliseconds) { return std::max(1L, std::lround(milliseconds)); }
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(const std::string& url, double connectTimeout, double totalTimeout, News news)
+    : mHandle(curl_easy_init()), mNews(std::move(news)), mBody(std::make_shared<std::vector<std::uint8_t>>()) {
+    if (!mHandle) throw Error("Could not start an HTTP transfer.");
+    CURL* easy = mHandle.get();
+    const std::string escaped = escapeUnsafeBytes(url);
+    curl_easy_setopt(easy, CURLOPT_URL, escaped.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SERVED_PROTOCOLS);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(totalTimeout));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    mId = CurlMulti::add(*this);
+}
+
+HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }
+
+std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& body = *static_cast<HttpTransfer*>(self)->mBody;
+    const std::size_t length = size * count;
+    body.insert(body.end(), data, data + length);
+    return length;
+}
+
+std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    const std::size_t length = size * count;
+    static_cast<HttpTransfer*>(self)->readHeaderLine(std::string(data, length));
+    return length;
+}
+
+// Each response (an interim 1xx, a redirect, the final one) starts with its status line; only the
+// final response's headers are kept. Lines after its blank line (trailers) are ignored.
+void HttpTransfer::readHeaderLine(std::string line) {
+    const std::string_view text = trimmed(line);
+    if (text.starts_with("HTTP/")) {
+        mHeaders.clear();
+        mHeadersFinal = false;
+        mStatus = 0;
+        const std::size_t space = text.find(' ');
+        if (space != std::string_view::npos) std::from_chars(text.data() + space + 1, text.data() + text.size(), mStatus);
+        return;
+    }
+    if (mHeadersFinal) return;
+    if (text.empty()) {
+        mHeadersFinal = mStatus >= 200 && !isRedirect();
+        return;
+    }
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    mHeaders.push_back(URLRequestHeader{std::string(trimmed(text.substr(0, colon))),
+                                        std::string(trimmed(text.substr(colon + 1)))});
+}
+
+// A response that libcurl will follow: a redirect status with a place to go.
+bool HttpTransfer::isRedirect() const {
+    static constexpr int FOLLOWED[] = {301, 302, 303, 307, 308};
+    if (std::find(std::begin(FOLLOWED), std::end(FOLLOWED), mStatus) == std::end(FOLLOWED)) return false;
+    return findHeader(mHeaders, "Location").has_value();
+}
+
+std::string HttpTransfer::effectiveURL() const {
+    char* url = nullptr;
+    curl_easy_getinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : "";
+}
+
+bool HttpTransfer::redirected() const {
+    long count = 0;
+    curl_easy_getinfo(mHandle.get(), CURLINFO_REDIRECT_COUNT, &count);
+    return count > 0;
+}
+
+double HttpTransfer::bytesTotal() const {
+    curl_off_t length = -1;
+    curl_easy_getinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return length > 0 ? static_cast<double>(length) : 0.0;
+}
+
+std::shared_ptr<std::vector<std::uint8_t>> HttpTransfer::takeBody() {
+    return std::exchange(mBody, std::make_shared<std::vector<std::uint8_t>>());
+}
+
+}  // namespace platform

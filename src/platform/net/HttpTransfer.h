@@ -1,0 +1,71 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/URLRequestHeader.h"
+
+namespace platform {
+
+// One HTTP or HTTPS exchange over libcurl, moved on by CurlMulti from the run loop. It collects
+// the final response's status, headers and body as they arrive and calls its news callback after
+// every step; the owner reads the state from there. Redirects are followed (at most 10, to http
+// and https only); libcurl speaks no other protocol here. Destroying the transfer stops it.
+class HttpTransfer {
+public:
+    using News = std::function<void()>;
+
+    // Starts on the next turn of the run loop. Timeouts in milliseconds.
+    HttpTransfer(const std::string& url, double connectTimeout, double totalTimeout, News news);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // True once the headers of the response that will not be redirected are complete.
+    bool hasFinalHeaders() const noexcept { return mHeadersFinal; }
+    int status() const noexcept { return mStatus; }
+    const std::vector<URLRequestHeader>& headers() const noexcept { return mHeaders; }
+    std::string effectiveURL() const;
+    bool redirected() const;
+
+    double bytesLoaded() const noexcept { return static_cast<double>(mBody->size()); }
+    // The announced length of the body, 0 when the response gives none.
+    double bytesTotal() const;
+    std::shared_ptr<std::vector<std::uint8_t>> takeBody();
+
+    bool finished() const noexcept { return mResult.has_value(); }
+    // True when the exchange finished with a response below 400.
+    bool succeeded() const noexcept { return mResult == CURLE_OK && mHeadersFinal && mStatus < 400; }
+
+    // For CurlMulti.
+    CURL* handle() const noexcept { return mHandle.get(); }
+    const News& news() const noexcept { return mNews; }
+    void markFinished(CURLcode result) noexcept { mResult = result; }
+
+private:
+    struct EasyCleanup {
+        void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+    };
+
+    static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    void readHeaderLine(std::string line);
+    bool isRedirect() const;
+
+    std::unique_ptr<CURL, EasyCleanup> mHandle;
+    News mNews;
+    std::uint64_t mId = 0;
+    int mStatus = 0;
+    std::vector<URLRequestHeader> mHeaders;
+    bool mHeadersFinal = false;
+    std::shared_ptr<std::vector<std::uint8_t>> mBody;
+    std::optional<CURLcode> mResult;
+};
+
+}  // namespace platform

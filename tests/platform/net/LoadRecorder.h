@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/RunLoop.h"
+#include "platform/net/HTTPStatusEvent.h"
+#include "platform/net/IOErrorEvent.h"
+#include "platform/net/ProgressEvent.h"
+#include "platform/net/SecurityErrorEvent.h"
+#include "platform/net/URLLoader.h"
+
+namespace nettest {
+
+// Records every event a loader raises, with what the checks need from each.
+struct LoadRecorder {
+    std::vector<std::string> events;
+    std::string errorText;
+    int errorID = 0;
+    std::optional<platform::HTTPStatusEvent> status;
+    std::vector<std::pair<double, double>> progress;
+
+    explicit LoadRecorder(platform::URLLoader& loader) {
+        using Listener = platform::URLLoader::NativeListener;
+        for (const char* type : {platform::URLLoader::COMPLETE, platform::ProgressEvent::PROGRESS,
+                                 platform::IOErrorEvent::IO_ERROR, platform::SecurityErrorEvent::SECURITY_ERROR,
+                                 platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS}) {
+            loader.addEventListener(type, Listener::of([this](platform::NativeEvent& event) { record(event); }));
+        }
+    }
+
+    void record(platform::NativeEvent& event) {
+        events.push_back(event.type());
+        if (auto* error = dynamic_cast<platform::ErrorEvent*>(&event)) {
+            errorText = error->text();
+            errorID = error->errorID();
+        } else if (auto* progressEvent = dynamic_cast<platform::ProgressEvent*>(&event)) {
+            progress.emplace_back(progressEvent->bytesLoaded(), progressEvent->bytesTotal());
+        } else if (auto* statusEvent = dynamic_cast<platform::HTTPStatusEvent*>(&event)) {
+            status = *statusEvent;
+        }
+    }
+
+    bool ended() const {
+        return !events.empty() && (events.back() == "complete" || events.back() == "ioError" ||
+                                   events.back() == "securityError");
+    }
+};
+
+// Runs turns of the main loop (timers, then later-turn work) until `done` holds or `limit` of
+// wall time has passed; returns whether `done` holds.
+inline bool runUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    platform::RunLoop loop(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        loop.runTurn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+inline std::string text(const platform::URLLoader& loader) {
+    return loader.data() ? std::string(loader.data()->begin(), loader.data()->end()) : std::string();
+}
+
+}  // namespace nettest

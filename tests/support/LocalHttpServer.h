@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// What the server answers for one path.
+struct HttpReply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;  // sent after Content-Length
+    std::string body;
+    int stallMilliseconds = 0;  // pause between the headers and the body
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) for tests: one thread accepts,
+// one thread per connection answers GET requests from the replies set with `reply`, 404 for any
+// other path, and closes the connection. Stalls end early when the server stops.
+class LocalHttpServer {
+public:
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    void reply(const std::string& path, HttpReply reply);
+    std::string url(const std::string& path) const;
+
+    // Paths requested so far, in order of arrival.
+    std::vector<std::string> requestedPaths() const;
+    // The most connections that were being answered at one time.
+    int mostConcurrentConnections() const { return mMostConcurrent; }
+    // Connections whose client went away before the whole reply was sent.
+    int abandonedReplies() const { return mAbandoned; }
+
+private:
+    void acceptConnections();
+    void answer(int connection);
+    bool sendAll(int connection, const std::string& bytes) const;
+    bool stall(int connection, int milliseconds) const;
+
+    int mListener = -1;
+    std::uint16_t mPort = 0;
+    std::atomic<bool> mStopping{false};
+    std::atomic<int> mActive{0};
+    std::atomic<int> mMostConcurrent{0};
+    std::atomic<int> mAbandoned{0};
+    mutable std::mutex mMutex;
+    std::map<std::string, HttpReply> mReplies;
+    std::vector<std::string> mRequested;
+    std::vector<std::thread> mConnections;
+    std::thread mAcceptor;
+};
+
+}  // namespace testsupport
