@@ -20,6 +20,10 @@ ValueObject::ValueObject(std::initializer_list<Property> properties) {
     for (const auto& [key, value] : properties) set(key, value);
 }
 
+std::size_t ValueObject::size() const noexcept {
+    return mProperties.size();
+}
+
 bool ValueObject::has(std::string_view key) const {
     return std::any_of(mProperties.begin(), mProperties.end(),
                        [&](const Property& property) { return property.first == key; });

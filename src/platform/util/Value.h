@@ -29,7 +29,7 @@ public:
     // Replaces the value in place, or appends the property.
     void set(std::string_view key, Value value);
     bool remove(std::string_view key);
-    std::size_t size() const noexcept { return mProperties.size(); }
+    std::size_t size() const noexcept;
     const std::vector<Property>& properties() const noexcept { return mProperties; }
 
 private:

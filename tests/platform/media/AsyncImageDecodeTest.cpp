@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/MainLoop.h"
+#include "platform/display/Bitmap.h"
+#include "platform/media/ImageDecodeWorkers.h"
+#include "platform/media/ImageDecodingPolicy.h"
+#include "platform/media/Loader.h"
+#include "platform/media/LoaderContext.h"
+#include "platform/util/ErrorEvent.h"
+#include "support/PictureFiles.h"
+
+namespace {
+
+using platform::BitmapData;
+using platform::Loader;
+using platform::LoaderInfo;
+using platform::MainLoop;
+using platform::NativeEvent;
+
+platform::LoaderContext decodeOnLoad() {
+    platform::LoaderContext context;
+    context.imageDecodingPolicy = platform::ImageDecodingPolicy::ON_LOAD;
+    return context;
+}
+
+// Turns the main loop until `done` holds or a few seconds have passed.
+template <class Condition>
+bool turnUntil(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        MainLoop::runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+struct Outcome {
+    std::vector<std::string> events;
+    std::string errorText;
+};
+
+void listen(Loader& loader, Outcome& outcome) {
+    loader.contentLoaderInfo().addEventListener(
+        LoaderInfo::COMPLETE,
+        LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) { outcome.events.push_back(event.type()); }));
+    loader.contentLoaderInfo().addEventListener(
+        LoaderInfo::IO_ERROR, LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) {
+            outcome.events.push_back(event.type());
+            outcome.errorText = static_cast<platform::ErrorEvent&>(event).text();
+        }));
+}
+
+class AsyncImageDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { MainLoop::runPending(); }
+    void TearDown() override {
+        turnUntil([] { return !MainLoop::hasPending(); });
+    }
+};
+
+TEST_F(AsyncImageDecodeTest, DecodesOnWorkersAndHandsResultsBackOnTheMainThread) {
+    ASSERT_GE(platform::ImageDecodeWorkers::threadCount(), 1u);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    constexpr int COUNT = 8;
+    std::vector<std::thread::id> deliveredOn;
+    std::vector<int> widths;
+    for (int width = 1; width <= COUNT; ++width) {
+        const std::vector<std::uint8_t> png = testsupport::encodePng(BitmapData(width, 3, true, 0x80FF0000));
+        platform::ImageDecodeWorkers::decode(png, [&](std::shared_ptr<BitmapData> picture, std::string failure) {
+            deliveredOn.push_back(std::this_thread::get_id());
+            EXPECT_TRUE(failure.empty()) << failure;
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->getPixel32(0, 2), 0x80FF0000u);
+            widths.push_back(picture->width());
+        });
+    }
+    EXPECT_TRUE(deliveredOn.empty()) << "nothing is handed back inside decode";
+    ASSERT_TRUE(turnUntil([&] { return widths.size() == COUNT; }));
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "each picture is delivered once";
+    for (const std::thread::id thread : deliveredOn) EXPECT_EQ(thread, mainThread);
+}
+
+TEST_F(AsyncImageDecodeTest, LoaderDecodingOnLoadAnnouncesPicturesAndErrors) {
+    Loader loader;
+    Outcome outcome;
+    listen(loader, outcome);
+    loader.loadBytes(testsupport::encodePng(BitmapData(3, 2, true, 0xFF112233)), decodeOnLoad());
+    MainLoop::runPending();
+    ASSERT_TRUE(turnUntil([&] { return !outcome.events.empty(); }));
+    EXPECT_EQ(outcome.events, std::vector<std::string>{"complete"});
+    ASSERT_NE(loader.content(), nullptr);
+    EXPECT_EQ(loader.content()->bitmapData()->getPixel32(2, 1), 0xFF112233u);
+
+    outcome.events.clear();
+    loader.loadBytes(std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}, decodeOnLoad());
+    ASSERT_TRUE(turnUntil([&] { return !outcome.events.empty(); }));
+    EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(outcome.errorText, "Error #2124: Loaded file is an unknown type.");
+    EXPECT_EQ(loader.content(), nullptr);
+}
+
+TEST_F(AsyncImageDecodeTest, ReplacedUnloadedAndDestroyedLoadsAnnounceNothing) {
+    const std::vector<std::uint8_t> png = testsupport::encodePng(BitmapData(2, 2, true, 0xFF00FF00));
+    Loader loader;
+    Outcome outcome;
+    listen(loader, outcome);
+    loader.loadBytes(std::vector<std::uint8_t>{1, 2, 3}, decodeOnLoad());
+    loader.loadBytes(png, decodeOnLoad());
+    Loader unloaded;
+    Outcome unloadedOutcome;
+    listen(unloaded, unloadedOutcome);
+    unloaded.loadBytes(png, decodeOnLoad());
+    unloaded.unload();
+    auto shortLived = std::make_unique<Loader>();
+    Outcome lost;
+    listen(*shortLived, lost);
+    shortLived->loadBytes(png, decodeOnLoad());
+    shortLived.reset();
+
+    ASSERT_TRUE(turnUntil([] { return !MainLoop::hasPending(); })) << "every decode is handed back";
+    EXPECT_EQ(outcome.events, std::vector<std::string>{"complete"}) << "only the last load is announced";
+    EXPECT_TRUE(unloadedOutcome.events.empty()) << "unload drops the pending result";
+    EXPECT_TRUE(lost.events.empty()) << "a destroyed loader announces nothing";
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "platform/media/SdlAudioOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/media/AudioMixer.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+using platform::AudioMixer;
+using platform::SdlAudioOutput;
+
+std::shared_ptr<const platform::PcmAudio> silence(std::size_t frames) {
+    auto audio = std::make_shared<platform::PcmAudio>();
+    audio->samples.assign(frames * 2, 0);
+    return audio;
+}
+
+// Waits, at most a few seconds, until the output's thread has played every voice to its end.
+bool playsOut(AudioMixer& mixer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer.voiceCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return mixer.voiceCount() == 0;
+}
+
+// Sets an environment variable for the scope, restoring the previous value.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : mName(name) {
+        if (const char* previous = std::getenv(name)) mPrevious = previous;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (mPrevious.empty()) {
+            unsetenv(mName.c_str());
+        } else {
+            setenv(mName.c_str(), mPrevious.c_str(), 1);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string mName;
+    std::string mPrevious;
+};
+
+TEST(SdlAudioOutputTest, PullsTheMixWhileItExists) {
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    auto mixer = std::make_shared<AudioMixer>();
+    const AudioMixer::VoiceId voice = mixer->play(silence(4410), 0.0, 1, {});
+    {
+        const SdlAudioOutput output(mixer);
+        ASSERT_TRUE(output.isOpen());
+        EXPECT_EQ(output.driver(), "dummy");
+        EXPECT_TRUE(playsOut(*mixer)) << "the device's thread mixes the voice to its end";
+    }
+    EXPECT_EQ(mixer->takeEnded(), std::vector<AudioMixer::VoiceId>{voice});
+
+    mixer->play(silence(4410), 0.0, 1, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(mixer->voiceCount(), 1u) << "nothing pulls once the output is gone";
+}
+
+TEST(SdlAudioOutputTest, FallsBackToASilentDeviceWhenNoneOpens) {
+    // The disk driver cannot open a file in a folder that does not exist.
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnvironment file("SDL_DISKAUDIOFILE", "/nonexistent-folder/out.raw");
+    auto mixer = std::make_shared<AudioMixer>();
+    mixer->play(silence(4410), 0.0, 1, {});
+    const testsupport::TraceCapture trace;
+    const SdlAudioOutput output(mixer);
+    EXPECT_TRUE(trace.contains("No audio device")) << "the fallback is traced";
+    ASSERT_TRUE(output.isOpen());
+    EXPECT_EQ(output.driver(), "dummy");
+    EXPECT_TRUE(playsOut(*mixer)) << "voices still play out, so channels complete";
+}
+
+}  // namespace
