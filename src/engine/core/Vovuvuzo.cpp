@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/animation/Juggler.h"
+#include "engine/core/StatsDisplay.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
@@ -373,6 +374,7 @@ void Vovuvuzo::render() {
     if (!mShareContext) RenderSupport::clearContext(mStage->color(), 1.0);
     mStage->render(*mSupport, 1.0);
     mSupport->finishQuadBatch();
+    if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());
     if (!mShareContext) mContext->present();
 }
 
@@ -768,30 +770,56 @@ void Vovuvuzo::setSupportHighResolutions(bool value) {
     if (contextValid()) updateViewPort(true);
 }
 
+bool Vovuvuzo::showStats() const noexcept { return mStatsDisplay && mStatsDisplay->parent(); }
+
 void Vovuvuzo::setShowStats(bool value) {
-    if (value == mShowStats) return;
+    if (value == showStats()) return;
     if (!value) {
-        mShowStats = false;
-    } else if (mStatsPlacement && mContext) {
-        mShowStats = true;
+        mStatsDisplay->removeFromParent();
+    } else if (mStatsDisplay) {
+        mStage->addChild(mStatsDisplay);
     } else {
         showStatsAt();
     }
 }
 
 void Vovuvuzo::showStatsAt(std::string_view horizontalAlign, std::string_view verticalAlign, double scale) {
-    mStatsPlacement = StatsPlacement{std::string(horizontalAlign), std::string(verticalAlign), scale};
     if (!mContext) {
+        mStatsPlacement = StatsPlacement{std::string(horizontalAlign), std::string(verticalAlign), scale};
         addEventListener(Event::ROOT_CREATED, this, &Vovuvuzo::onRootCreated);
         return;
     }
-    mShowStats = true;
+    if (!mStatsDisplay) {
+        mStatsDisplay = std::make_shared<StatsDisplay>();
+        mStatsDisplay->setTouchable(false);
+        mStage->addChild(mStatsDisplay);
+    }
+    const int stageWidth = mStage->stageWidth();
+    const int stageHeight = mStage->stageHeight();
+    mStatsDisplay->setScaleX(scale);
+    mStatsDisplay->setScaleY(scale);
+    const double width = mStatsDisplay->width();
+    const double height = mStatsDisplay->height();
+    if (horizontalAlign == HAlign::LEFT) {
+        mStatsDisplay->setX(0.0);
+    } else if (horizontalAlign == HAlign::RIGHT) {
+        mStatsDisplay->setX(stageWidth - width);
+    } else {
+        mStatsDisplay->setX(platform::toInt32((stageWidth - width) * 0.5));
+    }
+    if (verticalAlign == VAlign::TOP) {
+        mStatsDisplay->setY(0.0);
+    } else if (verticalAlign == VAlign::BOTTOM) {
+        mStatsDisplay->setY(stageHeight - height);
+    } else {
+        mStatsDisplay->setY(platform::toInt32((stageHeight - height) * 0.5));
+    }
 }
 
 void Vovuvuzo::onRootCreated() {
     removeEventListener(Event::ROOT_CREATED, this, &Vovuvuzo::onRootCreated);
     if (!mStatsPlacement) return;
-    const StatsPlacement placement = *mStatsPlacement;
+    const StatsPlacement placement = *std::exchange(mStatsPlacement, std::nullopt);
     showStatsAt(placement.horizontalAlign, placement.verticalAlign, placement.scale);
 }
 

@@ -33,6 +33,7 @@ class DisplayObject;
 class Juggler;
 class RenderSupport;
 class Stage;
+class StatsDisplay;
 class TouchProcessor;
 
 // The engine object. It binds the engine to a native stage and one of its Stage3D surfaces, owns
@@ -169,10 +170,13 @@ public:
     bool supportHighResolutions() const noexcept { return mSupportHighResolutions; }
     void setSupportHighResolutions(bool value);
 
-    // The statistics display: the switch and its placement are kept (before a context exists,
-    // until "rootCreated"); the display itself is not drawn yet.
-    bool showStats() const noexcept { return mShowStats; }
+    // Whether the statistics display is on the stage. Turning it on adds the display again, or
+    // makes one with showStatsAt's defaults; turning it off removes it without disposing it.
+    bool showStats() const noexcept;
     void setShowStats(bool value);
+    // Shows the statistics display (made on first use, untouchable, on top of the stage) at the
+    // scale, aligned to a side or the centre of the stage. Before a context exists, this happens
+    // once "rootCreated" is raised.
     void showStatsAt(std::string_view horizontalAlign = HAlign::LEFT, std::string_view verticalAlign = VAlign::TOP,
                      double scale = 1.0);
 
@@ -251,7 +255,8 @@ private:
     bool mEnableErrorChecking = false;
     double mLastFrameTimestamp = 0.0;
     bool mLeftMouseDown = false;
-    bool mShowStats = false;
+    std::shared_ptr<StatsDisplay> mStatsDisplay;
+    // The placement asked for before the context existed.
     std::optional<StatsPlacement> mStatsPlacement;
     bool mShareContext = false;
     std::string mProfile;

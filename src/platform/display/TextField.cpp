@@ -6,7 +6,8 @@
 
 #include "platform/display/TextFieldAutoSize.h"
 #include "platform/display/TextFormatAlign.h"
-#include "platform/display/TextLayout.h"
+#include "platform/text/FilterPainter.h"
+#include "platform/text/TextLayout.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -14,7 +15,14 @@ namespace platform {
 namespace {
 
 const TextFormat& builtInFormat() {
-    static const TextFormat format("Times New Roman", 12.0, 0x000000u, false, std::string(TextFormatAlign::LEFT));
+    static const TextFormat format = [] {
+        TextFormat made("Times New Roman", 12.0, 0x000000u, false, std::string(TextFormatAlign::LEFT));
+        made.italic = false;
+        made.underline = false;
+        made.kerning = false;
+        made.leading = 0.0;
+        return made;
+    }();
     return format;
 }
 
@@ -34,19 +42,39 @@ TextFormat TextField::merged(const TextFormat& base, const TextFormat& changes) 
     if (changes.color) result.color = *changes.color & 0xFFFFFF;
     if (changes.bold) result.bold = changes.bold;
     if (changes.align) result.align = changes.align;
+    if (changes.italic) result.italic = changes.italic;
+    if (changes.underline) result.underline = changes.underline;
+    if (changes.kerning) result.kerning = changes.kerning;
+    if (changes.leading) result.leading = changes.leading;
     return result;
 }
 
 void TextField::setText(std::string text) {
     mText = std::move(text);
+    mHtmlText.clear();
+    mIsHtml = false;
     mFormat = mDefaultFormat;
     relayout();
 }
 
 void TextField::appendText(std::string_view text) {
     mText += text;
+    mHtmlText.clear();
+    mIsHtml = false;
     mFormat = mDefaultFormat;
     relayout();
+}
+
+void TextField::setHtmlText(std::string html) {
+    mHtmlText = std::move(html);
+    mIsHtml = true;
+    mFormat = mDefaultFormat;
+    relayout();
+}
+
+void TextField::setFilters(std::vector<BitmapFilter> filters) {
+    mFilters = std::move(filters);
+    invalidate();
 }
 
 void TextField::setDefaultTextFormat(const TextFormat& format) { mDefaultFormat = merged(mDefaultFormat, format); }
@@ -103,7 +131,9 @@ double TextField::textHeight() const noexcept { return mLayout->height(); }
 int TextField::numLines() const noexcept { return mLayout->lineCount(); }
 
 void TextField::relayout() {
-    mLayout->update(mText, mFormat, mWordWrap ? std::max(1.0, mWidth - 2.0 * GUTTER) : 0.0);
+    mLayout->update(mIsHtml ? mHtmlText : mText, mFormat, mWordWrap ? std::max(1.0, mWidth - 2.0 * GUTTER) : 0.0,
+                    mIsHtml);
+    if (mIsHtml) mText = mLayout->text();
     if (mAutoSize != TextFieldAutoSize::NONE) {
         if (!mWordWrap) {
             const double fitted = mLayout->width() + 2.0 * GUTTER;
@@ -124,6 +154,14 @@ void TextField::drawContent(cairo_t* cairo) const {
         cairo_fill(cairo);
     }
     if (mText.empty()) return;
+    if (mFilters.empty()) {
+        drawText(cairo);
+    } else {
+        FilterPainter::paint(cairo, mFilters, mWidth, mHeight, [this](cairo_t* target) { drawText(target); });
+    }
+}
+
+void TextField::drawText(cairo_t* cairo) const {
     cairo_save(cairo);
     cairo_rectangle(cairo, 0.0, 0.0, mWidth, mHeight);
     cairo_clip(cairo);

@@ -4,28 +4,35 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/TextFormat.h"
+#include "platform/text/BitmapFilter.h"
 
 namespace platform {
 
 class TextLayout;
 
-// The runtime's text field, drawn with Pango: plain text in one format inside a box (100 x 100
-// until set) with a 2-pixel gutter on every side, clipped to the box. The text takes the default
-// text format when it is set or appended; setTextFormat restyles the present text. Unset format
-// values fall back to "Times New Roman", 12, black, not bold, left. Word wrap breaks lines at the
-// box's inner width; autoSize fits the box to the text (see TextFieldAutoSize). multiline and
-// selectable are kept as given (there is no text input).
+// The runtime's text field, drawn with Pango: plain text in one format, or HTML text over it
+// (see HtmlText), inside a box (100 x 100 until set) with a 2-pixel gutter on every side, clipped
+// to the box and drawn through its filters. The text takes the default text format when it is set
+// or appended; setTextFormat restyles the present text. Unset format values fall back to "Times
+// New Roman", 12, black, not bold, not italic, not underlined, no kerning, no leading, left. Word
+// wrap breaks lines at the box's inner width; autoSize fits the box to the text (see
+// TextFieldAutoSize). multiline, selectable and embedFonts are kept as given: there is no text
+// input, and every installed face serves whether or not fonts count as embedded.
 class TextField : public DisplayObject {
 public:
     TextField();
     ~TextField() override;
 
     const std::string& text() const noexcept { return mText; }
+    // Plain text; it replaces HTML text.
     void setText(std::string text);
     void appendText(std::string_view text);
+    // Text in the HTML subset of HtmlText; text() then answers its plain text.
+    void setHtmlText(std::string html);
 
     // The default format with every value set.
     const TextFormat& defaultTextFormat() const noexcept { return mDefaultFormat; }
@@ -57,6 +64,11 @@ public:
     void setMultiline(bool value) noexcept { mMultiline = value; }
     bool selectable() const noexcept { return mSelectable; }
     void setSelectable(bool value) noexcept { mSelectable = value; }
+    bool embedFonts() const noexcept { return mEmbedFonts; }
+    void setEmbedFonts(bool value) noexcept { mEmbedFonts = value; }
+    // Applied in order, each to what the ones before it drew.
+    const std::vector<BitmapFilter>& filters() const noexcept { return mFilters; }
+    void setFilters(std::vector<BitmapFilter> filters);
 
     // Size of the text itself in pixels (the widest line; all lines).
     double textWidth() const noexcept;
@@ -71,9 +83,13 @@ private:
 
     static TextFormat merged(const TextFormat& base, const TextFormat& changes);
     void relayout();
+    void drawText(cairo_t* cairo) const;
 
     std::unique_ptr<TextLayout> mLayout;
     std::string mText;
+    // The HTML source while the text is HTML, else empty.
+    std::string mHtmlText;
+    bool mIsHtml = false;
     TextFormat mDefaultFormat;
     TextFormat mFormat;
     double mWidth = 100.0;
@@ -84,6 +100,8 @@ private:
     std::uint32_t mBackgroundColor = 0xFFFFFF;
     bool mMultiline = false;
     bool mSelectable = true;
+    bool mEmbedFonts = false;
+    std::vector<BitmapFilter> mFilters;
 };
 
 }  // namespace platform

@@ -15,6 +15,12 @@ struct TextFormat {
     std::optional<bool> bold;
     // One of TextFormatAlign's names.
     std::optional<std::string> align;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    // Whether the font's kerning pairs apply.
+    std::optional<bool> kerning;
+    // Extra space between lines, in pixels (negative values pull lines together).
+    std::optional<double> leading;
 
     TextFormat() = default;
     explicit TextFormat(std::optional<std::string> fontName, std::optional<double> fontSize = std::nullopt,

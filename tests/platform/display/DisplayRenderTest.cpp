@@ -9,7 +9,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
-#include "platform/display/TextLayout.h"
+#include "platform/text/TextLayout.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 

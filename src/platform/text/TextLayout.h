@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "platform/display/TextFormat.h"
+
+typedef struct _cairo cairo_t;            // as cairo.h declares it
+typedef struct _PangoLayout PangoLayout;  // as pango-layout.h declares it
+
+namespace platform {
+
+// Text laid out with Pango in one format, or as HTML (see HtmlText) over that format, measured in
+// pixels and drawn with Cairo. Font names go through FontMapping, so the runtime's names draw with
+// installed faces and characters the face lacks (Chinese, say) come from the CJK face. Leading
+// adds space between lines; kerning switches the font's kerning pairs. Hinting is off, so sizes
+// do not depend on the target's scale. Invalid UTF-8 is repaired before layout.
+class TextLayout {
+public:
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The font, size, bold and align of `format` must be set; unset italic, underline and kerning
+    // are off, unset leading is 0. A wrap width of 0 or less lays out without wrapping;
+    // alignment then applies among the lines. With `html`, the text is read as HTML.
+    void update(const std::string& text, const TextFormat& format, double wrapWidth, bool html = false);
+
+    // The text laid out (the plain text of HTML).
+    const std::string& text() const noexcept { return mText; }
+    // Width of the widest line and height of all lines, in pixels; 0 x 0 without text.
+    double width() const noexcept { return mWidth; }
+    double height() const noexcept { return mHeight; }
+    int lineCount() const noexcept { return mLineCount; }
+    // Characters that no installed face can show (drawn as boxes).
+    int unknownGlyphCount() const;
+
+    // Draws the text with its top-left corner at (x, y) in the current Cairo source.
+    void draw(cairo_t* cairo, double x, double y) const;
+
+private:
+    PangoLayout* mLayout;
+    std::string mText;
+    double mWidth = 0.0;
+    double mHeight = 0.0;
+    int mLineCount = 0;
+};
+
+}  // namespace platform
