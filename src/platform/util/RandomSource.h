@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// The system's one source of randomness. It keeps an independent stream per purpose, all derived
+// from one seed, so that a run started with the same seed draws the same numbers in every stream
+// whatever the other streams are asked for in between: the level generator's choices do not shift
+// when a particle effect plays. The process-wide source is seeded from the clock unless a seed is
+// given; seed() tells which seed is in force so that a run can be replayed. Main thread only.
+class RandomSource {
+public:
+    enum class Stream : std::uint8_t { LevelGeneration, Scenery, Effects, Ids };
+    static constexpr std::size_t STREAM_COUNT = 4;
+
+    // A source seeded from the clock.
+    RandomSource();
+    explicit RandomSource(std::uint64_t seed) noexcept;
+
+    // The source the whole process draws from.
+    static RandomSource& shared() noexcept;
+
+    // Restarts every stream from the seed.
+    void reseed(std::uint64_t seed) noexcept;
+    std::uint64_t seed() const noexcept { return mSeed; }
+
+    // The next number of the stream, uniform in [0, 1), with 53 random bits.
+    double next(Stream stream) noexcept;
+
+private:
+    using State = std::array<std::uint64_t, 4>;
+
+    static std::uint64_t clockSeed() noexcept;
+    static std::uint64_t nextBits(State& state) noexcept;
+
+    std::uint64_t mSeed = 0;
+    std::array<State, STREAM_COUNT> mStreams{};
+};
+
+}  // namespace platform

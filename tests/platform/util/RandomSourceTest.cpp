@@ -1,0 +1,61 @@
+#include "platform/util/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::RandomSource;
+using Stream = platform::RandomSource::Stream;
+
+std::vector<double> draw(RandomSource& source, Stream stream, int count) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(source.next(stream));
+    return values;
+}
+
+TEST(RandomSourceTest, TheSameSeedReplaysEveryStream) {
+    RandomSource first(42);
+    RandomSource second(7);
+    second.reseed(42);
+    EXPECT_EQ(second.seed(), 42u);
+    for (const Stream stream : {Stream::LevelGeneration, Stream::Scenery, Stream::Effects, Stream::Ids}) {
+        SCOPED_TRACE(static_cast<int>(stream));
+        EXPECT_EQ(draw(first, stream, 50), draw(second, stream, 50));
+    }
+    RandomSource other(43);
+    EXPECT_NE(draw(first, Stream::Effects, 10), draw(other, Stream::Effects, 10)) << "another seed gives other numbers";
+}
+
+TEST(RandomSourceTest, StreamsAreIndependentOfEachOther) {
+    RandomSource quiet(9);
+    RandomSource busy(9);
+    draw(busy, Stream::Scenery, 1000);
+    draw(busy, Stream::Ids, 3);
+    EXPECT_EQ(draw(quiet, Stream::Effects, 20), draw(busy, Stream::Effects, 20))
+        << "drawing from other streams does not shift the effects stream";
+    RandomSource fresh(9);
+    EXPECT_NE(draw(fresh, Stream::LevelGeneration, 20), draw(fresh, Stream::Scenery, 20))
+        << "streams of one seed do not share their sequence";
+}
+
+TEST(RandomSourceTest, NumbersAreUniformInTheHalfOpenUnitInterval) {
+    RandomSource source(2024);
+    constexpr int COUNT = 100000;
+    std::vector<int> buckets(10, 0);
+    double sum = 0.0;
+    for (int i = 0; i < COUNT; ++i) {
+        const double value = source.next(Stream::Effects);
+        ASSERT_GE(value, 0.0);
+        ASSERT_LT(value, 1.0);
+        sum += value;
+        ++buckets[static_cast<std::size_t>(value * 10)];
+    }
+    EXPECT_NEAR(sum / COUNT, 0.5, 0.01);
+    for (int bucket = 0; bucket < 10; ++bucket) {
+        EXPECT_NEAR(buckets[static_cast<std::size_t>(bucket)], COUNT / 10, COUNT / 100) << "tenth " << bucket;
+    }
+}
+
+}  // namespace
