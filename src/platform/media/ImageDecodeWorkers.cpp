@@ -1,6 +1,7 @@
 #include "platform/media/ImageDecodeWorkers.h"
 
 #include <SDL_image.h>
+#include <SDL_thread.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -50,7 +51,14 @@ public:
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         const unsigned hardware = std::max(std::thread::hardware_concurrency(), 2u);
         const unsigned count = std::clamp(hardware - 1, 1u, MAX_THREADS);
-        for (unsigned i = 0; i < count; ++i) mThreads.emplace_back([this] { work(); });
+        // SDL keeps its error text per thread and frees it only for its own threads: a worker frees
+        // it on the way out.
+        for (unsigned i = 0; i < count; ++i) {
+            mThreads.emplace_back([this] {
+                work();
+                SDL_TLSCleanup();
+            });
+        }
     }
 
     ~Pool() {

@@ -106,6 +106,16 @@ TEST_F(AsyncImageDecodeTest, LoaderDecodingOnLoadAnnouncesPicturesAndErrors) {
     EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
     EXPECT_EQ(outcome.errorText, "Error #2124: Loaded file is an unknown type.");
     EXPECT_EQ(loader.content(), nullptr);
+
+    // A picture that starts right and breaks off fails inside the image library on a worker thread;
+    // what the library keeps per thread for its error text must not outlive the worker.
+    std::vector<std::uint8_t> truncated = testsupport::encodePng(BitmapData(64, 64, true, 0xFF445566));
+    truncated.resize(truncated.size() / 2);
+    outcome.events.clear();
+    loader.loadBytes(truncated, decodeOnLoad());
+    ASSERT_TRUE(turnUntil([&] { return !outcome.events.empty(); }));
+    EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(loader.content(), nullptr);
 }
 
 TEST_F(AsyncImageDecodeTest, ReplacedUnloadedAndDestroyedLoadsAnnounceNothing) {
