@@ -315,14 +315,16 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, double paren
         if (ownBlendMode) support.setBlendMode(child.blendMode());
         const bool masked = child.mask() != nullptr;
         if (masked) support.pushMask(child.mask());
-        if (child.filter()) {
+        const bool filtered = child.filter() != nullptr;
+        if (filtered) {
+            // A filter sets blend modes of its own while it draws its passes.
             const std::shared_ptr<FragmentFilter> filter = child.filter();
             filter->render(child, support, renderAlpha);
         } else {
             child.render(support, renderAlpha);
         }
         if (masked) support.popMask();
-        if (ownBlendMode || masked) support.setBlendMode(previousBlendMode);
+        if (ownBlendMode || masked || filtered) support.setBlendMode(previousBlendMode);
         support.popMatrix();
     }
 }

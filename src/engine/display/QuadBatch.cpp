@@ -1,15 +1,22 @@
 #include "engine/display/QuadBatch.h"
 
+#include <cxxabi.h>
+
 #include <array>
+#include <cstdlib>
 #include <map>
+#include <typeinfo>
 
 #include "engine/core/Vovuvuzo.h"
+#include "engine/display/BlendMode.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Sprite3D.h"
 #include "engine/errors/MissingContextError.h"
+#include "engine/filters/FragmentFilter.h"
+#include "engine/filters/FragmentFilterMode.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/ConcreteTexture.h"
 #include "engine/textures/Texture.h"
@@ -67,44 +74,146 @@ void writeIndices(std::vector<std::uint32_t>& indices, int firstQuad, int endQua
     }
 }
 
-
-// Walks the subtree as the compilation does: children without a visible area are skipped, masks
-// and clip rectangles below the root are reported as not applied.
-void checkCompilable(const DisplayObject& object, bool isRoot) {
-    if (dynamic_cast<const Sprite3D*>(&object)) {
-        throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
-    }
-    if (!isRoot) {
-        if (object.mask()) platform::trace("[Vovuvuzo] Masks are ignored on children of a flattened sprite.");
-        const auto* sprite = dynamic_cast<const Sprite*>(&object);
-        if (sprite && sprite->clipRect()) {
-            platform::trace("[Vovuvuzo] ClipRects are ignored on children of a flattened sprite.");
-        }
-    }
-    const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
-    if (!container) return;
-    for (int i = 0; i < container->numChildren(); ++i) {
-        const std::shared_ptr<DisplayObject> child = container->getChildAt(i);
-        if (child->hasVisibleArea()) checkCompilable(*child, false);
-    }
+// The object's class with its namespace, as "vovuvuzo::ParticleSystem".
+std::string qualifiedClassName(const DisplayObject& object) {
+    const char* const mangled = typeid(object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
 }  // namespace
 
 void QuadBatch::compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches) {
-    checkCompilable(object, true);
-    if (quadBatches.empty()) {
-        quadBatches.push_back(std::make_shared<QuadBatch>());
-    } else {
-        quadBatches.front()->reset();
+    compileObject(object, quadBatches, -1, platform::Matrix(), 1.0, {}, false);
+}
+
+int QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                             int quadBatchID, const platform::Matrix& transformationMatrix, double alpha,
+                             std::string_view blendMode, bool ignoreCurrentFilter) {
+    if (dynamic_cast<const Sprite3D*>(&object)) {
+        throw platform::IllegalOperationError("Sprite3D objects cannot be flattened");
     }
-    while (quadBatches.size() > 1) {
-        quadBatches.back()->dispose();
-        quadBatches.pop_back();
+    double objectAlpha = object.alpha();
+    const bool isRoot = quadBatchID == -1;
+    if (isRoot) {
+        // The root's own transformation, alpha and filter are left to its owner.
+        quadBatchID = 0;
+        objectAlpha = 1.0;
+        blendMode = object.blendMode();
+        ignoreCurrentFilter = true;
+        if (quadBatches.empty()) {
+            quadBatches.push_back(std::make_shared<QuadBatch>());
+        } else {
+            quadBatches.front()->reset();
+        }
+    } else {
+        if (object.mask()) platform::trace("[Vovuvuzo] Masks are ignored on children of a flattened sprite.");
+        const auto* const sprite = dynamic_cast<const Sprite*>(&object);
+        if (sprite && sprite->clipRect()) {
+            platform::trace("[Vovuvuzo] ClipRects are ignored on children of a flattened sprite.");
+        }
+    }
+
+    const std::shared_ptr<FragmentFilter> filter = object.filter();
+    if (filter && !ignoreCurrentFilter) {
+        quadBatchID = compileFiltered(object, *filter, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode);
+    } else if (auto* const container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+        quadBatchID = compileChildren(*container, quadBatches, quadBatchID, transformationMatrix, alpha * objectAlpha,
+                                      blendMode);
+    } else if (const auto* const quad = dynamic_cast<const Quad*>(&object)) {
+        const auto* const image = dynamic_cast<const Image*>(quad);
+        static const std::shared_ptr<Texture> noTexture;
+        const std::shared_ptr<Texture>& texture = image ? image->texture() : noTexture;
+        const std::string_view smoothing = image ? std::string_view(image->smoothing()) : std::string_view();
+        quadBatchID = batchFor(quadBatches, quadBatchID, quad->tinted(), alpha * objectAlpha, texture, smoothing,
+                               blendMode, 1);
+        quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuad(*quad, alpha, texture, smoothing,
+                                                                    &transformationMatrix, blendMode);
+    } else if (const auto* const batch = dynamic_cast<const QuadBatch*>(&object)) {
+        quadBatchID = batchFor(quadBatches, quadBatchID, batch->mTinted, alpha * objectAlpha, batch->mTexture,
+                               batch->mSmoothing, blendMode, batch->mNumQuads);
+        quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuadBatch(*batch, alpha, &transformationMatrix,
+                                                                         blendMode);
+    } else {
+        throw platform::Error("Unsupported display object: " + qualifiedClassName(object));
+    }
+
+    if (isRoot) {
+        while (quadBatches.size() > static_cast<std::size_t>(quadBatchID) + 1) {
+            quadBatches.back()->dispose();
+            quadBatches.pop_back();
+        }
+    }
+    return quadBatchID;
+}
+
+// The filter's output in place of the object, the object itself below or above it as the mode says.
+int QuadBatch::compileFiltered(DisplayObject& object, FragmentFilter& filter,
+                               std::vector<std::shared_ptr<QuadBatch>>& quadBatches, int quadBatchID,
+                               const platform::Matrix& transformationMatrix, double alpha,
+                               std::string_view blendMode) {
+    const std::string mode = filter.mode();
+    if (mode == FragmentFilterMode::ABOVE) {
+        quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode, true);
+    }
+    const std::shared_ptr<QuadBatch> output = filter.compile(object);
+    quadBatchID = compileObject(*output, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode, false);
+    if (mode == FragmentFilterMode::BELOW) {
+        quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha, blendMode, true);
+    }
+    return quadBatchID;
+}
+
+// Children without a visible area add nothing; a child's "auto" blend mode takes the container's.
+int QuadBatch::compileChildren(DisplayObjectContainer& container, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                               int quadBatchID, const platform::Matrix& transformationMatrix, double alpha,
+                               std::string_view blendMode) {
+    platform::Matrix childMatrix;
+    for (int i = 0; i < container.numChildren(); ++i) {
+        const std::shared_ptr<DisplayObject> child = container.getChildAt(i);
+        if (!child->hasVisibleArea()) continue;
+        const std::string_view childBlendMode =
+            child->blendMode() == BlendMode::AUTO ? blendMode : std::string_view(child->blendMode());
+        childMatrix.copyFrom(transformationMatrix);
+        RenderSupport::transformMatrixForObject(childMatrix, *child);
+        quadBatchID = compileObject(*child, quadBatches, quadBatchID, childMatrix, alpha, childBlendMode, false);
+    }
+    return quadBatchID;
+}
+
+int QuadBatch::batchFor(std::vector<std::shared_ptr<QuadBatch>>& quadBatches, int quadBatchID, bool tinted,
+                        double alpha, const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                        std::string_view blendMode, int numQuads) {
+    if (!quadBatches[static_cast<std::size_t>(quadBatchID)]->isStateChange(tinted, alpha, texture, smoothing,
+                                                                           blendMode, numQuads)) {
+        return quadBatchID;
+    }
+    ++quadBatchID;
+    const auto index = static_cast<std::size_t>(quadBatchID);
+    if (quadBatches.size() <= index) quadBatches.push_back(std::make_shared<QuadBatch>());
+    quadBatches[index]->reset();
+    return quadBatchID;
+}
+
+void QuadBatch::optimize(std::vector<std::shared_ptr<QuadBatch>>& quadBatches) {
+    for (std::size_t i = 0; i < quadBatches.size(); ++i) {
+        QuadBatch& target = *quadBatches[i];
+        for (std::size_t j = i + 1; j < quadBatches.size();) {
+            const std::shared_ptr<QuadBatch> later = quadBatches[j];
+            if (target.isStateChange(later->tinted(), 1.0, later->texture(), later->smoothing(), later->blendMode(),
+                                     later->numQuads())) {
+                ++j;
+                continue;
+            }
+            target.addQuadBatch(*later);
+            later->dispose();
+            quadBatches.erase(quadBatches.begin() + static_cast<std::ptrdiff_t>(j));
+        }
     }
 }
 
-void QuadBatch::optimize(std::vector<std::shared_ptr<QuadBatch>>&) {}
 const std::string& QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool repeat, std::string_view format,
                                                   std::string_view smoothing) {
     static std::map<unsigned, std::string> programNameCache;

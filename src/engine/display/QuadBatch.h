@@ -19,6 +19,8 @@ class VertexBuffer3D;
 
 namespace vovuvuzo {
 
+class DisplayObjectContainer;
+class FragmentFilter;
 class Image;
 class Quad;
 class Texture;
@@ -39,12 +41,18 @@ public:
     QuadBatch();
     ~QuadBatch() override;
 
-    // Compiles the object and its subtree into the batches, in the object's own space (its own
-    // transformation, alpha and filter are left to its owner). The array is reused: its first batch
-    // is reset and refilled, surplus batches are disposed and removed. Raises
-    // IllegalOperationError "Sprite3D objects cannot be flattened" for a subtree holding a Sprite3D.
+    // Compiles the object and its subtree into the batches, with every transformation, alpha and
+    // blend mode below the object applied, in the object's own space (its own transformation, alpha
+    // and filter are left to its owner). Children without a visible area add nothing; filters
+    // below the object are compiled into their output; masks and clip rectangles below it are not
+    // applied (each is reported with a trace line). The array is reused: its batches are reset and
+    // refilled, missing ones are made and surplus ones disposed and removed. Raises
+    // IllegalOperationError "Sprite3D objects cannot be flattened" for a subtree holding a Sprite3D,
+    // platform::Error "Unsupported display object: <namespace::Class>" for an object that is no
+    // container, quad or quad batch; the array then holds what was filled so far.
     static void compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches);
-    // Merges batches of equal state, disposing and removing the merged ones.
+    // Merges every batch into the first earlier one that accepts its state (also across batches of
+    // other states in between, whose quads are then drawn later), disposing and removing it.
     static void optimize(std::vector<std::shared_ptr<QuadBatch>>& quadBatches);
 
     // The program name of a textured batch: "QB_i." and the hexadecimal bit field of tint (1),
@@ -125,6 +133,22 @@ protected:
     VertexData mVertexData;
 
 private:
+    // Adds the object's quads from batch quadBatchID on (-1: the object is the root of the
+    // compilation) and answers the index of the last batch used.
+    static int compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                             int quadBatchID, const platform::Matrix& transformationMatrix, double alpha,
+                             std::string_view blendMode, bool ignoreCurrentFilter);
+    static int compileFiltered(DisplayObject& object, FragmentFilter& filter,
+                               std::vector<std::shared_ptr<QuadBatch>>& quadBatches, int quadBatchID,
+                               const platform::Matrix& transformationMatrix, double alpha, std::string_view blendMode);
+    static int compileChildren(DisplayObjectContainer& container, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
+                               int quadBatchID, const platform::Matrix& transformationMatrix, double alpha,
+                               std::string_view blendMode);
+    // Starts a new batch after quadBatchID when the state does not fit the current one.
+    static int batchFor(std::vector<std::shared_ptr<QuadBatch>>& quadBatches, int quadBatchID, bool tinted,
+                        double alpha, const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                        std::string_view blendMode, int numQuads);
+
     void onContextCreated();
     void expand();
     void createBuffers();

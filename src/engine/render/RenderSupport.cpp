@@ -12,13 +12,21 @@
 #include "engine/display/QuadBatch.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
+#include "engine/textures/ConcreteTexture.h"
+#include "engine/textures/Texture.h"
 #include "engine/utils/Color.h"
 #include "engine/utils/MatrixUtil.h"
 #include "engine/utils/RectangleUtil.h"
+#include "engine/utils/SystemUtil.h"
 #include "platform/gpu/Context3D.h"
+#include "platform/gpu/Context3DCompareMode.h"
 #include "platform/gpu/Context3DProfile.h"
+#include "platform/gpu/Context3DStencilAction.h"
 #include "platform/gpu/Context3DTextureFormat.h"
+#include "platform/gpu/Context3DTriangleFace.h"
 #include "platform/gpu/Program3D.h"
+#include "platform/util/Error.h"
+#include "platform/util/NumberConversion.h"
 
 namespace vovuvuzo {
 
@@ -27,6 +35,13 @@ namespace {
 platform::Context3D* currentContext() noexcept {
     const Vovuvuzo* engine = Vovuvuzo::current();
     return engine ? engine->context() : nullptr;
+}
+
+// Both faces pass where the stencil equals the reference value, and then take the action.
+void setStencilPass(platform::Context3D& context, std::string_view actionOnPass) {
+    context.setStencilActions(platform::Context3DTriangleFace::FRONT_AND_BACK, platform::Context3DCompareMode::EQUAL,
+                              actionOnPass, platform::Context3DStencilAction::KEEP,
+                              platform::Context3DStencilAction::KEEP);
 }
 
 AgalAssembler& sharedAssembler() {
@@ -199,12 +214,16 @@ const std::shared_ptr<Texture>& RenderSupport::renderTarget() const {
     return mRenderTarget;
 }
 
-void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int /*antiAlias*/) {
-    mRenderTarget = std::move(target);
-    applyClipRect();
+void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int antiAlias) {
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
-    if (!mRenderTarget) context->setRenderToBackBuffer();
+    mRenderTarget = std::move(target);
+    applyClipRect();
+    if (mRenderTarget) {
+        context->setRenderToTexture(mRenderTarget->base(), SystemUtil::supportsDepthAndStencil(), antiAlias);
+    } else {
+        context->setRenderToBackBuffer();
+    }
 }
 
 platform::Rectangle RenderSupport::pushClipRect(const platform::Rectangle& rectangle) {
@@ -225,15 +244,75 @@ void RenderSupport::popClipRect() {
 
 void RenderSupport::applyClipRect() {
     finishQuadBatch();
+    platform::Context3D* const context = currentContext();
+    if (!context) return;
+    if (mClipRectStackSize == 0) {
+        context->setScissorRectangle(nullptr);
+        return;
+    }
+    const platform::Rectangle& clip = mClipRectStack[mClipRectStackSize - 1];
+    int targetWidth = 0;
+    int targetHeight = 0;
+    if (mRenderTarget) {
+        const Texture* const root = mRenderTarget->root();
+        const Texture& sized = root ? *root : *mRenderTarget;
+        targetWidth = platform::toInt32(sized.nativeWidth());
+        targetHeight = platform::toInt32(sized.nativeHeight());
+    } else if (const Vovuvuzo* const engine = Vovuvuzo::current()) {
+        targetWidth = engine->backBufferWidth();
+        targetHeight = engine->backBufferHeight();
+    }
+    // Clip space (-1..1, y up) to pixels of the target (top-left origin).
+    const platform::Point topLeft = MatrixUtil::transformCoords(mProjectionMatrix, clip.left(), clip.top());
+    const platform::Point bottomRight = MatrixUtil::transformCoords(mProjectionMatrix, clip.right(), clip.bottom());
+    const double left = (topLeft.x * 0.5 + 0.5) * targetWidth;
+    const double top = (0.5 - topLeft.y * 0.5) * targetHeight;
+    const double right = (bottomRight.x * 0.5 + 0.5) * targetWidth;
+    const double bottom = (0.5 - bottomRight.y * 0.5) * targetHeight;
+    platform::Rectangle scissor(left, top, right - left, bottom - top);
+    RectangleUtil::intersect(scissor, platform::Rectangle(0.0, 0.0, targetWidth, targetHeight), scissor);
+    // The scissor rectangle is never empty; callers that must draw nothing test pushClipRect's result.
+    if (scissor.width < 1.0 || scissor.height < 1.0) scissor.setTo(0.0, 0.0, 1.0, 1.0);
+    context->setScissorRectangle(&scissor);
 }
 
 void RenderSupport::pushMask(const std::shared_ptr<DisplayObject>& mask) {
+    if (!mask) throw platform::TypeError("Cannot access a property or method of a null object reference.", 1009);
     mMasks.push_back(mask);
+    platform::Context3D* const context = currentContext();
+    if (!context) return;
+    finishQuadBatch();
+    // Where the stencil equals the number of masks in force so far, the new mask raises it by one.
+    setStencilPass(*context, platform::Context3DStencilAction::INCREMENT_SATURATE);
+    drawMask(*mask);
+    context->setStencilReferenceValue(static_cast<std::uint32_t>(mMasks.size()));
+    setStencilPass(*context, platform::Context3DStencilAction::KEEP);
 }
 
 void RenderSupport::popMask() {
-    if (mMasks.empty()) throw std::logic_error("popMask without a matching pushMask");
+    if (mMasks.empty()) return;
+    const std::shared_ptr<DisplayObject> mask = std::move(mMasks.back());
     mMasks.pop_back();
+    platform::Context3D* const context = currentContext();
+    if (!context) return;
+    finishQuadBatch();
+    setStencilPass(*context, platform::Context3DStencilAction::DECREMENT_SATURATE);
+    drawMask(*mask);
+    context->setStencilReferenceValue(static_cast<std::uint32_t>(mMasks.size()));
+    setStencilPass(*context, platform::Context3DStencilAction::KEEP);
+}
+
+// Parent alpha 0: the mask's quads reach the stencil buffer and leave no colour.
+void RenderSupport::drawMask(DisplayObject& mask) {
+    pushMatrix();
+    if (const Stage* const stage = mask.stage()) {
+        mask.getTransformationMatrix(stage, mModelViewMatrix);
+    } else {
+        transformMatrix(mask);
+    }
+    mask.render(*this, 0.0);
+    finishQuadBatch();
+    popMatrix();
 }
 
 void RenderSupport::batchQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,

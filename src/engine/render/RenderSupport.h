@@ -95,14 +95,21 @@ public:
     virtual platform::Rectangle pushClipRect(const platform::Rectangle& rectangle);
     // Restores the enclosing clip rectangle; nothing happens on an empty stack.
     virtual void popClipRect();
-    // Draws what was batched and sets the context's scissor rectangle from the stack.
+    // Draws what was batched and sets the context's scissor rectangle from the stack: the top
+    // rectangle in pixels of the current target (a texture's native size, else the back buffer),
+    // cut to the target and never smaller than (0, 0, 1, 1); no scissoring on an empty stack.
+    // Nothing but the drawing without a GPU context.
     virtual void applyClipRect();
     // The clip rectangles in force, innermost last.
     std::size_t clipRectStackSize() const noexcept { return mClipRectStackSize; }
 
-    // Adds a mask in force while the masked object draws.
+    // Adds a mask in force while the masked object draws: the mask's shape is drawn into the
+    // stencil buffer (no colour), after which only pixels covered by every mask in force are drawn.
+    // A mask on a stage is placed where it is on its stage, any other in the space of the object
+    // being masked. Without a GPU context only the list changes. Raises TypeError for a null mask.
     virtual void pushMask(const std::shared_ptr<DisplayObject>& mask);
-    // Removes the innermost mask; raises std::logic_error when there is none.
+    // Removes the innermost mask and lowers the stencil again where it raised it; nothing happens
+    // when no mask is in force.
     virtual void popMask();
     std::size_t numMasks() const noexcept { return mMasks.size(); }
 
@@ -140,6 +147,7 @@ public:
                                              std::string_view smoothing = "bilinear");
 
 private:
+    void drawMask(DisplayObject& mask);
     void trimQuadBatches();
     static std::shared_ptr<QuadBatch> createQuadBatch();
 

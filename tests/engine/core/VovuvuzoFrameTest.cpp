@@ -107,14 +107,15 @@ TEST(VovuvuzoFrame, AFrameClearsToTheStageColourDrawsAndPresents) {
     f.engine().start();
     f.context().clearCalls();
     f.frameAfter(16);
-    const std::vector<std::string> expected = {"setDepthTest",  "setCulling", "setStencilReferenceValue",
-                                               "setRenderToBackBuffer", "clear", "present"};
+    const std::vector<std::string> expected = {"setDepthTest",          "setCulling",          "setStencilReferenceValue",
+                                               "setScissorRectangle",   "setRenderToBackBuffer", "setScissorRectangle",
+                                               "clear",                 "present"};
     EXPECT_EQ(f.context().operations(), expected) << "an empty tree draws nothing between clear and present";
     ASSERT_EQ(f.context().calls().size(), expected.size());
     EXPECT_EQ(f.context().calls()[0].arguments, "false, always");
     EXPECT_EQ(f.context().calls()[1].arguments, "none");
     EXPECT_EQ(f.context().calls()[2].arguments, "0, 255, 255");
-    EXPECT_EQ(f.context().calls()[4].arguments.substr(0, 18), "0.2, 0.4, 0.6, 1, ") << "stage colour, opaque";
+    EXPECT_EQ(f.context().calls()[6].arguments.substr(0, 18), "0.2, 0.4, 0.6, 1, ") << "stage colour, opaque";
 }
 
 TEST(VovuvuzoFrame, AnUnbalancedPopDuringAFrameIsReportedAndTheNextFrameDraws) {

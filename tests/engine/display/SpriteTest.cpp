@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Sprite3D.h"
 #include "engine/events/Event.h"
 #include "platform/util/Error.h"
 #include "support/DisplayTestSupport.h"
+#include "platform/gpu/RecordingContext3D.h"
+#include "support/TestEngine.h"
 #include "support/TraceCapture.h"
 
 using namespace displaytest;
@@ -111,9 +114,13 @@ TEST(SpriteRender, AClipRectangleOutsideTheClipInForceDrawsNothing) {
 }
 
 TEST(SpriteFlatten, FlattenedSpritesDrawTheirCompiledBatchesInsteadOfTheChildren) {
+    testsupport::TestEngine engine;
+    auto& context = static_cast<platform::RecordingContext3D&>(engine.context());
     const auto flattened = sprite("flattened");
-    const auto child = leaf("child");
+    const auto child = std::make_shared<vovuvuzo::Quad>(10, 10, 0xFF0000);
     const auto inner = sprite("inner");
+    inner->addChild(std::make_shared<vovuvuzo::Quad>(10, 10, 0x00FF00));
+    inner->setBlendMode("add");
     flattened->addChild(child);
     flattened->addChild(inner);
     Log heard;
@@ -126,19 +133,26 @@ TEST(SpriteFlatten, FlattenedSpritesDrawTheirCompiledBatchesInsteadOfTheChildren
 
     RecordingSupport support;
     flattened->render(support, 1.0);
-    EXPECT_EQ(support.log, (Log{"applyClipRect", "finishQuadBatch", "finishQuadBatch", "raiseDrawCount 1"}));
-    EXPECT_EQ(support.drawCount(), 1);
+    EXPECT_EQ(support.log, (Log{"applyClipRect", "finishQuadBatch", "finishQuadBatch", "raiseDrawCount 2"}))
+        << "compiled once, then one draw call per batch";
+    EXPECT_EQ(support.drawCount(), 2);
+    EXPECT_EQ(context.drawCount(), 2);
     child->setX(50);
     support.log.clear();
     flattened->render(support, 1.0);
-    EXPECT_EQ(support.log, (Log{"finishQuadBatch", "raiseDrawCount 1"})) << "no recompile until flattened again";
-    EXPECT_EQ(child->renderCount, 0);
+    EXPECT_EQ(support.log, (Log{"finishQuadBatch", "raiseDrawCount 2"})) << "no recompile until flattened again";
+    EXPECT_EQ(context.drawCount(), 4);
+    const auto& firstBatchDraw = context.draws()[2];
+    const auto positions = platform::RecordingContext3D::vertexData(*firstBatchDraw.state.vertexBuffers[0].buffer);
+    EXPECT_EQ(positions[0], 0.0f) << "a moved child stays where it was compiled";
 
     flattened->unflatten();
     EXPECT_FALSE(flattened->isFlattened());
     support.log.clear();
     flattened->render(support, 1.0);
-    EXPECT_EQ(child->renderCount, 1) << "an unflattened sprite draws its children again";
+    support.finishQuadBatch();
+    EXPECT_EQ(support.only({"blend"}), (Log{"blend add", "blend normal"}))
+        << "an unflattened sprite walks its children";
 }
 
 TEST(SpriteFlatten, CompilingReportsWhatItCannotFlatten) {

@@ -10,6 +10,7 @@
 
 #include "engine/animation/Juggler.h"
 #include "engine/core/Vovuvuzo.h"
+#include "engine/display/QuadBatch.h"
 #include "engine/display/Sprite.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
@@ -253,6 +254,15 @@ TEST(ParticleSystemTest, AdvancesOnlyWhileInAJuggler) {
     juggler.remove(system.get());
     juggler.advanceTime(0.5);
     EXPECT_EQ(system->numParticles(), 3) << "out of the juggler, nothing is emitted";
+}
+
+TEST(ParticleSystemTest, CannotBeFlattened) {
+    TestEngine engine;
+    vovuvuzo::Sprite sprite;
+    sprite.addChild(std::make_shared<ParticleSystem>(sized(), 10));
+    std::vector<std::shared_ptr<vovuvuzo::QuadBatch>> batches;
+    expectErrorText([&] { vovuvuzo::QuadBatch::compile(sprite, batches); },
+                    "Unsupported display object: vovuvuzo::ParticleSystem");
 }
 
 TEST(ParticleSystemTest, BoundsAreTheOriginWithoutSize) {

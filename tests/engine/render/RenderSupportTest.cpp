@@ -72,7 +72,8 @@ TEST(RenderSupportMatrices, StacksRestoreAndRefuseUnmatchedPops) {
     EXPECT_THROW(support.popMatrix(), std::logic_error);
     EXPECT_EQ(support.modelViewMatrix(), Matrix(1, 0, 0, 1, 5, 6)) << "a refused pop changes nothing";
     EXPECT_THROW(support.popMatrix3D(), std::logic_error);
-    EXPECT_THROW(support.popMask(), std::logic_error);
+    EXPECT_NO_THROW(support.popMask()) << "a pop without a mask does nothing";
+    EXPECT_EQ(support.numMasks(), 0u);
 
     Matrix expectedMvp = support.modelViewMatrix();
     expectedMvp.concat(support.projectionMatrix());

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/display/Sprite.h"
+#include "engine/display/Stage.h"
+#include "engine/render/RenderSupport.h"
+#include "platform/gpu/Context3D.h"
+#include "platform/gpu/GlContext3D.h"
+#include "platform/media/BitmapData.h"
+#include "support/GlTestDevice.h"
+#include "support/TestEngine.h"
+
+namespace glscene {
+
+// GL contexts on the headless device every GL test of the process shares.
+inline platform::Context3DProvider glProvider() {
+    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
+    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
+        if (!device) return nullptr;
+        return std::make_shared<platform::GlContext3D>(device, profile);
+    };
+}
+
+inline std::string hex(std::uint32_t value) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += DIGITS[(value >> shift) & 0xF];
+    return text;
+}
+
+// Whether every channel of two ARGB values differs by at most `tolerance` of 255.
+inline testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int difference =
+            static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(difference) > tolerance) {
+            return testing::AssertionFailure() << hex(actual) << " is not near " << hex(expected);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// A SIZE x SIZE point stage on a GL context of the same pixel size with a black background, drawn
+// frame by frame as the engine draws it, by a render support of the scene's own so that draw calls
+// can be counted. Objects go under the engine's root sprite.
+class GlScene {
+public:
+    static constexpr int SIZE = 64;
+
+    GlScene() {
+        engine.engine().stage()->setColor(0x000000);
+    }
+
+    // One frame as the engine draws it; answers its draw calls.
+    int drawFrame() {
+        engine.engine().makeCurrent();
+        platform::Context3D& context = engine.context();
+        support.nextFrame();
+        context.setDepthTest(false, "always");
+        context.setCulling("none");
+        context.setStencilReferenceValue(0, 255, 255);
+        support.setRenderTarget(nullptr);
+        support.setOrthographicProjection(0, 0, SIZE, SIZE);
+        support.clear(stage().color(), 1.0);
+        stage().render(support, 1.0);
+        support.finishQuadBatch();
+        return support.drawCount();
+    }
+
+    platform::BitmapData readBack() {
+        platform::BitmapData frame(SIZE, SIZE, true, 0);
+        engine.context().drawToBitmapData(frame);
+        return frame;
+    }
+
+    vovuvuzo::Stage& stage() { return *engine.engine().stage(); }
+    vovuvuzo::Sprite& root() { return static_cast<vovuvuzo::Sprite&>(*engine.engine().root()); }
+
+    testsupport::TestEngine engine{glProvider(), "baselineConstrained", SIZE, SIZE};
+    vovuvuzo::RenderSupport support;
+};
+
+inline std::uint32_t at(const platform::BitmapData& frame, int x, int y) {
+    return frame.getPixel32(x, y);
+}
+
+}  // namespace glscene
