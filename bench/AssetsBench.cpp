@@ -33,9 +33,12 @@
 #include "platform/media/ImageDecoder.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
+#include "support/BenchMeasures.h"
 #include "support/NullContext3D.h"
 
 namespace {
+
+using benchsupport::median;
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
@@ -152,11 +155,6 @@ double decodeAlone(const AtlasFolder& folder) {
         benchmark::DoNotOptimize(platform::ImageDecoder::decode(picture));
     }
     return millisecondsSince(start);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_AssetsLoadFolder(benchmark::State& state) {

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,9 +32,15 @@
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
+#include "support/BenchMeasures.h"
+#include "support/CountingGlContext3D.h"
 #include "support/NullContext3D.h"
 
 namespace {
+
+using benchsupport::CountingGlContext3D;
+using benchsupport::keepMesaDriverMapped;
+using benchsupport::median;
 
 constexpr int IMAGE_COUNT = 1000;
 constexpr int FRAMES = 400;
@@ -45,20 +50,6 @@ constexpr int COLUMNS = 40;
 constexpr double IMAGE_SIZE = 16;
 constexpr int ATLAS_CELLS = 4;  // 4 x 4 pictures of 16 x 16 points at scale 2
 constexpr int ATLAS_PIXELS = static_cast<int>(ATLAS_CELLS * IMAGE_SIZE * 2);
-
-// A GL context that counts its draw calls.
-class CountingGlContext3D : public platform::GlContext3D {
-public:
-    using GlContext3D::GlContext3D;
-    int draws = 0;
-
-protected:
-    void drawIndexed(const std::shared_ptr<platform::IndexBuffer3D>& indexBuffer, int firstIndex,
-                     int numTriangles) override {
-        ++draws;
-        GlContext3D::drawIndexed(indexBuffer, firstIndex, numTriangles);
-    }
-};
 
 std::shared_ptr<platform::BitmapData> atlasPicture() {
     auto atlas = std::make_shared<platform::BitmapData>(ATLAS_PIXELS, ATLAS_PIXELS, true, 0);
@@ -102,18 +93,6 @@ struct FlattenScene {
     }
     ~FlattenScene() { engine->dispose(); }
 };
-
-void keepMesaDriverMapped() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                             "/usr/lib/dri/swrast_dri.so"}) {
-        if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return;
-    }
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One engine frame and the wait for the driver, in seconds.
 template <class Finish>

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -23,8 +22,11 @@
 #include "platform/gpu/EglHeadlessDevice.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
+#include "support/BenchMeasures.h"
 
 namespace {
+
+using benchsupport::keepMesaDriverMapped;
 
 using vovuvuzo::VertexData;
 
@@ -207,16 +209,6 @@ struct SceneOrError {
     std::unique_ptr<UploadScene> scene;
     std::string error;
 };
-
-// Mesa's software driver leaves a small allocation behind when eglTerminate unloads it at exit,
-// which LeakSanitizer reports without a usable stack. Kept mapped for the whole process, the
-// driver keeps that allocation reachable; no suppression is needed that could hide a leak of ours.
-void keepMesaDriverMapped() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                             "/usr/lib/dri/swrast_dri.so"}) {
-        if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return;
-    }
-}
 
 SceneOrError createScene() {
     keepMesaDriverMapped();

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -39,9 +38,15 @@
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchMeasures.h"
+#include "support/CountingGlContext3D.h"
 #include "support/NullContext3D.h"
 
 namespace {
+
+using benchsupport::CountingGlContext3D;
+using benchsupport::keepMesaDriverMapped;
+using benchsupport::median;
 
 using vovuvuzo::VertexData;
 
@@ -109,20 +114,6 @@ std::shared_ptr<platform::BitmapData> atlasPicture() {
     }
     return atlas;
 }
-
-// A GL context that counts its draw calls.
-class CountingGlContext3D : public platform::GlContext3D {
-public:
-    using GlContext3D::GlContext3D;
-    int draws = 0;
-
-protected:
-    void drawIndexed(const std::shared_ptr<platform::IndexBuffer3D>& indexBuffer, int firstIndex,
-                     int numTriangles) override {
-        ++draws;
-        GlContext3D::drawIndexed(indexBuffer, firstIndex, numTriangles);
-    }
-};
 
 // The engine on a headless native stage of the iPhone's size, its stage scaled onto the back buffer,
 // with the sprites as images of one atlas under its root.
@@ -229,18 +220,6 @@ struct RawScene {
         context->present();
     }
 };
-
-void keepMesaDriverMapped() {
-    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
-                             "/usr/lib/dri/swrast_dri.so"}) {
-        if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return;
-    }
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 template <class Frame>
 double timeFrame(Frame&& frame) {

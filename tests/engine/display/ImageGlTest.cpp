@@ -20,6 +20,7 @@
 #include "support/GlTestDevice.h"
 #include "support/PictureFiles.h"
 #include "support/TestEngine.h"
+#include "support/PixelAssertions.h"
 
 namespace {
 
@@ -39,23 +40,7 @@ platform::Context3DProvider glProvider() {
     };
 }
 
-std::string hex(std::uint32_t value) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += DIGITS[(value >> shift) & 0xF];
-    return text;
-}
-
-// Whether every channel of two premultiplied ARGB values differs by at most `tolerance` of 255.
-testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 2) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int difference = static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(difference) > tolerance) {
-            return testing::AssertionFailure() << hex(actual) << " is not near " << hex(expected);
-        }
-    }
-    return testing::AssertionSuccess();
-}
+using testsupport::near;
 
 std::shared_ptr<BitmapData> pixels(int width, int height, const std::vector<std::uint32_t>& straightArgb) {
     auto bitmap = std::make_shared<BitmapData>(width, height, true, 0);

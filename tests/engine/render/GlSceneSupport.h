@@ -14,6 +14,7 @@
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
+#include "support/PixelAssertions.h"
 #include "support/TestEngine.h"
 
 namespace glscene {
@@ -27,23 +28,9 @@ inline platform::Context3DProvider glProvider() {
     };
 }
 
-inline std::string hex(std::uint32_t value) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += DIGITS[(value >> shift) & 0xF];
-    return text;
-}
-
-// Whether every channel of two ARGB values differs by at most `tolerance` of 255.
+// Pixels drawn through masks and clip rectangles are compared with a tolerance of 3 of 255.
 inline testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int difference =
-            static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(difference) > tolerance) {
-            return testing::AssertionFailure() << hex(actual) << " is not near " << hex(expected);
-        }
-    }
-    return testing::AssertionSuccess();
+    return testsupport::near(actual, expected, tolerance);
 }
 
 // A SIZE x SIZE point stage on a GL context of the same pixel size with a black background, drawn
