@@ -1,5 +1,6 @@
 #include "engine/render/RenderSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -217,6 +218,7 @@ const std::shared_ptr<Texture>& RenderSupport::renderTarget() const {
 void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int antiAlias) {
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
+    const std::uint32_t previousReference = masksOnTarget();
     mRenderTarget = std::move(target);
     applyClipRect();
     if (mRenderTarget) {
@@ -224,6 +226,28 @@ void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int antiAli
     } else {
         context->setRenderToBackBuffer();
     }
+    recordTargetSelection(mRenderTarget);
+    const std::uint32_t reference = masksOnTarget();
+    if (reference != previousReference) context->setStencilReferenceValue(reference);
+}
+
+// A target already selected is returned to, which closes the selections made after it; any other
+// target opens a selection of its own.
+void RenderSupport::recordTargetSelection(const std::shared_ptr<Texture>& target) {
+    const auto selected =
+        std::find_if(mTargetSelections.begin(), mTargetSelections.end(),
+                     [&target](const TargetSelection& selection) { return selection.target == target; });
+    if (selected != mTargetSelections.end()) {
+        mTargetSelections.erase(selected + 1, mTargetSelections.end());
+    } else {
+        mTargetSelections.push_back({target, mMasks.size()});
+    }
+}
+
+// Never below zero, even when masks pushed before the target was selected are popped while drawing into it.
+std::uint32_t RenderSupport::masksOnTarget() const noexcept {
+    const std::size_t before = mTargetSelections.back().masksBefore;
+    return static_cast<std::uint32_t>(mMasks.size() > before ? mMasks.size() - before : 0);
 }
 
 platform::Rectangle RenderSupport::pushClipRect(const platform::Rectangle& rectangle) {
@@ -282,10 +306,10 @@ void RenderSupport::pushMask(const std::shared_ptr<DisplayObject>& mask) {
     platform::Context3D* const context = currentContext();
     if (!context) return;
     finishQuadBatch();
-    // Where the stencil equals the number of masks in force so far, the new mask raises it by one.
+    // Where the stencil equals the number of masks on this target so far, the new mask raises it by one.
     setStencilPass(*context, platform::Context3DStencilAction::INCREMENT_SATURATE);
     drawMask(*mask);
-    context->setStencilReferenceValue(static_cast<std::uint32_t>(mMasks.size()));
+    context->setStencilReferenceValue(masksOnTarget());
     setStencilPass(*context, platform::Context3DStencilAction::KEEP);
 }
 
@@ -298,7 +322,7 @@ void RenderSupport::popMask() {
     finishQuadBatch();
     setStencilPass(*context, platform::Context3DStencilAction::DECREMENT_SATURATE);
     drawMask(*mask);
-    context->setStencilReferenceValue(static_cast<std::uint32_t>(mMasks.size()));
+    context->setStencilReferenceValue(masksOnTarget());
     setStencilPass(*context, platform::Context3DStencilAction::KEEP);
 }
 
@@ -351,6 +375,7 @@ void RenderSupport::nextFrame() {
     resetMatrix();
     trimQuadBatches();
     mMasks.clear();
+    mTargetSelections.resize(1);
     mCurrentQuadBatchID = 0;
     mBlendMode = BlendMode::NORMAL;
     mDrawCount = 0;

@@ -86,8 +86,11 @@ public:
 
     // The texture being drawn into; null for the back buffer.
     virtual const std::shared_ptr<Texture>& renderTarget() const;
-    // Selects the target; what was batched is drawn into the previous one first. Raises
-    // MissingContextError "Vovuvuzo context is missing" without a GPU context.
+    // Selects the target; what was batched is drawn into the previous one first. Masks belong to
+    // the target they were drawn into: a newly selected target starts with none in force (stencil
+    // reference 0), and selecting again a target selected earlier, and not yet left for good,
+    // returns to it and to the masks it had. Raises MissingContextError "Vovuvuzo context is
+    // missing" without a GPU context.
     virtual void setRenderTarget(std::shared_ptr<Texture> target, int antiAlias = 0);
 
     // Pushes a clip rectangle in stage coordinates and answers the clip rectangle now in force: its
@@ -104,7 +107,8 @@ public:
     std::size_t clipRectStackSize() const noexcept { return mClipRectStackSize; }
 
     // Adds a mask in force while the masked object draws: the mask's shape is drawn into the
-    // stencil buffer (no colour), after which only pixels covered by every mask in force are drawn.
+    // stencil buffer (no colour) of the current target, after which only pixels covered by every
+    // mask pushed on that target are drawn.
     // A mask on a stage is placed where it is on its stage, any other in the space of the object
     // being masked. Without a GPU context only the list changes. Raises TypeError for a null mask.
     virtual void pushMask(const std::shared_ptr<DisplayObject>& mask);
@@ -120,8 +124,8 @@ public:
     virtual void batchQuadBatch(const QuadBatch& quadBatch, double parentAlpha);
     // Draws the batch being filled, if it holds quads, and moves on to the next batch of the pool.
     virtual void finishQuadBatch();
-    // Resets the per-frame state: matrices, masks, batch index, blend mode and draw count; trims
-    // the pool when the last frame needed less than half of it.
+    // Resets the per-frame state: matrices, masks, target selections, batch index, blend mode and
+    // draw count; trims the pool when the last frame needed less than half of it.
     virtual void nextFrame();
     // Clears the target with the colour (0xRRGGBB) and alpha.
     virtual void clear(std::uint32_t rgb = 0, double alpha = 0.0);
@@ -147,7 +151,16 @@ public:
                                              std::string_view smoothing = "bilinear");
 
 private:
+    // A target selection still open: the target and the number of masks in force when it was selected.
+    struct TargetSelection {
+        std::shared_ptr<Texture> target;
+        std::size_t masksBefore = 0;
+    };
+
     void drawMask(DisplayObject& mask);
+    void recordTargetSelection(const std::shared_ptr<Texture>& target);
+    // The masks pushed since the current target was selected: the stencil reference value in force.
+    std::uint32_t masksOnTarget() const noexcept;
     void trimQuadBatches();
     static std::shared_ptr<QuadBatch> createQuadBatch();
 
@@ -169,6 +182,8 @@ private:
     std::vector<std::shared_ptr<QuadBatch>> mQuadBatches;
     std::size_t mCurrentQuadBatchID = 0;
     std::vector<std::shared_ptr<DisplayObject>> mMasks;
+    // Outermost first; the back buffer, selected before any mask, is always at the bottom.
+    std::vector<TargetSelection> mTargetSelections{TargetSelection{}};
 };
 
 }  // namespace vovuvuzo

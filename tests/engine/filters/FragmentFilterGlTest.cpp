@@ -125,6 +125,45 @@ TEST_F(FragmentFilterGlTest, AFilterDrawsTheSameAfterTheContextIsLost) {
     EXPECT_EQ(filter->programCreations, 2);
 }
 
+// Masks apply to the filter's output where it is drawn back, not inside its pass textures.
+TEST_F(FragmentFilterGlTest, AFilteredObjectUnderNestedMasksDrawsInsideThemOnly) {
+    attach({INVERT});
+    const auto left = std::make_shared<vovuvuzo::Sprite>();
+    left->setMask(std::make_shared<vovuvuzo::Quad>(20, 64, 0xFFFFFF));
+    const auto top = std::make_shared<vovuvuzo::Sprite>();
+    top->setMask(std::make_shared<vovuvuzo::Quad>(64, 16, 0xFFFFFF));
+    scene.root().removeChild(object);
+    top->addChild(object);
+    left->addChild(top);
+    scene.root().addChild(left);
+    expectFrame({{12, 12, INVERTED, "inside both masks"},
+                 {22, 12, BLACK, "outside the left mask"},
+                 {12, 20, BLACK, "outside the top mask"}});
+}
+
+// A mask pushed while drawing into a pass texture works on that texture's own stencil, also when
+// masks are in force on the back buffer.
+TEST_F(FragmentFilterGlTest, AMaskedChildInsideAFilteredSpriteIsMasked) {
+    const auto maskedChild = std::make_shared<vovuvuzo::Sprite>();
+    maskedChild->setMask(std::make_shared<vovuvuzo::Quad>(64, 16, 0xFFFFFF));
+    scene.root().removeChild(object);
+    maskedChild->addChild(object);
+    const auto filtered = std::make_shared<vovuvuzo::Sprite>();
+    filtered->setFilter(std::make_shared<ProgramFilter>(std::vector<std::string>{INVERT}));
+    filtered->addChild(maskedChild);
+    for (const bool underAMask : {false, true}) {
+        SCOPED_TRACE(underAMask ? "the filtered sprite under a back-buffer mask" : "the filtered sprite unmasked");
+        const auto holder = std::make_shared<vovuvuzo::Sprite>();
+        if (underAMask) holder->setMask(std::make_shared<vovuvuzo::Quad>(20, 64, 0xFFFFFF));
+        holder->addChild(filtered);
+        scene.root().addChild(holder);
+        expectFrame({{12, 12, INVERTED, "inside the child's mask"},
+                     {12, 20, BLACK, "outside the child's mask"},
+                     {22, 12, underAMask ? BLACK : INVERTED, "right of the back-buffer mask's edge"}});
+        scene.root().removeChild(holder);
+    }
+}
+
 TEST_F(FragmentFilterGlTest, AFlattenedSpriteHoldsTheFilterOutputOfItsChildren) {
     attach({INVERT});
     scene.root().removeChild(object);

@@ -112,6 +112,46 @@ TEST_F(RenderSupportTargetTest, AMaskRaisesTheStencilWhereItIsDrawnAndItsPopLowe
     EXPECT_EQ(context().state().frontStencil.bothPass, StencilAction::Keep) << "drawing leaves the stencil alone";
 }
 
+// Masks belong to the target they were drawn into: a texture selected under masks starts with a
+// stencil reference of 0, and going back to an earlier target restores the masks it had.
+TEST_F(RenderSupportTargetTest, TheStencilReferenceCountsOnlyTheMasksPushedOnTheCurrentTarget) {
+    const auto outer = vovuvuzo::Texture::empty(64, 64, true, false, true, 1.0);
+    const auto inner = vovuvuzo::Texture::empty(64, 64, true, false, true, 1.0);
+    const auto sibling = vovuvuzo::Texture::empty(64, 64, true, false, true, 1.0);
+    const auto mask = [] { return std::make_shared<vovuvuzo::Quad>(10, 10); };
+    const auto expectReference = [this](std::uint32_t expected, const char* when) {
+        EXPECT_EQ(context().state().stencilReference, expected) << when;
+    };
+    support.setRenderTarget(nullptr);
+    support.pushMask(mask());
+    support.pushMask(mask());
+    support.setRenderTarget(outer);
+    expectReference(0, "a texture selected under two back-buffer masks");
+    support.pushMask(mask());
+    expectReference(1, "a mask pushed on the texture");
+    ASSERT_EQ(context().draws().back().state.stencilReference, 0u)
+        << "the texture's mask is drawn where its stencil is 0";
+    support.setRenderTarget(inner);
+    expectReference(0, "a texture selected inside the first one");
+    support.setRenderTarget(sibling);
+    expectReference(0, "the next texture selected from there");
+    support.setRenderTarget(outer);
+    expectReference(1, "back on the first texture: its own mask");
+    support.popMask();
+    expectReference(0, "the texture's mask popped");
+    support.setRenderTarget(nullptr);
+    expectReference(2, "back on the back buffer: its two masks");
+    support.popMask();
+    expectReference(1, "a back-buffer mask popped");
+    support.setRenderTarget(inner);
+    support.popMask();
+    expectReference(0, "a back-buffer mask popped while drawing into a texture");
+    support.nextFrame();
+    support.setRenderTarget(nullptr);
+    support.pushMask(mask());
+    expectReference(1, "the next frame starts on the back buffer without masks");
+}
+
 TEST_F(RenderSupportTargetTest, PoppingWithoutAMaskDrawsNothing) {
     context().clearCalls();
     support.popMask();
