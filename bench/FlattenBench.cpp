@@ -8,8 +8,6 @@
 // alone, with draws going to a context that does nothing: unflattened_cpu_us and flattened_cpu_us.
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -26,20 +24,18 @@
 #include "engine/display/Stage.h"
 #include "engine/textures/Texture.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/Trace.h"
-#include "platform/gpu/EglHeadlessDevice.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/BenchMeasures.h"
 #include "support/CountingGlContext3D.h"
+#include "support/HeadlessGlBench.h"
 #include "support/NullContext3D.h"
 
 namespace {
 
 using benchsupport::CountingGlContext3D;
-using benchsupport::keepMesaDriverMapped;
 using benchsupport::median;
 
 constexpr int IMAGE_COUNT = 1000;
@@ -129,15 +125,13 @@ Figures measure(FlattenScene& scene, Finish finish, const int* draws) {
 }
 
 void BM_Flatten(benchmark::State& state) {
-    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
-    keepMesaDriverMapped();
-    std::shared_ptr<platform::GlDevice> device = platform::EglHeadlessDevice::create();
-    if (!device) {
-        platform::Trace::setSink(previousSink);
-        state.SkipWithError("no headless GL (EGL surfaceless, OpenGL 3.3 core)");
+    const benchsupport::HeadlessGlBench gl;
+    if (!gl.device()) {
+        state.SkipWithError(benchsupport::HeadlessGlBench::NO_GL);
         return;
     }
-    const auto finishGl = reinterpret_cast<void (*)()>(eglGetProcAddress("glFinish"));
+    const std::shared_ptr<platform::GlDevice>& device = gl.device();
+    const auto finishGl = [&gl] { gl.finish(); };
     try {
         for (auto _ : state) {
             std::shared_ptr<CountingGlContext3D> context;
@@ -157,7 +151,6 @@ void BM_Flatten(benchmark::State& state) {
     } catch (const std::exception& failure) {
         state.SkipWithError((std::string("flatten scene failed: ") + failure.what()).c_str());
     }
-    platform::Trace::setSink(previousSink);
 }
 BENCHMARK(BM_Flatten)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

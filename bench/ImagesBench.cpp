@@ -10,8 +10,6 @@
 // both see the same machine state.
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -31,8 +29,6 @@
 #include "engine/textures/Texture.h"
 #include "engine/utils/VertexData.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/Trace.h"
-#include "platform/gpu/EglHeadlessDevice.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
@@ -40,12 +36,12 @@
 #include "support/AllocationCounter.h"
 #include "support/BenchMeasures.h"
 #include "support/CountingGlContext3D.h"
+#include "support/HeadlessGlBench.h"
 #include "support/NullContext3D.h"
 
 namespace {
 
 using benchsupport::CountingGlContext3D;
-using benchsupport::keepMesaDriverMapped;
 using benchsupport::median;
 
 using vovuvuzo::VertexData;
@@ -270,15 +266,13 @@ Figures measure(EngineScene& engine, RawScene& raw, Finish finish, const int* en
 }
 
 void BM_Images(benchmark::State& state) {
-    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
-    keepMesaDriverMapped();
-    std::shared_ptr<platform::GlDevice> device = platform::EglHeadlessDevice::create();
-    if (!device) {
-        platform::Trace::setSink(previousSink);
-        state.SkipWithError("no headless GL (EGL surfaceless, OpenGL 3.3 core)");
+    const benchsupport::HeadlessGlBench gl;
+    if (!gl.device()) {
+        state.SkipWithError(benchsupport::HeadlessGlBench::NO_GL);
         return;
     }
-    const auto finishGl = reinterpret_cast<void (*)()>(eglGetProcAddress("glFinish"));
+    const std::shared_ptr<platform::GlDevice>& device = gl.device();
+    const auto finishGl = [&gl] { gl.finish(); };
     try {
         for (auto _ : state) {
             std::shared_ptr<CountingGlContext3D> engineContext;
@@ -305,7 +299,6 @@ void BM_Images(benchmark::State& state) {
     } catch (const std::exception& failure) {
         state.SkipWithError((std::string("images scene failed: ") + failure.what()).c_str());
     }
-    platform::Trace::setSink(previousSink);
 }
 BENCHMARK(BM_Images)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
