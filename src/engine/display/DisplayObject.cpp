@@ -396,10 +396,6 @@ const platform::Matrix3D& DisplayObject::transformationMatrix3D() const {
     return MatrixUtil::convertTo3D(transformationMatrix(), *mTransformationMatrix3D);
 }
 
-bool DisplayObject::hasVisibleArea() const noexcept {
-    return mAlpha != 0.0 && mVisible && !mIsMask && mScaleX != 0.0 && mScaleY != 0.0;
-}
-
 platform::Rectangle DisplayObject::bounds() const {
     platform::Rectangle result;
     return getBounds(mParent, result);

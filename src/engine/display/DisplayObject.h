@@ -95,7 +95,9 @@ public:
     // The 2D matrix as a 4x4 matrix (a Sprite3D answers its full 3D placement).
     virtual const platform::Matrix3D& transformationMatrix3D() const;
 
-    bool hasVisibleArea() const noexcept;
+    bool hasVisibleArea() const noexcept {
+        return mAlpha != 0.0 && mVisible && !mIsMask && mScaleX != 0.0 && mScaleY != 0.0;
+    }
     bool is3D() const noexcept { return mIs3D; }
     bool isMask() const noexcept { return mIsMask; }
 
@@ -191,29 +193,31 @@ private:
     // The stage, or IllegalOperationError "Object not connected to stage".
     Stage& requireStage() const;
 
+    // The fields every frame reads for every object come first, close together, so that a walk
+    // of a large tree touches as few cache lines per object as it can.
+    mutable platform::Matrix mTransformationMatrix;
     double mX = 0.0;
     double mY = 0.0;
-    double mPivotX = 0.0;
-    double mPivotY = 0.0;
     double mScaleX = 1.0;
     double mScaleY = 1.0;
+    double mAlpha = 1.0;
+    double mPivotX = 0.0;
+    double mPivotY = 0.0;
     double mSkewX = 0.0;
     double mSkewY = 0.0;
     double mRotation = 0.0;
-    double mAlpha = 1.0;
     bool mVisible = true;
+    bool mIsMask = false;
+    mutable bool mOrientationChanged = false;
+    bool mIs3D = false;
     bool mTouchable = true;
     bool mUseHandCursor = false;
+    std::shared_ptr<FragmentFilter> mFilter;
+    std::shared_ptr<DisplayObject> mMask;
     std::string mBlendMode{BlendMode::AUTO};
     std::optional<std::string> mName;
     DisplayObjectContainer* mParent = nullptr;
-    mutable platform::Matrix mTransformationMatrix;
     mutable std::unique_ptr<platform::Matrix3D> mTransformationMatrix3D;
-    mutable bool mOrientationChanged = false;
-    std::shared_ptr<FragmentFilter> mFilter;
-    bool mIs3D = false;
-    std::shared_ptr<DisplayObject> mMask;
-    bool mIsMask = false;
 };
 
 }  // namespace vovuvuzo

@@ -1,5 +1,7 @@
 #include "engine/display/Quad.h"
 
+#include <cstring>
+
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
@@ -74,17 +76,18 @@ void Quad::copyQuadTransformed(const VertexData& source, VertexData& targetData,
     }
     const double* from = source.rawData().data();
     double* to = targetData.rawData().data() + static_cast<std::ptrdiff_t>(vertexID) * stride;
+    constexpr std::size_t restBytes = (stride - 2) * sizeof(double);
     for (int vertex = 0; vertex < 4; ++vertex, from += stride, to += stride) {
-        const double x = from[0];
-        const double y = from[1];
         if (matrix) {
+            const double x = from[0];
+            const double y = from[1];
             to[0] = (matrix->a * x + matrix->c * y) + matrix->tx;
             to[1] = (matrix->d * y + matrix->b * x) + matrix->ty;
         } else {
-            to[0] = x;
-            to[1] = y;
+            to[0] = from[0];
+            to[1] = from[1];
         }
-        for (int element = 2; element < stride; ++element) to[element] = from[element];
+        std::memcpy(to + 2, from + 2, restBytes);
     }
 }
 

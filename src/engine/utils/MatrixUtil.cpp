@@ -60,13 +60,6 @@ void skew(platform::Matrix& matrix, double skewX, double skewY) noexcept {
                  m.tx * cosY - m.ty * sinX, m.tx * sinY + m.ty * cosX);
 }
 
-void prependMatrix(platform::Matrix& base, const platform::Matrix& prepended) noexcept {
-    const platform::Matrix m = base;
-    const platform::Matrix p = prepended;
-    base.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
-               m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
-}
-
 void prependTranslation(platform::Matrix& matrix, double tx, double ty) noexcept {
     matrix.tx += matrix.a * tx + matrix.c * ty;
     matrix.ty += matrix.b * tx + matrix.d * ty;
