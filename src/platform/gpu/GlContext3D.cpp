@@ -201,18 +201,6 @@ void GlContext3D::applyBackBuffer() {
     }
 }
 
-GLuint GlContext3D::targetDepthStencil(int width, int height) {
-    GLuint& renderbuffer = mTargetDepthStencils[{width, height}];
-    if (renderbuffer == 0) {
-        const GlFunctions& gl = mCore->gl();
-        renderbuffer = mCore->createRenderbuffer();
-        gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    }
-    return renderbuffer;
-}
-
 GlContext3D::Target GlContext3D::bindTarget(GlStateCache& cache) {
     const RenderTargetSettings& target = state().renderTarget;
     if (!target.texture) {
@@ -222,8 +210,7 @@ GlContext3D::Target GlContext3D::bindTarget(GlStateCache& cache) {
         return {back.width, back.height, false};
     }
     TextureBase& texture = *target.texture;
-    const GLuint depthStencil = target.depthAndStencil ? targetDepthStencil(texture.width(), texture.height()) : 0;
-    cache.bindFramebuffer(dynamic_cast<GlTextureObject&>(texture).storage().renderTarget(depthStencil));
+    cache.bindFramebuffer(dynamic_cast<GlTextureObject&>(texture).storage().renderTarget(target.depthAndStencil));
     cache.viewport(texture.width(), texture.height());
     return {texture.width(), texture.height(), true};
 }
@@ -392,7 +379,6 @@ void GlContext3D::releaseAll() noexcept {
     mCore->shutDown();
     mBackFramebuffer = mBackColor = mBackDepthStencil = 0;
     mSamplers.fill(0);
-    mTargetDepthStencils.clear();
 }
 
 void GlContext3D::checkErrors(const char* operation) const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,7 +54,6 @@ private:
     void bindAttributes(GlStateCache& cache, const AgalProgram& vertexProgram);
     void bindTextures(GlStateCache& cache, const AgalProgram& fragmentProgram);
     GLuint sampler(const AgalSamplerState& state);
-    GLuint targetDepthStencil(int width, int height);
     void checkErrors(const char* operation) const;
 
     std::shared_ptr<GlContextCore> mCore;
@@ -65,7 +63,6 @@ private:
     GLuint mBackColor = 0;
     GLuint mBackDepthStencil = 0;
     std::array<GLuint, 4 * 3 * 2> mSamplers{};
-    std::map<std::pair<int, int>, GLuint> mTargetDepthStencils;
     std::vector<std::uint32_t> mReadBack;
 };
 

@@ -15,7 +15,7 @@ constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
 }  // namespace
 
 GlTextureStorage::GlTextureStorage(std::shared_ptr<GlContextCore> core, int width, int height, TextureFormat format)
-    : mCore(std::move(core)), mFormat(format) {
+    : mCore(std::move(core)), mFormat(format), mWidth(width), mHeight(height) {
     GlStateCache& cache = mCore->begin();
     const GlFunctions& gl = mCore->gl();
     mTexture = mCore->createTexture();
@@ -60,16 +60,15 @@ void GlTextureStorage::writeCompressedLevel(int level, int width, int height, st
     noteLevel(level);
 }
 
-GLuint GlTextureStorage::renderTarget(GLuint depthStencil) {
+GLuint GlTextureStorage::renderTarget(bool withDepthAndStencil) {
     GlStateCache& cache = mCore->begin();
     const GlFunctions& gl = mCore->gl();
     const bool created = mFramebuffer == 0;
     if (created) mFramebuffer = mCore->createFramebuffer();
     cache.bindFramebuffer(mFramebuffer);
     if (created) gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture, 0);
-    if (created || depthStencil != mAttachedDepthStencil) {
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-        mAttachedDepthStencil = depthStencil;
+    if (created || withDepthAndStencil != mDepthStencilAttached) {
+        attachDepthStencil(withDepthAndStencil);
         if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             throw Error("The texture cannot be rendered into: its framebuffer is incomplete.");
         }
@@ -81,12 +80,28 @@ GLuint GlTextureStorage::renderTarget(GLuint depthStencil) {
     return mFramebuffer;
 }
 
+// Attaches (making it first when needed) or detaches the texture's depth and stencil buffer on
+// the bound framebuffer.
+void GlTextureStorage::attachDepthStencil(bool attached) {
+    const GlFunctions& gl = mCore->gl();
+    if (attached && mDepthStencil == 0) {
+        mDepthStencil = mCore->createRenderbuffer();
+        gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthStencil);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mWidth, mHeight);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               attached ? mDepthStencil : 0);
+    mDepthStencilAttached = attached;
+}
+
 void GlTextureStorage::release() noexcept {
     if (!mCore->alive()) return;
     mCore->begin();
     if (mFramebuffer != 0) mCore->deleteFramebuffer(mFramebuffer);
+    if (mDepthStencil != 0) mCore->deleteRenderbuffer(mDepthStencil);
     mCore->deleteTexture(mTexture);
-    mFramebuffer = mTexture = 0;
+    mFramebuffer = mDepthStencil = mTexture = 0;
 }
 
 }  // namespace platform

@@ -24,20 +24,25 @@ public:
     void writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels, int rowLength);
     void writeCompressedLevel(int level, int width, int height, std::span<const std::uint8_t> blocks);
 
-    // The framebuffer rendering into level 0, with `depthStencil` (a renderbuffer of the texture's
-    // size, or 0 for none) attached. Rendering counts as content for level 0.
-    GLuint renderTarget(GLuint depthStencil);
+    // The framebuffer rendering into level 0, with or without the texture's own depth and stencil
+    // buffer attached. The buffer is made on first use and kept with the texture, so its content
+    // survives while other targets are drawn into. Rendering counts as content for level 0.
+    GLuint renderTarget(bool withDepthAndStencil);
 
     void release() noexcept;
 
 private:
     void noteLevel(int level);
+    void attachDepthStencil(bool attached);
 
     std::shared_ptr<GlContextCore> mCore;
     TextureFormat mFormat;
+    int mWidth;
+    int mHeight;
     GLuint mTexture = 0;
     GLuint mFramebuffer = 0;
-    GLuint mAttachedDepthStencil = 0;
+    GLuint mDepthStencil = 0;
+    bool mDepthStencilAttached = false;
     std::uint32_t mLevels = 0;
     int mMaxLevel = 0;
 };

@@ -254,6 +254,40 @@ TEST_F(GlContext3DGlTest, StencilActionsTakeTheirArgumentsInOrder) {
     EXPECT_EQ(at(readBack(), 0, 0), GREEN) << "saturating increments counted twice on top-left";
 }
 
+TEST_F(GlContext3DGlTest, EachRenderTargetKeepsItsOwnStencilWhileOthersAreDrawnInto) {
+    configure(4, 4);
+    auto solid = solidProgram();
+    auto first = context->createTexture(4, 4, "bgra", true);
+    auto second = context->createTexture(4, 4, "bgra", true);
+    // A stencil of 1 over the top half of the first target, drawn without colour.
+    context->setRenderToTexture(first, true);
+    context->clear(0, 0, 0, 1, 1, 0);
+    context->setBlendFactors("zero", "one");
+    context->setStencilActions("frontAndBack", "always", "incrementSaturate", "keep", "keep");
+    drawQuad(solid, {-1, 1, 1, 0});
+    // A target of the same size, its stencil cleared and drawn into.
+    context->setRenderToTexture(second, true);
+    context->clear(0, 0, 0, 1, 1, 0);
+    drawQuad(solid);
+    // Back on the first target, only its own stencil decides where red lands.
+    context->setRenderToTexture(first, true);
+    context->setBlendFactors("one", "zero");
+    context->setStencilReferenceValue(1);
+    context->setStencilActions("frontAndBack", "equal", "keep", "keep", "keep");
+    setColour(1, 0, 0, 1);
+    drawQuad(solid);
+    context->setStencilActions("frontAndBack", "always", "keep", "keep", "keep");
+    context->setRenderToBackBuffer();
+    context->clear(0, 0, 0, 1);
+    context->setTextureAt(0, first);
+    drawQuad(textureProgram());
+    const BitmapData pixels = readBack();
+    for (int y = 0; y < 4; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y) + ": " + row(pixels, y));
+        EXPECT_EQ(at(pixels, 1, y), y < 2 ? RED : BLACK);
+    }
+}
+
 TEST_F(GlContext3DGlTest, BlendFactorPairsCombinePremultipliedColoursByTheirFormula) {
     using Colour = std::array<double, 4>;
     // Premultiplied colours, quantised as 8-bit buffers hold them.
