@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
 #include "engine/display/QuadBatch.h"
 #include "engine/display/Stage.h"
@@ -112,9 +113,7 @@ void Sprite::renderFlattened(RenderSupport& support, double parentAlpha) {
     if (!mFlattenedContents) mFlattenedContents.emplace();
     std::vector<std::shared_ptr<QuadBatch>>& batches = *mFlattenedContents;
     if (mFlattenRequested) {
-        QuadBatch::compile(*this, batches);
-        if (mFlattenOptimized) QuadBatch::optimize(batches);
-        support.applyClipRect();
+        compileFlattenedContents(support, batches);
         mFlattenRequested = false;
     }
     const double renderAlpha = parentAlpha * alpha();
@@ -126,6 +125,21 @@ void Sprite::renderFlattened(RenderSupport& support, double parentAlpha) {
         const std::shared_ptr<QuadBatch> batch = (*mFlattenedContents)[i];
         const std::string_view batchMode = batch->blendMode();
         batch->renderCustom(mvpMatrix, renderAlpha, batchMode == BlendMode::AUTO ? support.blendMode() : batchMode);
+    }
+}
+
+// A filter in the subtree draws its passes through a render support of its own, which moves the
+// context to other targets and stencil references. The quads batched so far are drawn first, and
+// afterwards the support's target is selected again, with its masks and clip rectangle in force.
+void Sprite::compileFlattenedContents(RenderSupport& support, std::vector<std::shared_ptr<QuadBatch>>& batches) {
+    support.finishQuadBatch();
+    QuadBatch::compile(*this, batches);
+    if (mFlattenOptimized) QuadBatch::optimize(batches);
+    const Vovuvuzo* const engine = Vovuvuzo::current();
+    if (engine && engine->context()) {
+        support.setRenderTarget(support.renderTarget());
+    } else {
+        support.applyClipRect();
     }
 }
 

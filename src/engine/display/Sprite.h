@@ -52,6 +52,7 @@ public:
 private:
     void disposeFlattenedContents();
     void renderFlattened(RenderSupport& support, double parentAlpha);
+    void compileFlattenedContents(RenderSupport& support, std::vector<std::shared_ptr<QuadBatch>>& batches);
 
     std::optional<std::vector<std::shared_ptr<QuadBatch>>> mFlattenedContents;
     bool mFlattenRequested = false;

@@ -218,7 +218,6 @@ const std::shared_ptr<Texture>& RenderSupport::renderTarget() const {
 void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int antiAlias) {
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
-    const std::uint32_t previousReference = masksOnTarget();
     mRenderTarget = std::move(target);
     applyClipRect();
     if (mRenderTarget) {
@@ -227,8 +226,10 @@ void RenderSupport::setRenderTarget(std::shared_ptr<Texture> target, int antiAli
         context->setRenderToBackBuffer();
     }
     recordTargetSelection(mRenderTarget);
+    // Compared with the context itself: another render support (a filter compiled mid-frame) may
+    // have changed it.
     const std::uint32_t reference = masksOnTarget();
-    if (reference != previousReference) context->setStencilReferenceValue(reference);
+    if (context->state().stencilReference != reference) context->setStencilReferenceValue(reference);
 }
 
 // A target already selected is returned to, which closes the selections made after it; any other

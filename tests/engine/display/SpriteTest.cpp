@@ -133,8 +133,9 @@ TEST(SpriteFlatten, FlattenedSpritesDrawTheirCompiledBatchesInsteadOfTheChildren
 
     RecordingSupport support;
     flattened->render(support, 1.0);
-    EXPECT_EQ(support.log, (Log{"applyClipRect", "finishQuadBatch", "finishQuadBatch", "raiseDrawCount 2"}))
-        << "compiled once, then one draw call per batch";
+    EXPECT_EQ(support.log,
+              (Log{"finishQuadBatch", "applyClipRect", "finishQuadBatch", "finishQuadBatch", "raiseDrawCount 2"}))
+        << "what was batched drawn before the compile, compiled once, then one draw call per batch";
     EXPECT_EQ(support.drawCount(), 2);
     EXPECT_EQ(context.drawCount(), 2);
     child->setX(50);

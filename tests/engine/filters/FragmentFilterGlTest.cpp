@@ -177,4 +177,32 @@ TEST_F(FragmentFilterGlTest, AFlattenedSpriteHoldsTheFilterOutputOfItsChildren) 
     expectFrame({{28, 12, INVERTED, "unchanged until flattened again"}});
 }
 
+// Compiling a flattened sprite runs the filter's passes in the middle of a frame; the frame then
+// goes on in the target and under the masks it had.
+TEST_F(FragmentFilterGlTest, AFlattenedFilteredChildCompiledMidFrameKeepsTheTargetAndMasksInForce) {
+    attach({INVERT});
+    scene.root().removeChild(object);
+    const auto flattened = std::make_shared<vovuvuzo::Sprite>();
+    flattened->addChild(object);
+    {
+        SCOPED_TRACE("under a mask on the back buffer");
+        const auto holder = std::make_shared<vovuvuzo::Sprite>();
+        holder->setMask(std::make_shared<vovuvuzo::Quad>(20, 64, 0xFFFFFF));
+        holder->addChild(flattened);
+        scene.root().addChild(holder);
+        flattened->flatten();
+        expectFrame({{12, 12, INVERTED, "inside the mask"}, {22, 12, BLACK, "right of the mask's edge"}});
+        scene.root().removeChild(holder);
+    }
+    {
+        SCOPED_TRACE("inside a filtered sprite, drawn into its pass texture");
+        const auto outer = std::make_shared<vovuvuzo::Sprite>();
+        outer->setFilter(std::make_shared<ProgramFilter>(std::vector<std::string>{INVERT}));
+        outer->addChild(flattened);
+        scene.root().addChild(outer);
+        flattened->flatten();
+        expectFrame({{12, 12, ORIGINAL, "inverted twice"}, {30, 12, BLACK, "beside the object"}});
+    }
+}
+
 }  // namespace
