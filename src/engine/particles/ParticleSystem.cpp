@@ -141,15 +141,19 @@ void ParticleSystem::ageParticles(double passedTime) {
 
 // The emission clock owes time to emission; each particle due is aged at birth by the part of the
 // frame since it was due, so emission is even at any frame rate. At the maximum capacity due
-// particles are skipped, not postponed. A rate of 0 or below (or not a number) emits nothing while
-// the emission time still runs out; once it has, a system without live particles completes.
+// particles are skipped, not postponed. Particles that die at birth take no slot; after the most
+// a system can hold have died so in one frame, the rest due are skipped too, so that a rate far
+// above the frame rate costs bounded work even when no particle lives. A rate of 0 or below (or
+// not a number) emits nothing while the emission time still runs out; once it has, a system
+// without live particles completes.
 void ParticleSystem::emitParticles(double passedTime) {
     if (!(mEmissionTime > 0.0)) return;
     if (mEmissionRate > 0.0) {
         const double interval = 1.0 / mEmissionRate;
         mFrameTime += passedTime;
+        int diedAtBirth = 0;
         while (mFrameTime > 0.0) {
-            if (mNumParticles >= mMaxCapacity) {
+            if (mNumParticles >= mMaxCapacity || diedAtBirth >= MAX_NUM_PARTICLES) {
                 skipDueParticles(interval);
                 break;
             }
@@ -159,6 +163,8 @@ void ParticleSystem::emitParticles(double passedTime) {
             if (particle.totalTime > 0.0) {
                 advanceParticle(particle, mFrameTime);
                 ++mNumParticles;
+            } else {
+                ++diedAtBirth;
             }
             mFrameTime -= interval;
         }

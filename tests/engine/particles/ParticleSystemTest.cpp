@@ -146,6 +146,33 @@ TEST(ParticleSystemTest, CapacityDoublesUpToTheMaximumAndDueParticlesAreSkippedT
     EXPECT_EQ(fromNothing.capacity(), 8);
 }
 
+TEST(ParticleSystemTest, ParticlesDyingAtBirthAtAFloodRateCostBoundedWorkPerFrame) {
+    class DyingAtBirth : public ParticleSystem {
+    public:
+        using ParticleSystem::ParticleSystem;
+        int starts = 0;
+
+    protected:
+        void initParticle(Particle& particle) override {
+            ++starts;
+            particle.totalTime = 0.0;
+        }
+    };
+    TestEngine engine;
+    DyingAtBirth flood(sized(), 1e7, 4, 10);
+    flood.start();
+    flood.advanceTime(1.0 / 30);
+    EXPECT_EQ(flood.starts, ParticleSystem::MAX_NUM_PARTICLES) << "the rest due in the frame are skipped";
+    flood.advanceTime(1.0 / 30);
+    EXPECT_EQ(flood.starts, 2 * ParticleSystem::MAX_NUM_PARTICLES) << "no debt is carried into the next frame";
+    EXPECT_EQ(flood.numParticles(), 0);
+
+    DyingAtBirth slow(sized(), 60, 4, 10);
+    slow.start();
+    slow.advanceTime(1.0);
+    EXPECT_EQ(slow.starts, 60) << "at ordinary rates every due particle is started, even past the maximum";
+}
+
 TEST(ParticleSystemTest, CapacitiesAreKeptWithinTheLimits) {
     TestEngine engine;
     ParticleSystem huge(sized(), 10, 20000, 20000);
