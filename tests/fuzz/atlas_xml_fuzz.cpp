@@ -10,27 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/textures/Texture.h"
+#include "FuzzTexture.h"
 #include "engine/textures/TextureAtlas.h"
 #include "platform/app/Trace.h"
 #include "platform/util/Error.h"
 #include "platform/util/XmlDocument.h"
 
-namespace {
-
-// A texture of a given size and scale without GPU memory.
-class FuzzTexture : public vovuvuzo::Texture {
-public:
-    explicit FuzzTexture(double scale) : mScale(scale) {}
-    double width() const noexcept override { return 256; }
-    double height() const noexcept override { return 256; }
-    double scale() const noexcept override { return mScale; }
-
-private:
-    double mScale;
-};
-
-}  // namespace
+using fuzzsupport::FuzzTexture;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool silenced = [] {

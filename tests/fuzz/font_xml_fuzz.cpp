@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "FuzzTexture.h"
 #include "engine/display/QuadBatch.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/textures/Texture.h"
@@ -18,17 +19,7 @@
 
 namespace {
 
-// A texture of a given size and scale without GPU memory.
-class FuzzTexture : public vovuvuzo::Texture {
-public:
-    explicit FuzzTexture(double scale) : mScale(scale) {}
-    double width() const noexcept override { return 256; }
-    double height() const noexcept override { return 256; }
-    double scale() const noexcept override { return mScale; }
-
-private:
-    double mScale;
-};
+using fuzzsupport::FuzzTexture;
 
 constexpr std::string_view TEXT = "Hello, World!\nAVA To\t\xC3\x83 \xE2\x82\xAC wrap me please";
 constexpr std::string_view H_ALIGNS[] = {"left", "center", "right", "other"};
