@@ -28,6 +28,15 @@ protected:
         return made;
     }
 
+    // The target's picture drawn over the whole back buffer (cleared to black) and read back.
+    BitmapData drawnToBackBuffer(const std::shared_ptr<platform::Texture>& target) {
+        context->setRenderToBackBuffer();
+        context->clear(0, 0, 0, 1);
+        context->setTextureAt(0, target);
+        drawQuad(textureProgram());
+        return readBack();
+    }
+
     // The colour of every pixel of row y, as text, for readable failures.
     static std::string row(const BitmapData& bitmap, int y) {
         std::string text;
@@ -178,11 +187,7 @@ TEST_F(GlContext3DGlTest, ATextureRenderedIntoSamplesUpright) {
     context->clear(0, 0, 1, 1);
     setColour(1, 0, 0, 1);
     drawQuad(solidProgram(), {-1, 1, 1, 0});
-    context->setRenderToBackBuffer();
-    context->clear(0, 0, 0, 1);
-    context->setTextureAt(0, target);
-    drawQuad(textureProgram());
-    const BitmapData pixels = readBack();
+    const BitmapData pixels = drawnToBackBuffer(target);
     for (int y = 0; y < 4; ++y) {
         SCOPED_TRACE("row " + std::to_string(y) + ": " + row(pixels, y));
         EXPECT_EQ(at(pixels, 1, y), y < 2 ? RED : BLUE) << "the top drawn into the texture comes back on top";
@@ -277,11 +282,7 @@ TEST_F(GlContext3DGlTest, EachRenderTargetKeepsItsOwnStencilWhileOthersAreDrawnI
     setColour(1, 0, 0, 1);
     drawQuad(solid);
     context->setStencilActions("frontAndBack", "always", "keep", "keep", "keep");
-    context->setRenderToBackBuffer();
-    context->clear(0, 0, 0, 1);
-    context->setTextureAt(0, first);
-    drawQuad(textureProgram());
-    const BitmapData pixels = readBack();
+    const BitmapData pixels = drawnToBackBuffer(first);
     for (int y = 0; y < 4; ++y) {
         SCOPED_TRACE("row " + std::to_string(y) + ": " + row(pixels, y));
         EXPECT_EQ(at(pixels, 1, y), y < 2 ? RED : BLACK);
