@@ -2,21 +2,12 @@
 // whole sample frames of one or two channels at a positive sample rate.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 
+#include "FuzzCheck.h"
 #include "platform/media/Mp3Decoder.h"
 
-namespace {
-
-void check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "decoded audio broke a rule: %s\n", what);
-    std::abort();
-}
-
-}  // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const platform::PcmAudio audio = platform::Mp3Decoder::decode(std::span<const std::uint8_t>(data, size));

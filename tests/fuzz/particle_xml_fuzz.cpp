@@ -3,12 +3,11 @@
 // nor break the capacity limits, whatever numbers (or none) the document holds.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Sprite.h"
 #include "engine/particles/PDParticleSystem.h"
@@ -25,6 +24,8 @@
 
 namespace {
 
+using fuzzsupport::check;
+
 struct Rig {
     std::shared_ptr<platform::HeadlessStage> stage = std::make_shared<platform::HeadlessStage>(
         platform::DeviceProfile::named("iphone"), platform::RecordingContext3D::provider());
@@ -40,12 +41,6 @@ struct Rig {
         texture = vovuvuzo::Texture::fromColor(4, 4, 0xFFFFFFFF, false, 1.0);
     }
 };
-
-void check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "particle system broke a limit: %s\n", what);
-    std::abort();
-}
 
 void checkLimits(const vovuvuzo::ParticleSystem& system) {
     check(system.numParticles() >= 0, "negative particle count");
