@@ -35,7 +35,7 @@
 
 namespace {
 
-using benchsupport::CountingGlContext3D;
+using testsupport::CountingGlContext3D;
 using benchsupport::median;
 
 constexpr int IMAGE_COUNT = 1000;
@@ -135,10 +135,7 @@ void BM_Flatten(benchmark::State& state) {
     try {
         for (auto _ : state) {
             std::shared_ptr<CountingGlContext3D> context;
-            FlattenScene gpuScene([&](const std::string&, const std::string& profile) {
-                context = std::make_shared<CountingGlContext3D>(device, profile);
-                return context;
-            });
+            FlattenScene gpuScene(CountingGlContext3D::provider(device, context));
             const Figures gpu = measure(gpuScene, finishGl, &context->draws);
             FlattenScene cpuScene(benchsupport::NullContext3D::provider());
             const Figures cpu = measure(cpuScene, [] {}, nullptr);

@@ -41,7 +41,7 @@
 
 namespace {
 
-using benchsupport::CountingGlContext3D;
+using testsupport::CountingGlContext3D;
 using benchsupport::median;
 
 using vovuvuzo::VertexData;
@@ -276,10 +276,7 @@ void BM_Images(benchmark::State& state) {
     try {
         for (auto _ : state) {
             std::shared_ptr<CountingGlContext3D> engineContext;
-            EngineScene gpuEngine([&](const std::string&, const std::string& profile) {
-                engineContext = std::make_shared<CountingGlContext3D>(device, profile);
-                return engineContext;
-            });
+            EngineScene gpuEngine(CountingGlContext3D::provider(device, engineContext));
             RawScene gpuRaw(std::make_shared<platform::GlContext3D>(device, "baselineConstrained"));
             const Figures gpu = measure(gpuEngine, gpuRaw, finishGl, &engineContext->draws);
 

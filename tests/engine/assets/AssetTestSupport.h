@@ -6,17 +6,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/assets/AssetManager.h"
-#include "platform/app/RunLoop.h"
 #include "platform/media/BitmapData.h"
+#include "support/MainLoopWaits.h"
 #include "support/PictureFiles.h"
 #include "support/ToneMp3.h"
 
@@ -132,19 +130,7 @@ inline void writeFixture(const TempFolder& folder) {
     folder.write("sounds/tone.mp3", toneMp3());
 }
 
-// Runs turns of the main loop (timers, then later-turn work) until `done` holds or `limit` of wall
-// time has passed; returns whether `done` holds.
-inline bool runUntil(const std::function<bool()>& done,
-                     std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
-    platform::RunLoop loop(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        loop.runTurn();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::runUntil;
 
 // Runs the main loop for a while, for checks that something does not happen.
 inline void runFor(std::chrono::milliseconds time) {

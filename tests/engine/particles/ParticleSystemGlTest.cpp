@@ -11,6 +11,7 @@
 #include "engine/textures/Texture.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
+#include "support/CountingGlContext3D.h"
 #include "support/GlTestDevice.h"
 #include "support/TestEngine.h"
 #include "support/PixelAssertions.h"
@@ -18,24 +19,11 @@
 namespace {
 
 using platform::BitmapData;
+using testsupport::CountingGlContext3D;
 using vovuvuzo::Particle;
 using vovuvuzo::ParticleSystem;
 
 constexpr int SIZE = 64;
-
-// A GL context that counts its draw calls.
-class CountingGlContext3D : public platform::GlContext3D {
-public:
-    using GlContext3D::GlContext3D;
-    int draws = 0;
-
-protected:
-    void drawIndexed(const std::shared_ptr<platform::IndexBuffer3D>& indexBuffer, int firstIndex,
-                     int numTriangles) override {
-        ++draws;
-        GlContext3D::drawIndexed(indexBuffer, firstIndex, numTriangles);
-    }
-};
 
 // Four particles in a row of 8 x 8 point quads, at x = 8, 24, 40, 56 and y = 16, each in a colour
 // of its own; the last is half transparent.
@@ -65,15 +53,6 @@ using testsupport::near;
 class ParticleSystemGlTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(testsupport::sharedGlDevice(), nullptr) << "no headless GL device"; }
-
-    platform::Context3DProvider provider() {
-        std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-        return [this, device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-            if (!device) return nullptr;
-            context = std::make_shared<CountingGlContext3D>(device, profile);
-            return context;
-        };
-    }
 
     // Draws the stage over black and answers the GL draw calls the frame made.
     int drawFrame() {
@@ -112,7 +91,8 @@ protected:
     }
 
     std::shared_ptr<CountingGlContext3D> context;
-    testsupport::TestEngine engine{provider(), "baselineConstrained", SIZE, SIZE};
+    testsupport::TestEngine engine{CountingGlContext3D::provider(testsupport::sharedGlDevice(), context),
+                                   "baselineConstrained", SIZE, SIZE};
     vovuvuzo::RenderSupport support;
 };
 

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/app/RunLoop.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/IOErrorEvent.h"
 #include "platform/net/ProgressEvent.h"
 #include "platform/net/SecurityErrorEvent.h"
 #include "platform/net/URLLoader.h"
+#include "support/MainLoopWaits.h"
 
 namespace nettest {
 
@@ -51,19 +48,7 @@ struct LoadRecorder {
     }
 };
 
-// Runs turns of the main loop (timers, then later-turn work) until `done` holds or `limit` of
-// wall time has passed; returns whether `done` holds.
-inline bool runUntil(const std::function<bool()>& done,
-                     std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-    platform::RunLoop loop(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        loop.runTurn();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::runUntil;
 
 inline std::string text(const platform::URLLoader& loader) {
     return loader.data() ? std::string(loader.data()->begin(), loader.data()->end()) : std::string();
