@@ -1,9 +1,6 @@
 #include "engine/display/QuadBatch.h"
 
-#include <cxxabi.h>
-
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <typeinfo>
 
@@ -29,6 +26,7 @@
 #include "platform/gpu/Stage3D.h"
 #include "platform/gpu/VertexBuffer3D.h"
 #include "platform/util/Error.h"
+#include "platform/util/QualifiedClassName.h"
 
 namespace vovuvuzo {
 
@@ -72,15 +70,6 @@ void writeIndices(std::vector<std::uint32_t>& indices, int firstQuad, int endQua
         indices[slot + 4] = vertex + 3;
         indices[slot + 5] = vertex + 2;
     }
-}
-
-// The object's class with its namespace, as "vovuvuzo::ParticleSystem".
-std::string qualifiedClassName(const DisplayObject& object) {
-    const char* const mangled = typeid(object).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
 }  // namespace
@@ -137,7 +126,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuadBatch(*batch, alpha, &transformationMatrix,
                                                                          blendMode);
     } else {
-        throw platform::Error("Unsupported display object: " + qualifiedClassName(object));
+        throw platform::Error("Unsupported display object: " + platform::qualifiedClassName(typeid(object)));
     }
 
     if (isRoot) {

@@ -11,9 +11,7 @@
 #include "engine/animation/IAnimatable.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Sprite.h"
-#include "platform/system/DeviceProfile.h"
-#include "platform/system/Multitouch.h"
-#include "platform/system/MultitouchInputMode.h"
+#include "support/DeviceSwitches.h"
 #include "support/DisplayTestSupport.h"
 #include "support/HeadlessEngine.h"
 #include "support/TraceCapture.h"
@@ -22,23 +20,7 @@ namespace enginetest {
 
 using Log = std::vector<std::string>;
 
-// Switches the platform's device and the engine's class switches for one test; restores an
-// iPhone, the "gesture" input mode and lost-context handling afterwards. Made before any engine.
-class Switches {
-public:
-    explicit Switches(const std::string& device = "iphone", bool multitouch = false, bool handleLostContext = true) {
-        platform::DeviceProfile::named(device).apply();
-        vovuvuzo::Vovuvuzo::setMultitouchEnabled(multitouch);
-        vovuvuzo::Vovuvuzo::setHandleLostContext(handleLostContext);
-    }
-    ~Switches() {
-        platform::DeviceProfile::named("iphone").apply();
-        platform::Multitouch::setInputMode(platform::MultitouchInputMode::GESTURE);
-        vovuvuzo::Vovuvuzo::setHandleLostContext(true);
-    }
-    Switches(const Switches&) = delete;
-    Switches& operator=(const Switches&) = delete;
-};
+using Switches = testsupport::DeviceSwitches;
 
 // Logs every time it is advanced.
 class LoggingAnimatable : public vovuvuzo::IAnimatable {

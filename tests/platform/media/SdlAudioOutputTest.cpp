@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include "platform/media/AudioMixer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TraceCapture.h"
 
 namespace {
 
 using platform::AudioMixer;
 using platform::SdlAudioOutput;
+using testsupport::ScopedEnvironment;
 
 std::shared_ptr<const platform::PcmAudio> silence(std::size_t frames) {
     auto audio = std::make_shared<platform::PcmAudio>();
@@ -30,28 +30,6 @@ bool playsOut(AudioMixer& mixer) {
     }
     return mixer.voiceCount() == 0;
 }
-
-// Sets an environment variable for the scope, restoring the previous value.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name) {
-        if (const char* previous = std::getenv(name)) mPrevious = previous;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (mPrevious.empty()) {
-            unsetenv(mName.c_str());
-        } else {
-            setenv(mName.c_str(), mPrevious.c_str(), 1);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string mName;
-    std::string mPrevious;
-};
 
 TEST(SdlAudioOutputTest, PullsTheMixWhileItExists) {
     const ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");

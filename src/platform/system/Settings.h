@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The user's settings: addresses and identifiers that differ between installations (endpoints,
+// tracking and ad unit ids), each with a built-in default kept by its reader. A setting comes from
+// the environment variable QUARTZMEADOW_<KEY> (the key in upper case, other characters than
+// letters and digits as "_") when that is set, else from the file "settings.json" of the
+// application storage directory: one JSON object whose members are strings or numbers. A file
+// that cannot be read or is not such an object is traced and ignored, as is a member of another
+// kind. The file is read on first use and again after reload(). Main thread only.
+class Settings {
+public:
+    static constexpr std::string_view FILE_NAME = "settings.json";
+    static constexpr std::string_view ENVIRONMENT_PREFIX = "QUARTZMEADOW_";
+
+    Settings() = delete;
+
+    // The setting's text (a number in the file as the runtime writes numbers), or none when
+    // neither the environment nor the file gives it.
+    static std::optional<std::string> get(std::string_view key);
+    // The name of the environment variable that overrides `key` ("ga_id" gives QUARTZMEADOW_GA_ID).
+    static std::string environmentName(std::string_view key);
+    // Reads the file again on next use (after the storage directory or the file changed).
+    static void reload();
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/system/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/ScopedEnvironment.h"
+#include "support/TemporaryStorage.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+using platform::Settings;
+using testsupport::ScopedEnvironment;
+
+// A storage directory holding `content` as the settings file, read afresh.
+class SettingsTest : public ::testing::Test {
+protected:
+    void useFile(const std::string& content) {
+        storage.writeFile("settings.json", content);
+        Settings::reload();
+    }
+    void TearDown() override { Settings::reload(); }
+
+    testsupport::TemporaryStorage storage;
+};
+
+TEST_F(SettingsTest, TheEnvironmentOverridesTheFile) {
+    useFile(R"({"ga_id": "XY-12345678-9", "ranking_port": 901, "banner_id": "from file"})");
+    const ScopedEnvironment banner("QUARTZMEADOW_BANNER_ID", "from environment");
+    const ScopedEnvironment missing("QUARTZMEADOW_GA_ID", nullptr);
+
+    EXPECT_EQ(Settings::get("ga_id"), "XY-12345678-9");
+    EXPECT_EQ(Settings::get("ranking_port"), "901") << "numbers read as the runtime writes them";
+    EXPECT_EQ(Settings::get("banner_id"), "from environment");
+    EXPECT_EQ(Settings::get("interstitial_id"), std::nullopt);
+    const ScopedEnvironment only("QUARTZMEADOW_INTERSTITIAL_ID", "");
+    EXPECT_EQ(Settings::get("interstitial_id"), "") << "a variable that is set counts, even empty";
+}
+
+TEST_F(SettingsTest, MalformedFilesAndMembersAreTracedAndIgnored) {
+    const struct {
+        const char* content;
+        const char* traced;
+    } cases[] = {
+        {"{\"ga_id\": ", "cannot be read"},
+        {"[\"ga_id\"]", "is not a JSON object"},
+        {"{\"ga_id\": true}", "\"ga_id\""},
+    };
+    for (const auto& example : cases) {
+        const testsupport::TraceCapture traces;
+        useFile(example.content);
+        EXPECT_EQ(Settings::get("ga_id"), std::nullopt) << example.content;
+        EXPECT_TRUE(traces.contains(example.traced)) << example.content;
+    }
+
+    useFile(R"({"ga_id": null, "banner_id": "kept"})");
+    EXPECT_EQ(Settings::get("banner_id"), "kept") << "one bad member leaves the others";
+}
+
+TEST_F(SettingsTest, NoFileMeansNoSettings) {
+    Settings::reload();
+    EXPECT_EQ(Settings::get("ga_id"), std::nullopt);
+}
+
+TEST(SettingsNames, EnvironmentNamesAreUpperCaseWithUnderscores) {
+    EXPECT_EQ(Settings::environmentName("ga_id"), "QUARTZMEADOW_GA_ID");
+    EXPECT_EQ(Settings::environmentName("ranking.server-2"), "QUARTZMEADOW_RANKING_SERVER_2");
+}
+
+}  // namespace

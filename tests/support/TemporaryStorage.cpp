@@ -1,0 +1,38 @@
+#include "support/TemporaryStorage.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/fs/File.h"
+
+namespace testsupport {
+
+namespace {
+
+std::filesystem::path makeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-storage-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+}  // namespace
+
+TemporaryStorage::TemporaryStorage() : mRoot(makeTemporaryFolder()), mDataHome("XDG_DATA_HOME", mRoot.c_str()) {}
+
+TemporaryStorage::~TemporaryStorage() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mRoot, ignored);
+}
+
+std::filesystem::path TemporaryStorage::storageDirectory() const {
+    return platform::File::applicationStorageDirectory().nativePath();
+}
+
+void TemporaryStorage::writeFile(const std::string& name, const std::string& content) const {
+    std::ofstream(storageDirectory() / name, std::ios::binary) << content;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/ScopedEnvironment.h"
+
+namespace testsupport {
+
+// A fresh user data home for the scope: XDG_DATA_HOME points at a new temporary folder, so the
+// application storage directory (and what is read from it, such as the settings) lies inside it.
+// The folder is removed afterwards.
+class TemporaryStorage {
+public:
+    TemporaryStorage();
+    ~TemporaryStorage();
+    TemporaryStorage(const TemporaryStorage&) = delete;
+    TemporaryStorage& operator=(const TemporaryStorage&) = delete;
+
+    // The application storage directory inside the temporary data home (made when first asked).
+    std::filesystem::path storageDirectory() const;
+    // Writes `content` to the file of that name in the storage directory.
+    void writeFile(const std::string& name, const std::string& content) const;
+
+private:
+    std::filesystem::path mRoot;
+    ScopedEnvironment mDataHome;
+};
+
+}  // namespace testsupport
