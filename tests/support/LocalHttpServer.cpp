@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 
@@ -14,14 +15,32 @@ namespace testsupport {
 namespace {
 
 constexpr int POLL_STEP_MS = 10;
+constexpr std::size_t MAX_REQUEST_BYTES = 1 << 20;
 
 std::string reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
     case 302: return "Found";
     case 404: return "Not Found";
+    case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The value of a header in the request head, empty without it; names compare without case.
+std::string headerValue(const std::string& head, const std::string& name) {
+    const std::string lowerHead = lowerCase(head);
+    const std::size_t at = lowerHead.find("\r\n" + lowerCase(name) + ":");
+    if (at == std::string::npos) return {};
+    std::size_t start = at + name.size() + 3;
+    const std::size_t end = head.find("\r\n", start);
+    while (start < end && head[start] == ' ') ++start;
+    return head.substr(start, end - start);
 }
 
 }  // namespace
@@ -57,9 +76,15 @@ std::string LocalHttpServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(mPort) + path;
 }
 
-std::vector<std::string> LocalHttpServer::requestedPaths() const {
+std::vector<HttpRequestRecord> LocalHttpServer::requests() const {
     const std::lock_guard lock(mMutex);
     return mRequested;
+}
+
+std::vector<std::string> LocalHttpServer::requestedPaths() const {
+    std::vector<std::string> paths;
+    for (const HttpRequestRecord& request : requests()) paths.push_back(request.path);
+    return paths;
 }
 
 void LocalHttpServer::acceptConnections() {
@@ -77,31 +102,49 @@ void LocalHttpServer::answer(int connection) {
     const int active = ++mActive;
     for (int most = mMostConcurrent; active > most && !mMostConcurrent.compare_exchange_weak(most, active);) {
     }
-    std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && !mStopping) {
-        pollfd waiting{connection, POLLIN, 0};
-        if (poll(&waiting, 1, POLL_STEP_MS) <= 0) continue;
-        const ssize_t received = recv(connection, buffer, sizeof buffer, 0);
-        if (received <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(received));
-    }
-    const std::size_t pathStart = request.find(' ') + 1;
-    const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    HttpRequestRecord request = readRequest(connection);
     HttpReply reply{404, {{"Content-Type", "text/plain"}}, "not found", 0};
     {
         const std::lock_guard lock(mMutex);
-        mRequested.push_back(path);
-        if (const auto found = mReplies.find(path); found != mReplies.end()) reply = found->second;
+        if (const auto found = mReplies.find(request.path); found != mReplies.end()) reply = found->second;
+        mRequested.push_back(std::move(request));
     }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n" +
                        "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
-    const bool sent = sendAll(connection, head) && stall(connection, reply.stallMilliseconds) && sendAll(connection, reply.body);
+    const bool sent = stall(connection, reply.delayMilliseconds) && sendAll(connection, head) &&
+                      stall(connection, reply.stallMilliseconds) && sendAll(connection, reply.body);
     if (!sent) ++mAbandoned;
     close(connection);
     --mActive;
+}
+
+HttpRequestRecord LocalHttpServer::readRequest(int connection) const {
+    std::string received;
+    std::size_t headEnd = std::string::npos;
+    std::size_t wanted = MAX_REQUEST_BYTES;
+    char buffer[4096];
+    while (received.size() < wanted && !mStopping) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (poll(&waiting, 1, POLL_STEP_MS) <= 0) continue;
+        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(count));
+        if (headEnd == std::string::npos && (headEnd = received.find("\r\n\r\n")) != std::string::npos) {
+            const std::string length = headerValue(received.substr(0, headEnd + 2), "Content-Length");
+            wanted = headEnd + 4 + (length.empty() ? 0 : std::stoul(length));
+        }
+    }
+    HttpRequestRecord request;
+    const std::size_t pathStart = received.find(' ');
+    request.method = received.substr(0, pathStart);
+    request.path = received.substr(pathStart + 1, received.find(' ', pathStart + 1) - pathStart - 1);
+    if (headEnd != std::string::npos) {
+        request.contentType = headerValue(received.substr(0, headEnd + 2), "Content-Type");
+        request.body = received.substr(headEnd + 4);
+    }
+    return request;
 }
 
 bool LocalHttpServer::sendAll(int connection, const std::string& bytes) const {

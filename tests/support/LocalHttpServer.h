@@ -17,11 +17,21 @@ struct HttpReply {
     std::vector<std::pair<std::string, std::string>> headers;  // sent after Content-Length
     std::string body;
     int stallMilliseconds = 0;  // pause between the headers and the body
+    int delayMilliseconds = 0;  // pause before anything is sent (a server that does not answer)
+};
+
+// One request as the server received it.
+struct HttpRequestRecord {
+    std::string method;
+    std::string path;
+    std::string contentType;  // the Content-Type header, empty without one
+    std::string body;         // Content-Length bytes after the headers
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) for tests: one thread accepts,
-// one thread per connection answers GET requests from the replies set with `reply`, 404 for any
-// other path, and closes the connection. Stalls end early when the server stops.
+// one thread per connection reads one request (a body by its Content-Length), records it, answers
+// from the replies set with `reply` for its path (any method), 404 for any other path, and closes
+// the connection. Delays and stalls end early when the client hangs up or the server stops.
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -31,8 +41,11 @@ public:
 
     void reply(const std::string& path, HttpReply reply);
     std::string url(const std::string& path) const;
+    std::uint16_t port() const noexcept { return mPort; }
 
-    // Paths requested so far, in order of arrival.
+    // Requests received so far, in order of arrival.
+    std::vector<HttpRequestRecord> requests() const;
+    // Their paths.
     std::vector<std::string> requestedPaths() const;
     // The most connections that were being answered at one time.
     int mostConcurrentConnections() const { return mMostConcurrent; }
@@ -42,6 +55,7 @@ public:
 private:
     void acceptConnections();
     void answer(int connection);
+    HttpRequestRecord readRequest(int connection) const;
     bool sendAll(int connection, const std::string& bytes) const;
     bool stall(int connection, int milliseconds) const;
 
@@ -53,7 +67,7 @@ private:
     std::atomic<int> mAbandoned{0};
     mutable std::mutex mMutex;
     std::map<std::string, HttpReply> mReplies;
-    std::vector<std::string> mRequested;
+    std::vector<HttpRequestRecord> mRequested;
     std::vector<std::thread> mConnections;
     std::thread mAcceptor;
 };

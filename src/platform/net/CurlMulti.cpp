@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <deque>
 #include <map>
 #include <vector>
 
+#include "platform/app/Clock.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/net/HttpTransfer.h"
@@ -13,32 +15,57 @@ namespace platform {
 
 namespace {
 
+struct Entry {
+    HttpTransfer* transfer = nullptr;
+    // In the multi handle: started and not yet finished.
+    bool inFlight = false;
+};
+
 struct State {
     CURLM* multi = nullptr;
-    std::map<std::uint64_t, HttpTransfer*> transfers;
+    std::map<std::uint64_t, Entry> transfers;
+    std::deque<std::uint64_t> waiting;
+    std::size_t inFlight = 0;
     std::uint64_t lastId = 0;
     std::uint32_t pollTimer = 0;
 };
 
-// Made on first use and kept for the life of the process, as libcurl's global state is.
+// Made on first use and never destroyed, as libcurl's global state is: loaders still loading when
+// the process ends may unregister during static destruction.
 State& state() {
-    static State instance = [] {
+    static State& instance = *[] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        State made;
-        made.multi = curl_multi_init();
+        auto* made = new State;
+        made->multi = curl_multi_init();
         return made;
     }();
     return instance;
+}
+
+std::uint64_t idOf(CURL* handle) {
+    void* privateData = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_PRIVATE, &privateData);
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData));
+}
+
+// Takes a finished or stopped transfer out of the multi handle, freeing its place.
+void leaveFlight(State& current, Entry& entry) noexcept {
+    if (!entry.inFlight) return;
+    curl_multi_remove_handle(current.multi, entry.transfer->handle());
+    entry.inFlight = false;
+    --current.inFlight;
 }
 
 }  // namespace
 
 std::uint64_t CurlMulti::add(HttpTransfer& transfer) {
     State& current = state();
+    if (current.inFlight >= MAX_IN_FLIGHT && current.waiting.size() >= MAX_WAITING) return 0;
     const std::uint64_t id = ++current.lastId;
     curl_easy_setopt(transfer.handle(), CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
-    curl_multi_add_handle(current.multi, transfer.handle());
-    current.transfers.emplace(id, &transfer);
+    current.transfers.emplace(id, Entry{&transfer, false});
+    current.waiting.push_back(id);
+    startWaiting();
     keepPolling();
     return id;
 }
@@ -47,34 +74,74 @@ void CurlMulti::remove(std::uint64_t id) noexcept {
     State& current = state();
     const auto found = current.transfers.find(id);
     if (found == current.transfers.end()) return;
-    curl_multi_remove_handle(current.multi, found->second->handle());
+    leaveFlight(current, found->second);
     current.transfers.erase(found);
+    std::erase(current.waiting, id);
 }
 
 void CurlMulti::poll() {
     State& current = state();
+    if (current.transfers.empty()) return;
     int running = 0;
     curl_multi_perform(current.multi, &running);
+    readFinished();
+    endOverdue();
+    startWaiting();
+    deliverNews();
+    keepPolling();
+}
+
+void CurlMulti::startWaiting() {
+    State& current = state();
+    while (current.inFlight < MAX_IN_FLIGHT && !current.waiting.empty()) {
+        Entry& entry = current.transfers.at(current.waiting.front());
+        current.waiting.pop_front();
+        entry.transfer->start();
+        curl_multi_add_handle(current.multi, entry.transfer->handle());
+        entry.inFlight = true;
+        ++current.inFlight;
+    }
+}
+
+void CurlMulti::readFinished() {
+    State& current = state();
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(current.multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
-        void* privateData = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
-        const auto found = current.transfers.find(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData)));
-        if (found != current.transfers.end()) found->second->markFinished(message->data.result);
+        const auto found = current.transfers.find(idOf(message->easy_handle));
+        if (found == current.transfers.end()) continue;
+        found->second.transfer->markFinished(message->data.result);
+        leaveFlight(current, found->second);
     }
-    // A transfer's news may end other transfers or start new ones: walk the ids registered now and
-    // skip those removed meanwhile.
+}
+
+// The total timeout runs on the installed Clock, so a manual clock decides it in tests and
+// headless runs; libcurl also holds each transfer to it in real time.
+void CurlMulti::endOverdue() {
+    State& current = state();
+    const double now = Clock::current().milliseconds();
+    for (auto& [id, entry] : current.transfers) {
+        if (!entry.inFlight || now < entry.transfer->deadline()) continue;
+        entry.transfer->markFinished(CURLE_OPERATION_TIMEDOUT);
+        leaveFlight(current, entry);
+    }
+}
+
+// A transfer's news may end other transfers or start new ones: walk the ids registered now and
+// skip those removed meanwhile. Waiting transfers have no news.
+void CurlMulti::deliverNews() {
+    State& current = state();
     std::vector<std::uint64_t> ids;
     ids.reserve(current.transfers.size());
-    for (const auto& entry : current.transfers) ids.push_back(entry.first);
+    for (const auto& [id, entry] : current.transfers) {
+        if (entry.transfer->started()) ids.push_back(id);
+    }
     for (const std::uint64_t id : ids) {
         const auto found = current.transfers.find(id);
         if (found == current.transfers.end()) continue;
-        const HttpTransfer::News news = found->second->news();
+        const HttpTransfer::News news = found->second.transfer->news();
         UncaughtErrors::run(news);
     }
-    keepPolling();
 }
 
 void CurlMulti::keepPolling() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -8,20 +9,37 @@ class HttpTransfer;
 
 // The one libcurl multi handle of the process, driven from the run loop: while any transfer is
 // registered, a timer runs once per turn, lets libcurl move every transfer on without blocking,
-// marks the finished ones, and then tells each registered transfer that it may have news. No
-// thread is involved; everything happens on the main thread, never inside the call that added the
-// transfer.
+// ends those past their total timeout on the installed Clock, marks the finished ones, and then
+// tells each transfer under way that it may have news. No thread of ours is involved (libcurl
+// resolves names on threads of its own, so a slow resolver never holds up a turn); everything
+// happens on the main thread, never inside the call that added the transfer.
+//
+// At most MAX_IN_FLIGHT transfers are under way at once; later ones wait and start in the order
+// they were added as earlier ones finish. At most MAX_WAITING may wait: a transfer added beyond
+// that is refused.
 class CurlMulti {
 public:
+    static constexpr std::size_t MAX_IN_FLIGHT = 8;
+    static constexpr std::size_t MAX_WAITING = 64;
+
     CurlMulti() = delete;
 
-    // Registers a transfer whose easy handle is ready; returns the id that unregisters it.
+    // Registers a transfer whose easy handle is ready; returns the id that unregisters it, or 0
+    // when MAX_WAITING transfers are already waiting (the transfer is not registered).
     static std::uint64_t add(HttpTransfer& transfer);
-    // Stops the transfer at once; unknown ids are ignored. Safe while news is being delivered.
+    // Stops the transfer at once, under way or waiting; unknown ids are ignored. Safe while news
+    // is being delivered.
     static void remove(std::uint64_t id) noexcept;
 
-private:
+    // One step of every transfer, as the run loop's timer runs it; does nothing when no transfer
+    // is registered.
     static void poll();
+
+private:
+    static void startWaiting();
+    static void endOverdue();
+    static void readFinished();
+    static void deliverNews();
     static void keepPolling();
 };
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/app/Clock.h"
 #include "platform/net/CurlMulti.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLRequestMethod.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -44,24 +47,44 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(const std::string& url, double connectTimeout, double totalTimeout, News news)
-    : mHandle(curl_easy_init()), mNews(std::move(news)), mBody(std::make_shared<std::vector<std::uint8_t>>()) {
+HttpTransfer::HttpTransfer(const URLRequest& request, News news)
+    : mHandle(curl_easy_init()),
+      mTotalTimeout(request.totalTimeout()),
+      mNews(std::move(news)),
+      mBody(std::make_shared<std::vector<std::uint8_t>>()) {
     if (!mHandle) throw Error("Could not start an HTTP transfer.");
     CURL* easy = mHandle.get();
-    const std::string escaped = escapeUnsafeBytes(url);
+    const std::string escaped = escapeUnsafeBytes(request.url());
     curl_easy_setopt(easy, CURLOPT_URL, escaped.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SERVED_PROTOCOLS);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(connectTimeout));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(totalTimeout));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(request.connectTimeout()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(mTotalTimeout));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    if (request.method() == URLRequestMethod::POST) setUpPost(request);
     mId = CurlMulti::add(*this);
+}
+
+void HttpTransfer::setUpPost(const URLRequest& request) {
+    CURL* easy = mHandle.get();
+    const std::string body = request.body();
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    const std::string contentType = "Content-Type: " + request.contentType();
+    mRequestHeaders.reset(curl_slist_append(nullptr, contentType.c_str()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, mRequestHeaders.get());
+}
+
+void HttpTransfer::start() {
+    mStarted = true;
+    mDeadline = Clock::current().milliseconds() + mTotalTimeout;
 }
 
 HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }

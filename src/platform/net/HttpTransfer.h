@@ -11,18 +11,25 @@
 
 #include "platform/net/URLRequestHeader.h"
 
+struct curl_slist;
+
 namespace platform {
 
-// One HTTP or HTTPS exchange over libcurl, moved on by CurlMulti from the run loop. It collects
-// the final response's status, headers and body as they arrive and calls its news callback after
-// every step; the owner reads the state from there. Redirects are followed (at most 10, to http
-// and https only); libcurl speaks no other protocol here. Destroying the transfer stops it.
+class URLRequest;
+
+// One HTTP or HTTPS exchange over libcurl, moved on by CurlMulti from the run loop: a GET, or a
+// POST of the request's body with its content type. It collects the final response's status,
+// headers and body as they arrive and calls its news callback after every step; the owner reads
+// the state from there. Redirects are followed (at most 10, to http and https only); libcurl
+// speaks no other protocol here. The total timeout counts from the moment the exchange leaves
+// CurlMulti's waiting list. Destroying the transfer stops it.
 class HttpTransfer {
 public:
     using News = std::function<void()>;
 
-    // Starts on the next turn of the run loop. Timeouts in milliseconds.
-    HttpTransfer(const std::string& url, double connectTimeout, double totalTimeout, News news);
+    // Starts on the next turn of the run loop, or waits for a place among the transfers under way;
+    // refused() when too many are waiting already.
+    HttpTransfer(const URLRequest& request, News news);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -39,12 +46,19 @@ public:
     double bytesTotal() const;
     std::shared_ptr<std::vector<std::uint8_t>> takeBody();
 
+    // True when CurlMulti had no place for the transfer: it never starts and raises no news.
+    bool refused() const noexcept { return mId == 0; }
     bool finished() const noexcept { return mResult.has_value(); }
     // True when the exchange finished with a response below 400.
     bool succeeded() const noexcept { return mResult == CURLE_OK && mHeadersFinal && mStatus < 400; }
 
     // For CurlMulti.
     CURL* handle() const noexcept { return mHandle.get(); }
+    // Called as the exchange leaves the waiting list: its total timeout starts now.
+    void start();
+    bool started() const noexcept { return mStarted; }
+    // The Clock time (milliseconds) at which the exchange is given up.
+    double deadline() const noexcept { return mDeadline; }
     const News& news() const noexcept { return mNews; }
     void markFinished(CURLcode result) noexcept { mResult = result; }
 
@@ -52,13 +66,22 @@ private:
     struct EasyCleanup {
         void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
     };
+    struct ListCleanup {
+        void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+    };
 
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    void setUpPost(const URLRequest& request);
     void readHeaderLine(std::string line);
     bool isRedirect() const;
 
+    // Declared first so that libcurl lets go of the list before it is freed.
+    std::unique_ptr<curl_slist, ListCleanup> mRequestHeaders;
     std::unique_ptr<CURL, EasyCleanup> mHandle;
+    double mTotalTimeout;
+    double mDeadline = 0.0;
+    bool mStarted = false;
     News mNews;
     std::uint64_t mId = 0;
     int mStatus = 0;

@@ -1,11 +1,14 @@
 #include "platform/net/URLLoader.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/Trace.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
+#include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/IOErrorEvent.h"
@@ -30,6 +33,19 @@ bool isHttp(std::string_view url) {
     return startsWith("http://") || startsWith("https://");
 }
 
+// The loaders kept alive while they load, by address. Never destroyed, so that loaders still
+// loading when the process ends stay valid through static destruction.
+std::map<const URLLoader*, std::shared_ptr<URLLoader>>& keptLoaders() {
+    static auto& kept = *new std::map<const URLLoader*, std::shared_ptr<URLLoader>>;
+    return kept;
+}
+
+std::string withoutByteOrderMark(const std::vector<std::uint8_t>& bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
 }  // namespace
 
 URLLoader::URLLoader() : mDataFormat(URLLoaderDataFormat::BINARY) {}
@@ -37,7 +53,7 @@ URLLoader::URLLoader() : mDataFormat(URLLoaderDataFormat::BINARY) {}
 URLLoader::~URLLoader() { close(); }
 
 void URLLoader::setDataFormat(std::string_view format) {
-    if (format != URLLoaderDataFormat::BINARY) {
+    if (format != URLLoaderDataFormat::BINARY && format != URLLoaderDataFormat::TEXT) {
         throw ArgumentError("Error #2008: Parameter dataFormat must be one of the accepted values.", 2008);
     }
     mDataFormat = format;
@@ -49,16 +65,32 @@ void URLLoader::load(const URLRequest& request) {
     mBytesLoaded = mBytesTotal = 0.0;
     mStatusReported = false;
     if (isHttp(mUrl)) {
-        mTransfer = std::make_unique<HttpTransfer>(mUrl, request.connectTimeout(), request.totalTimeout(),
-                                                   [this] { onTransferNews(); });
+        mTransfer = std::make_unique<HttpTransfer>(request, [this] { onTransferNews(); });
+        if (mTransfer->refused()) refuseTransfer(mUrl);
     } else {
         loadLocal(mUrl);
     }
+    keepWhileLoading();
 }
 
 void URLLoader::close() noexcept {
     ++mLoadNumber;
     mTransfer.reset();
+    letGo();
+}
+
+void URLLoader::keepWhileLoading() {
+    if (auto self = weak_from_this().lock()) keptLoaders()[this] = std::move(self);
+}
+
+// The last reference may be the kept one: it is dropped on a later turn, never while a member
+// function of the loader runs.
+void URLLoader::letGo() noexcept {
+    const auto found = keptLoaders().find(this);
+    if (found == keptLoaders().end()) return;
+    std::shared_ptr<URLLoader> kept = std::move(found->second);
+    keptLoaders().erase(found);
+    MainLoop::post([kept = std::move(kept)] {});
 }
 
 void URLLoader::loadLocal(const std::string& url) {
@@ -71,7 +103,7 @@ void URLLoader::loadLocal(const std::string& url) {
         SecurityErrorEvent refused(SecurityErrorEvent::SECURITY_ERROR,
                                    "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
                                    SECURITY_ERROR_ID);
-        dispatchForLoad(refused, loadNumber);
+        endLoad(refused, loadNumber);
     });
 }
 
@@ -86,9 +118,9 @@ void URLLoader::deliverFile(const File& file, const std::string& url) {
     }
     const auto size = static_cast<double>(bytes->size());
     if (!reportProgress(size, size, loadNumber)) return;
-    mData = std::move(bytes);
+    takeBody(std::move(bytes));
     NativeEvent complete(COMPLETE);
-    dispatchForLoad(complete, loadNumber);
+    endLoad(complete, loadNumber);
 }
 
 // Called by CurlMulti after every step of the transfer: reports what is new since the last step.
@@ -113,9 +145,32 @@ void URLLoader::finishTransfer(const std::string& url) {
         reportStreamError(url, loadNumber);
         return;
     }
-    mData = transfer->takeBody();
+    takeBody(transfer->takeBody());
     NativeEvent complete(COMPLETE);
-    dispatchForLoad(complete, loadNumber);
+    endLoad(complete, loadNumber);
+}
+
+// No place among the waiting HTTP requests: the load fails on the next turn.
+void URLLoader::refuseTransfer(const std::string& url) {
+    mTransfer.reset();
+    trace("[platform] HTTP request dropped: " + std::to_string(CurlMulti::MAX_WAITING) +
+          " requests are already waiting. URL: " + url);
+    MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url] {
+        if (alive.expired() || loadNumber != mLoadNumber) return;
+        reportStreamError(url, loadNumber);
+    });
+}
+
+void URLLoader::takeBody(std::shared_ptr<Bytes> body) {
+    if (mDataFormat == URLLoaderDataFormat::TEXT) {
+        mText = withoutByteOrderMark(*body);
+    } else {
+        mData = std::move(body);
+    }
+}
+
+void URLLoader::endLoad(NativeEvent& event, unsigned loadNumber) {
+    if (dispatchForLoad(event, loadNumber)) letGo();
 }
 
 bool URLLoader::dispatchForLoad(NativeEvent& event, unsigned loadNumber) {
@@ -133,7 +188,7 @@ bool URLLoader::reportProgress(double loaded, double total, unsigned loadNumber)
 
 void URLLoader::reportStreamError(const std::string& url, unsigned loadNumber) {
     IOErrorEvent failure(IOErrorEvent::IO_ERROR, "Error #2032: Stream Error. URL: " + url, STREAM_ERROR_ID);
-    dispatchForLoad(failure, loadNumber);
+    endLoad(failure, loadNumber);
 }
 
 }  // namespace platform

@@ -14,18 +14,24 @@ namespace platform {
 class File;
 class HttpTransfer;
 
-// Loads the bytes a URL names, as the runtime's URLLoader does with the binary data format.
-// Served: files ("app:/", "app-storage:/", "file://" and scheme-less paths, see File::fromURL;
-// escaped or already decoded) and "http://" / "https://" through libcurl, polled from the run loop
-// with the request's timeouts; any number of loaders may load at once.
+// Loads what a URL names, as the runtime's URLLoader does, as bytes (data(), the binary data
+// format) or as UTF-8 text (text(), the text data format). Served: files ("app:/",
+// "app-storage:/", "file://" and scheme-less paths, see File::fromURL; escaped or already decoded)
+// and "http://" / "https://" through libcurl, polled from the run loop with the request's method,
+// body and timeouts. Any number of loaders may load at once; CurlMulti caps the HTTP exchanges
+// under way and makes the others wait in order.
 //
 // Events, all on later turns of the main loop, never inside load(): "httpResponseStatus"
 // (HTTPStatusEvent, HTTP only, once the final headers are in), "progress" (ProgressEvent), then
-// either "complete" (data() holds the bytes) or "ioError" (IOErrorEvent 2032: missing or
-// unreadable file, failed connection, timeout, HTTP status 400 or above) or "securityError"
-// (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a listener is
-// reported as uncaught and the load goes on. Main thread only.
-class URLLoader : public NativeEventDispatcher {
+// either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
+// unreadable file, failed connection, timeout, HTTP status 400 or above, too many HTTP requests
+// waiting, which is also traced) or "securityError" (SecurityErrorEvent 2048: a URL scheme that
+// is not served). An error escaping a listener is reported as uncaught and the load goes on.
+//
+// A loader owned by a shared_ptr is kept alive while its load is under way, as the runtime keeps
+// a loading URLLoader from being collected: a caller may start a load and let go of the loader.
+// Main thread only.
+class URLLoader : public NativeEventDispatcher, public std::enable_shared_from_this<URLLoader> {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
@@ -42,11 +48,14 @@ public:
     void close() noexcept;
 
     const std::string& dataFormat() const noexcept { return mDataFormat; }
-    // ArgumentError for any format but URLLoaderDataFormat::BINARY.
+    // ArgumentError for any format but URLLoaderDataFormat::BINARY and TEXT.
     void setDataFormat(std::string_view format);
 
-    // The bytes of the last completed load; null before.
+    // The bytes of the last load completed with the binary format; null before.
     const std::shared_ptr<Bytes>& data() const noexcept { return mData; }
+    // The body of the last load completed with the text format, as UTF-8 (without a leading
+    // byte-order mark); empty before.
+    const std::string& text() const noexcept { return mText; }
     void setData(std::shared_ptr<Bytes> data) noexcept { mData = std::move(data); }
     double bytesLoaded() const noexcept { return mBytesLoaded; }
     double bytesTotal() const noexcept { return mBytesTotal; }
@@ -56,6 +65,13 @@ private:
     void deliverFile(const File& file, const std::string& url);
     void onTransferNews();
     void finishTransfer(const std::string& url);
+    void refuseTransfer(const std::string& url);
+    void takeBody(std::shared_ptr<Bytes> body);
+    // Dispatches the event that ends the load, then lets go of the loader unless a listener
+    // started another load.
+    void endLoad(NativeEvent& event, unsigned loadNumber);
+    void keepWhileLoading();
+    void letGo() noexcept;
     // Dispatches `event`; returns false when a listener ended this load (or the loader).
     bool dispatchForLoad(NativeEvent& event, unsigned loadNumber);
     bool reportProgress(double loaded, double total, unsigned loadNumber);
@@ -63,6 +79,7 @@ private:
 
     std::string mDataFormat;
     std::shared_ptr<Bytes> mData;
+    std::string mText;
     double mBytesLoaded = 0.0;
     double mBytesTotal = 0.0;
     std::string mUrl;

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/net/URLRequestDefaults.h"
+#include "platform/net/URLVariables.h"
 
 namespace platform {
 
-// What a URLLoader fetches: the URL, and how long to wait for a connection and for the whole
-// exchange (milliseconds; URLRequestDefaults at construction; used for http and https).
+// What a URLLoader fetches: the URL, the method, for a POST the form variables sent as its body
+// and their content type, and how long to wait for a connection and for the whole exchange
+// (milliseconds; URLRequestDefaults at construction; used for http and https). A GET sends no
+// body.
 class URLRequest {
 public:
+    static constexpr const char* FORM_CONTENT_TYPE = "application/x-www-form-urlencoded";
+
     explicit URLRequest(std::string url = "")
         : mUrl(std::move(url)),
           mConnectTimeout(URLRequestDefaults::connectTimeout()),
@@ -18,6 +25,21 @@ public:
 
     const std::string& url() const noexcept { return mUrl; }
     void setUrl(std::string url) { mUrl = std::move(url); }
+
+    // URLRequestMethod::GET (the default) or POST.
+    const std::string& method() const noexcept { return mMethod; }
+    // ArgumentError for any other method.
+    void setMethod(std::string_view method);
+
+    const std::optional<URLVariables>& data() const noexcept { return mData; }
+    void setData(URLVariables data) { mData = std::move(data); }
+
+    // FORM_CONTENT_TYPE until set.
+    const std::string& contentType() const noexcept { return mContentType; }
+    void setContentType(std::string contentType) { mContentType = std::move(contentType); }
+
+    // The bytes a POST sends: the data's form encoding (empty without data).
+    std::string body() const { return mData ? mData->toString() : std::string(); }
 
     double connectTimeout() const noexcept { return mConnectTimeout; }
     // RangeError for a value that is not a positive number.
@@ -27,6 +49,9 @@ public:
 
 private:
     std::string mUrl;
+    std::string mMethod = "GET";
+    std::optional<URLVariables> mData;
+    std::string mContentType = FORM_CONTENT_TYPE;
     double mConnectTimeout;
     double mTotalTimeout;
 };

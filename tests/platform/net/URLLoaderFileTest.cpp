@@ -132,11 +132,11 @@ TEST_F(URLLoaderFileTest, AFailingListenerDoesNotStopTheLoad) {
     EXPECT_TRUE(trace.contains("listener failed")) << "the error is reported as uncaught";
 }
 
-TEST(URLLoaderFormatTest, OnlyBinaryDataIsOffered) {
+TEST(URLLoaderFormatTest, OnlyBinaryAndTextDataAreOffered) {
     URLLoader loader;
-    loader.setDataFormat(platform::URLLoaderDataFormat::BINARY);
-    EXPECT_THROW(loader.setDataFormat("text"), platform::ArgumentError);
-    EXPECT_EQ(loader.dataFormat(), platform::URLLoaderDataFormat::BINARY);
+    loader.setDataFormat(platform::URLLoaderDataFormat::TEXT);
+    EXPECT_THROW(loader.setDataFormat("variables"), platform::ArgumentError);
+    EXPECT_EQ(loader.dataFormat(), platform::URLLoaderDataFormat::TEXT);
 }
 
 }  // namespace
