@@ -130,6 +130,23 @@ double TextField::textHeight() const noexcept { return mLayout->height(); }
 
 int TextField::numLines() const noexcept { return mLayout->lineCount(); }
 
+void TextField::setScrollV(int line) {
+    const int clamped = std::clamp(line, 1, maxScrollV());
+    if (clamped == mScrollV) return;
+    mScrollV = clamped;
+    invalidate();
+}
+
+int TextField::maxScrollV() const noexcept {
+    const std::vector<double>& tops = mLayout->lineTops();
+    if (tops.empty()) return 1;
+    const double visible = mHeight - 2.0 * GUTTER;
+    const auto firstFitting = std::lower_bound(tops.begin(), tops.end(), mLayout->height() - visible);
+    // A box lower than the last line still scrolls no further than to that line.
+    const auto line = std::min(firstFitting, tops.end() - 1);
+    return static_cast<int>(line - tops.begin()) + 1;
+}
+
 void TextField::relayout() {
     mLayout->update(mIsHtml ? mHtmlText : mText, mFormat, mWordWrap ? std::max(1.0, mWidth - 2.0 * GUTTER) : 0.0,
                     mIsHtml);
@@ -143,6 +160,7 @@ void TextField::relayout() {
         }
         mHeight = mLayout->height() + 2.0 * GUTTER;
     }
+    mScrollV = std::min(mScrollV, maxScrollV());
     invalidate();
 }
 
@@ -174,7 +192,8 @@ void TextField::drawText(cairo_t* cairo) const {
         if (*mFormat.align == TextFormatAlign::CENTER) left += free / 2.0;
         if (*mFormat.align == TextFormatAlign::RIGHT) left += free;
     }
-    mLayout->draw(cairo, left, GUTTER);
+    const double scrolled = mScrollV > 1 ? mLayout->lineTops()[static_cast<std::size_t>(mScrollV - 1)] : 0.0;
+    mLayout->draw(cairo, left, GUTTER - scrolled);
     cairo_restore(cairo);
 }
 

@@ -74,6 +74,12 @@ public:
     double textWidth() const noexcept;
     double textHeight() const noexcept;
     int numLines() const noexcept;
+    // The line shown at the top of the box, from 1 (the first line) to maxScrollV; setting it
+    // clamps it into that range. Changes of text or size keep it, clamped.
+    int scrollV() const noexcept { return mScrollV; }
+    void setScrollV(int line);
+    // The highest scrollV: the first line from which the rest of the text fits the box.
+    int maxScrollV() const noexcept;
 
     Rectangle contentBounds() const override { return Rectangle(0.0, 0.0, mWidth, mHeight); }
     void drawContent(cairo_t* cairo) const override;
@@ -102,6 +108,7 @@ private:
     bool mSelectable = true;
     bool mEmbedFonts = false;
     std::vector<BitmapFilter> mFilters;
+    int mScrollV = 1;
 };
 
 }  // namespace platform

@@ -130,6 +130,19 @@ void TextLayout::update(const std::string& text, const TextFormat& format, doubl
     mWidth = mText.empty() ? 0.0 : static_cast<double>(logical.width) / PANGO_SCALE;
     mHeight = mText.empty() ? 0.0 : static_cast<double>(logical.height) / PANGO_SCALE;
     mLineCount = pango_layout_get_line_count(mLayout);
+    measureLineTops();
+}
+
+void TextLayout::measureLineTops() {
+    mLineTops.clear();
+    if (mText.empty()) return;
+    PangoLayoutIter* line = pango_layout_get_iter(mLayout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(line, nullptr, &logical);
+        mLineTops.push_back(static_cast<double>(logical.y) / PANGO_SCALE);
+    } while (pango_layout_iter_next_line(line));
+    pango_layout_iter_free(line);
 }
 
 int TextLayout::unknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(mLayout); }

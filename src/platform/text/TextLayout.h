@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/display/TextFormat.h"
 
@@ -32,6 +33,8 @@ public:
     double width() const noexcept { return mWidth; }
     double height() const noexcept { return mHeight; }
     int lineCount() const noexcept { return mLineCount; }
+    // The top of each line below the top of the text, in pixels; empty without text.
+    const std::vector<double>& lineTops() const noexcept { return mLineTops; }
     // Characters that no installed face can show (drawn as boxes).
     int unknownGlyphCount() const;
 
@@ -39,11 +42,14 @@ public:
     void draw(cairo_t* cairo, double x, double y) const;
 
 private:
+    void measureLineTops();
+
     PangoLayout* mLayout;
     std::string mText;
     double mWidth = 0.0;
     double mHeight = 0.0;
     int mLineCount = 0;
+    std::vector<double> mLineTops;
 };
 
 }  // namespace platform

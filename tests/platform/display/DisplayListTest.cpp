@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplayObject.h"
@@ -173,6 +174,35 @@ TEST(TextFieldTest, AutoSizeFitsTheBoxToTheText) {
     EXPECT_LE(wrapped.textWidth(), 146);
 
     expectError<platform::ArgumentError>(2008, [&] { wrapped.setAutoSize("middle"); });
+}
+
+TEST(TextFieldTest, ScrollVShowsLaterLinesUpToTheLastPage) {
+    TextField field;
+    field.setDefaultTextFormat(platform::TextFormat("DejaVu Sans", 12));
+    field.setHeight(40);
+    field.setText("one");
+    EXPECT_EQ(field.maxScrollV(), 1) << "text that fits does not scroll";
+    field.setScrollV(5);
+    EXPECT_EQ(field.scrollV(), 1);
+
+    for (int line = 2; line <= 10; ++line) field.appendText("\nline " + std::to_string(line));
+    ASSERT_EQ(field.numLines(), 10);
+    const int linesShown = 10 - field.maxScrollV() + 1;
+    EXPECT_GE(linesShown, 1);
+    EXPECT_LT(linesShown, 4) << "a 40-pixel box shows two or three lines of 12-pixel text";
+    EXPECT_EQ(field.scrollV(), 1) << "appending keeps the scroll position";
+    field.setScrollV(2147483647);
+    EXPECT_EQ(field.scrollV(), field.maxScrollV()) << "scrolled to the last page";
+    field.setScrollV(-3);
+    EXPECT_EQ(field.scrollV(), 1);
+
+    field.setScrollV(field.maxScrollV());
+    field.setText("short");
+    EXPECT_EQ(field.scrollV(), 1) << "a shorter text pulls the scroll position back";
+    field.setHeight(3);
+    field.setText("a\nb");
+    field.setScrollV(100);
+    EXPECT_EQ(field.scrollV(), 2) << "a box lower than a line scrolls at most to the last line";
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ TEST(DisplayRenderTest, TextIsClippedToItsBoxAndSitsOnItsBackground) {
     EXPECT_EQ(marked(target, 0, 30, 200, 60, 0xFFFFFFFF), 0) << "nothing below the box";
 }
 
+TEST(DisplayRenderTest, AScrolledTextFieldDrawsItsLaterLines) {
+    const auto drawn = [](int scrollV) {
+        BitmapData target(100, 24, false, 0xFFFFFFFF);
+        auto field = std::make_shared<platform::TextField>();
+        field->setDefaultTextFormat(platform::TextFormat("DejaVu Sans", 14, 0x000000));
+        field->setText("\n\n\nMMMM");
+        field->setHeight(24);
+        field->setScrollV(scrollV);
+        Sprite root;
+        root.addChild(field);
+        DisplayListRenderer::draw(target, root);
+        return marked(target, 0, 0, 100, 24, 0xFFFFFFFF);
+    };
+    EXPECT_EQ(drawn(1), 0) << "the top lines are empty";
+    EXPECT_GT(drawn(4), 30) << "scrolled to the last line, its glyphs show";
+}
+
 TEST(DisplayRenderTest, AHeadlessStageComposesItsDisplayListOverTheScreen) {
     platform::HeadlessStage stage;
     stage.setColor(0x202020);
