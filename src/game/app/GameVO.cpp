@@ -1,0 +1,55 @@
+#include "game/app/GameVO.h"
+
+#include <string>
+#include <utility>
+
+#include "game/level/GrownManagerVO.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<GameVO>& instance() {
+    static std::shared_ptr<GameVO> vo;
+    return vo;
+}
+
+}  // namespace
+
+std::vector<GameVO::ChildClass> GameVO::childClasses() {
+    return {
+        {GrownManagerVO::NAME, [](const platform::Value& data) { return GrownManagerVO::init(data); }},
+    };
+}
+
+std::shared_ptr<GameVO> GameVO::init(services::RecordStore& store, bool noSave) {
+    return init(store, childClasses(), noSave);
+}
+
+std::shared_ptr<GameVO> GameVO::init(services::RecordStore& store, const std::vector<ChildClass>& children,
+                                     bool noSave) {
+    const platform::Value stored = store.getLocalFile(NAME);
+    if (stored.toBoolean() && !noSave) {
+        instance() = make<GameVO>(stored);
+        restoreSave(store, children);
+    } else {
+        instance() = make<GameVO>(platform::Value::object({{"superDice", 100}}));
+        newUser(store, children);
+    }
+    store.addWolpVO(instance(), NAME);
+    return instance();
+}
+
+const std::shared_ptr<GameVO>& GameVO::getInstance() noexcept { return instance(); }
+
+GameVO::GameVO(platform::Value data) : WolpVO(std::string(NAME), std::move(data)) {}
+
+void GameVO::restoreSave(services::RecordStore& store, const std::vector<ChildClass>& children) {
+    for (const ChildClass& child : children) store.addWolpVO(child.init(store.getLocalFile(child.name)), child.name);
+}
+
+void GameVO::newUser(services::RecordStore& store, const std::vector<ChildClass>& children) {
+    for (const ChildClass& child : children) store.addWolpVO(child.init(platform::Value::null()), child.name);
+}
+
+}  // namespace game
