@@ -1,29 +1,36 @@
 #include "platform/net/URLVariables.h"
 
+#include <array>
+
 namespace platform {
 
 namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-bool staysUnescaped(unsigned char byte) noexcept {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-           byte == '*' || byte == '-' || byte == '.' || byte == '_';
-}
+constexpr std::array<bool, 256> UNESCAPED_BYTES = [] {
+    std::array<bool, 256> unescaped{};
+    for (int byte = 0; byte < 256; ++byte) {
+        unescaped[static_cast<std::size_t>(byte)] = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                                    (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' ||
+                                                    byte == '.' || byte == '_';
+    }
+    return unescaped;
+}();
 
 // Spaces are written as "%20" rather than "+", which decoders that do not treat "+" as a space
-// would keep as a plus sign.
+// would keep as a plus sign. Runs of bytes that stay as they are are copied whole.
 void appendEncoded(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (staysUnescaped(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX_DIGITS[byte >> 4];
-            out += HEX_DIGITS[byte & 0x0F];
-        }
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (UNESCAPED_BYTES[byte]) continue;
+        out.append(text.data() + runStart, i - runStart);
+        const char escape[3] = {'%', HEX_DIGITS[byte >> 4], HEX_DIGITS[byte & 0x0F]};
+        out.append(escape, 3);
+        runStart = i + 1;
     }
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 }  // namespace
