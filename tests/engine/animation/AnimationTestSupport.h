@@ -10,6 +10,7 @@
 
 #include "engine/animation/IAnimatable.h"
 #include "engine/events/EventDispatcher.h"
+#include "support/ErrorMessage.h"
 
 namespace animationtest {
 
@@ -62,15 +63,6 @@ private:
     std::vector<std::string>& mLog;
 };
 
-// The message of the error of kind Error that the action raises.
-template <class Error, class Action>
-std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return "(nothing raised)";
-}
+using testsupport::messageOf;
 
 }  // namespace animationtest
