@@ -23,8 +23,13 @@ std::filesystem::path makeTemporaryFolder() {
 TemporaryStorage::TemporaryStorage() : mRoot(makeTemporaryFolder()), mDataHome("XDG_DATA_HOME", mRoot.c_str()) {}
 
 TemporaryStorage::~TemporaryStorage() {
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
+    for (auto entry = fs::recursive_directory_iterator(mRoot, ignored); entry != fs::recursive_directory_iterator();
+         entry.increment(ignored)) {
+        if (entry->is_directory(ignored)) fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(mRoot, ignored);
 }
 
 std::filesystem::path TemporaryStorage::storageDirectory() const {

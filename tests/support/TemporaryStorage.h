@@ -9,7 +9,7 @@ namespace testsupport {
 
 // A fresh user data home for the scope: XDG_DATA_HOME points at a new temporary folder, so the
 // application storage directory (and what is read from it, such as the settings) lies inside it.
-// The folder is removed afterwards.
+// The folder is removed afterwards, read-only folders inside it included.
 class TemporaryStorage {
 public:
     TemporaryStorage();
@@ -17,6 +17,7 @@ public:
     TemporaryStorage(const TemporaryStorage&) = delete;
     TemporaryStorage& operator=(const TemporaryStorage&) = delete;
 
+    const std::filesystem::path& dataHome() const noexcept { return mRoot; }
     // The application storage directory inside the temporary data home (made when first asked).
     std::filesystem::path storageDirectory() const;
     // Writes `content` to the file of that name in the storage directory.

@@ -1,12 +1,17 @@
 #include "platform/fs/File.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 #include "platform/net/URIEncoding.h"
@@ -87,6 +92,72 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     default: throw Error("Error #2038: File I/O Error.", File::IO_ERROR_ID);
     }
 }
+
+[[noreturn]] void failWriting(const fs::path& path, const std::string& reason) {
+    throw Error("Error #2038: File I/O Error. Cannot write " + path.string() + ": " + reason + ".", File::IO_ERROR_ID);
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
+// The file that new content goes to before it is renamed over the target: beside the target, so
+// that the rename stays within one file system, and removed again unless the rename happened.
+class PendingFile {
+public:
+    explicit PendingFile(const fs::path& target) : mTarget(target) {
+        static std::atomic<unsigned> serial{0};
+        const std::string prefix = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
+        do {
+            mPath = target.parent_path() / (prefix + std::to_string(serial++) + ".tmp");
+            mDescriptor = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (mDescriptor < 0 && errno == EEXIST);
+        if (mDescriptor < 0) {
+            const int error = errno;
+            mPath.clear();
+            failWriting(mTarget, systemReason(error));
+        }
+    }
+
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    ~PendingFile() {
+        if (mDescriptor >= 0) ::close(mDescriptor);
+        if (!mPath.empty()) ::unlink(mPath.c_str());
+    }
+
+    void write(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(mDescriptor, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) failWithErrno();
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+        }
+    }
+
+    // Gives the new file the target's permissions, flushes it to disk and renames it over the
+    // target; then flushes the folder, so that the rename itself survives a power loss.
+    void replaceTarget() {
+        struct stat old {};
+        if (::stat(mTarget.c_str(), &old) == 0 && ::fchmod(mDescriptor, old.st_mode & 07777) != 0) failWithErrno();
+        if (::fsync(mDescriptor) != 0) failWithErrno();
+        const int descriptor = std::exchange(mDescriptor, -1);
+        if (::close(descriptor) != 0) failWithErrno();
+        if (::rename(mPath.c_str(), mTarget.c_str()) != 0) failWithErrno();
+        mPath.clear();
+        const int folder = ::open(mTarget.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
+
+private:
+    [[noreturn]] void failWithErrno() const { failWriting(mTarget, systemReason(errno)); }
+
+    fs::path mTarget;
+    fs::path mPath;
+    int mDescriptor = -1;
+};
 
 }  // namespace
 
@@ -244,6 +315,15 @@ std::vector<std::uint8_t> File::readBytes() const {
     }
     if (in.bad()) fail(IO_ERROR_ID);
     return bytes;
+}
+
+void File::writeBytes(std::span<const std::uint8_t> bytes) const {
+    std::error_code error;
+    if (fs::is_directory(mPath, error)) failWriting(mPath, "it is a folder");
+    fs::create_directories(mPath.parent_path(), error);
+    PendingFile pending(mPath);
+    pending.write(bytes);
+    pending.replaceTarget();
 }
 
 std::string File::url() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ public:
     // The whole content. Error 3003 when the file is missing, 3006 for a folder, 2038 when it
     // cannot be read.
     std::vector<std::uint8_t> readBytes() const;
+    // Replaces the content with `bytes` atomically: they go to a new file in the same folder,
+    // which is flushed to disk and then renamed over this one, so that a reader (or the next start
+    // after a crash) finds either the old content or the new, never a part. On failure (a folder
+    // that cannot be written, a disk that is full, a folder by this name) the old file stays as it
+    // was, no temporary file is left, and Error 2038 names the file and the system's reason.
+    // The file keeps its permissions; a new one gets the usual ones of the process (umask). Any
+    // thread may write, as long as no two threads write the same file at once.
+    void writeBytes(std::span<const std::uint8_t> bytes) const;
 
     std::string nativePath() const { return mPath.string(); }
     std::string url() const;

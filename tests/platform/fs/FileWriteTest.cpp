@@ -1,0 +1,109 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/fs/File.h"
+#include "platform/util/Error.h"
+#include "support/FileSizeLimit.h"
+#include "support/TemporaryStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::File;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct FileWriteTest : ::testing::Test {
+    testsupport::TemporaryStorage storage;
+    fs::path folder = storage.dataHome() / "records";
+    File record = File(folder.string()).resolvePath("GameVO");
+
+    void SetUp() override {
+        fs::create_directories(folder);
+        record.writeBytes(bytesOf("old bytes"));
+    }
+
+    // The write fails with Error 2038 naming the file, and leaves the folder as it was.
+    void expectFailedWriteKeepsOldFile(const File& target) {
+        const std::vector<std::string> before = namesIn(folder);
+        try {
+            target.writeBytes(bytesOf(std::string(4096, 'n')));
+            ADD_FAILURE() << "the write was reported as done";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.errorID(), File::IO_ERROR_ID);
+            EXPECT_NE(error.message().find(target.nativePath()), std::string::npos) << error.message();
+        }
+        EXPECT_EQ(contentOf(folder / "GameVO"), "old bytes") << "the old file stays whole";
+        EXPECT_EQ(namesIn(folder), before) << "no temporary file is left behind";
+    }
+};
+
+TEST_F(FileWriteTest, ReplacesTheContentKeepingPermissionsAndLeavingNothingElse) {
+    fs::permissions(folder / "GameVO", fs::perms::owner_read | fs::perms::owner_write);
+    record.writeBytes(bytesOf("new"));
+    EXPECT_EQ(contentOf(folder / "GameVO"), "new");
+    EXPECT_EQ(fs::status(folder / "GameVO").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    record.writeBytes({});
+    EXPECT_EQ(contentOf(folder / "GameVO"), "");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"GameVO"});
+
+    const File nested = File(folder.string()).resolvePath("a/b/new");
+    nested.writeBytes(bytesOf("made with its folders"));
+    EXPECT_EQ(contentOf(folder / "a/b/new"), "made with its folders");
+}
+
+TEST_F(FileWriteTest, AWriteThatFailsHalfWayLeavesTheOldBytes) {
+    testsupport::FileSizeLimit limit(100);
+    expectFailedWriteKeepsOldFile(record);
+}
+
+TEST_F(FileWriteTest, ANameThatIsAFolderOrLiesUnderAFileIsNotWritten) {
+    fs::create_directory(folder / "GameServerVO");
+    expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameServerVO"));
+    expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameVO/inside"));
+}
+
+TEST_F(FileWriteTest, AReadOnlyFolderKeepsTheOldFile) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::vector<std::string> before = namesIn(folder);
+    // Read-only folders do not stop the superuser: then an unprivileged child tries the write.
+    fs::permissions(storage.dataHome(), fs::perms::others_exec, fs::perm_options::add);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            try {
+                record.writeBytes(bytesOf("new bytes"));
+            } catch (const platform::Error& error) {
+                std::_Exit(error.errorID() == File::IO_ERROR_ID ? 0 : 2);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(contentOf(folder / "GameVO"), "old bytes");
+    EXPECT_EQ(namesIn(folder), before);
+}
+
+}  // namespace
