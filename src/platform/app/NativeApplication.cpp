@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/app/UncaughtErrors.h"
+
 namespace platform {
 
 namespace {
@@ -31,5 +33,11 @@ void NativeApplication::setNativeApplication(std::shared_ptr<NativeApplication> 
 }
 
 void NativeApplication::setApplicationDescriptor(std::string descriptor) { mApplicationDescriptor = std::move(descriptor); }
+
+void NativeApplication::notifyExiting() {
+    if (std::exchange(mExited, true)) return;
+    NativeEvent event(EXITING);
+    UncaughtErrors::run([&] { dispatchEvent(event); });
+}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/app/Clock.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/NativeApplication.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/stage/Stage.h"
 
@@ -32,6 +33,7 @@ void RunLoop::run() {
         if (shouldStop()) break;
         waitForNextFrame();
     }
+    notifyExiting();
 }
 
 void RunLoop::runFrames(int count) {
@@ -40,9 +42,14 @@ void RunLoop::runFrames(int count) {
         runTurn();
         waitForNextFrame();
     }
+    if (shouldStop()) notifyExiting();
 }
 
 bool RunLoop::shouldStop() const { return mQuit || (mStage && mStage->closeRequested()); }
+
+void RunLoop::notifyExiting() {
+    if (const auto application = NativeApplication::nativeApplication()) application->notifyExiting();
+}
 
 void RunLoop::waitForNextFrame() {
     Clock& clock = Clock::current();

@@ -21,9 +21,11 @@ public:
     explicit RunLoop(std::shared_ptr<Stage> stage);
 
     void runTurn();
-    // Runs turns at the frame rate until quit() is called or the stage's window is closed.
+    // Runs turns at the frame rate until quit() is called or the stage's window is closed, then
+    // has the application raise "exiting".
     void run();
-    // Runs `count` turns at the frame rate (fewer when quit() is called in between).
+    // Runs `count` turns at the frame rate (fewer when quit() is called or the window is closed in
+    // between, and then the application raises "exiting").
     void runFrames(int count);
     // Ends run() / runFrames() after the current turn.
     void quit() noexcept { mQuit = true; }
@@ -32,6 +34,7 @@ public:
 
 private:
     bool shouldStop() const;
+    static void notifyExiting();
     void waitForNextFrame();
 
     std::shared_ptr<Stage> mStage;

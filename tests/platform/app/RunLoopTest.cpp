@@ -7,6 +7,7 @@
 
 #include "platform/app/Clock.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/stage/HeadlessStage.h"
@@ -76,6 +77,25 @@ TEST_F(RunLoopTest, AnErrorInAFrameHandlerIsTracedAndTheLoopGoesOn) {
     loop.runFrames(2);
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(trace.lines(), (std::vector<std::string>{"Error: frame failed", "Error: frame failed"}));
+}
+
+TEST_F(RunLoopTest, TheApplicationRaisesExitingOnceWhenTheLoopEndsByQuitOrClose) {
+    const auto previous = platform::NativeApplication::nativeApplication();
+    const auto application = std::make_shared<platform::NativeApplication>();
+    platform::NativeApplication::setNativeApplication(application);
+    int exiting = 0;
+    application->addEventListener(platform::NativeApplication::EXITING,
+                                  NativeEventDispatcher::NativeListener::of([&] { ++exiting; }));
+    loop.runFrames(3);
+    EXPECT_EQ(exiting, 0) << "turns that merely ran out are no exit";
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { loop.quit(); }));
+    loop.run();
+    EXPECT_EQ(exiting, 1);
+    stage->close();
+    loop.runFrames(5);
+    loop.run();
+    EXPECT_EQ(exiting, 1) << "raised once";
+    platform::NativeApplication::setNativeApplication(previous);
 }
 
 TEST(RunLoopWithoutStageTest, RunsTimersAndFinishedWork) {
