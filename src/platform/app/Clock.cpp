@@ -1,5 +1,6 @@
 #include "platform/app/Clock.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/app/RealClock.h"
@@ -12,6 +13,11 @@ std::shared_ptr<Clock>& installed() {
     return clock;
 }
 }  // namespace
+
+double Clock::dateMilliseconds() const {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::floor<std::chrono::milliseconds>(now).count());
+}
 
 Clock& Clock::current() {
     auto& clock = installed();

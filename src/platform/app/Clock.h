@@ -21,6 +21,9 @@ public:
     // Returns once the clock reads at least `time` (milliseconds): a real clock sleeps, a manual
     // clock moves to it. Does nothing when that time has passed.
     virtual void waitUntil(double time) = 0;
+    // The calendar time, as the runtime's Date reads it: whole milliseconds since 1970-01-01
+    // 00:00:00 UTC, from the system's wall clock unless a clock keeps its own.
+    virtual double dateMilliseconds() const;
 
     // The installed clock; a RealClock started on first use until another is installed.
     static Clock& current();

@@ -6,6 +6,12 @@ namespace platform {
 
 double ManualClock::milliseconds() const { return static_cast<double>(mUnits) / UNITS_PER_MILLISECOND; }
 
+double ManualClock::dateMilliseconds() const { return mDateAtZero + std::floor(milliseconds()); }
+
+void ManualClock::setDate(double millisecondsSince1970) noexcept {
+    mDateAtZero = millisecondsSince1970 - std::floor(milliseconds());
+}
+
 void ManualClock::waitUntil(double time) {
     if (!std::isfinite(time)) return;
     const auto target = std::llround(time * UNITS_PER_MILLISECOND);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view RESERVED = ";/?:@&=+$,#";
 constexpr std::string_view UNESCAPED_PATH_PUNCTUATION = "-._~/!$&'()*+,;=:@";
+constexpr std::string_view UNESCAPED_COMPONENT_PUNCTUATION = "-_.!~*'()";
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 std::optional<int> hexValue(char digit) noexcept {
@@ -72,6 +73,24 @@ std::string decodeEscapedSequence(std::string_view uri, std::size_t& at, std::ui
     return bytes;
 }
 
+// Turns every byte but ASCII letters, digits and `punctuation` into "%XX".
+std::string escapeAllBut(std::string_view text, std::string_view punctuation) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alphanumeric || (byte < 0x80 && punctuation.find(c) != std::string_view::npos)) {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(HEX_DIGITS[byte >> 4]);
+            encoded.push_back(HEX_DIGITS[byte & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
 }  // namespace
 
 std::string decodeURI(std::string_view uri) {
@@ -112,21 +131,9 @@ std::string decodePercentEscapes(std::string_view text) {
     return decoded;
 }
 
-std::string encodePathForURL(std::string_view path) {
-    std::string encoded;
-    encoded.reserve(path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alphanumeric || (byte < 0x80 && UNESCAPED_PATH_PUNCTUATION.find(c) != std::string_view::npos)) {
-            encoded.push_back(c);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(HEX_DIGITS[byte >> 4]);
-            encoded.push_back(HEX_DIGITS[byte & 0x0F]);
-        }
-    }
-    return encoded;
-}
+std::string encodePathForURL(std::string_view path) { return escapeAllBut(path, UNESCAPED_PATH_PUNCTUATION); }
+
+std::string encodeURIComponent(std::string_view text) { return escapeAllBut(text, UNESCAPED_COMPONENT_PUNCTUATION); }
 
 }  // namespace platform
+

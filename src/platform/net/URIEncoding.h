@@ -20,4 +20,8 @@ std::string decodePercentEscapes(std::string_view text);
 // survive the trip through a URL.
 std::string encodePathForURL(std::string_view path);
 
+// The script runtime's encodeURIComponent: every byte but ASCII letters, digits and "-_.!~*'()"
+// becomes "%XX", so the text can stand as one value in a query.
+std::string encodeURIComponent(std::string_view text);
+
 }  // namespace platform

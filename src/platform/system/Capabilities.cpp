@@ -1,8 +1,11 @@
 #include "platform/system/Capabilities.h"
 
+#include <sys/utsname.h>
+
 #include <cstdlib>
 #include <utility>
 
+#include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -85,5 +88,15 @@ void Capabilities::setDeviceProfile(std::string_view profile) {
 }
 
 void Capabilities::setVersion(std::string version) { report().version = std::move(version); }
+
+std::string Capabilities::serverString() {
+    utsname system{};
+    const bool known = uname(&system) == 0;
+    const std::string operatingSystem = known ? std::string(system.sysname) + " " + system.release : "unknown";
+    const std::string machine = known ? system.machine : "unknown";
+    return "V=" + encodeURIComponent(version()) + "&M=" + encodeURIComponent(manufacturer()) +
+           "&OS=" + encodeURIComponent(operatingSystem) +
+           "&ARCH=" + encodeURIComponent(machine) + "&PT=" + encodeURIComponent(playerType());
+}
 
 }  // namespace platform

@@ -42,6 +42,11 @@ public:
     static void setDeviceProfile(std::string_view profile);
     // Reports exactly this version text (tests).
     static void setVersion(std::string version);
+
+    // A URL-encoded description of the runtime and the device, "name=value" pairs joined by "&":
+    // V (version), M (manufacturer), OS (the operating system's name and release), ARCH (the
+    // machine) and PT (playerType), each value escaped as by encodeURIComponent.
+    static std::string serverString();
 };
 
 }  // namespace platform

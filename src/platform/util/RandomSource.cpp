@@ -1,5 +1,7 @@
 #include "platform/util/RandomSource.h"
 
+#include <sys/random.h>
+
 #include <bit>
 #include <chrono>
 
@@ -17,7 +19,7 @@ std::uint64_t splitMix64(std::uint64_t& value) noexcept {
 
 }  // namespace
 
-RandomSource::RandomSource() : RandomSource(clockSeed()) {}
+RandomSource::RandomSource() : RandomSource(systemSeed()) {}
 
 RandomSource::RandomSource(std::uint64_t seed) noexcept {
     reseed(seed);
@@ -42,7 +44,9 @@ double RandomSource::next(Stream stream) noexcept {
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }
 
-std::uint64_t RandomSource::clockSeed() noexcept {
+std::uint64_t RandomSource::systemSeed() noexcept {
+    std::uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) return seed;
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count() ^
                        std::chrono::steady_clock::now().time_since_epoch().count();
     return static_cast<std::uint64_t>(ticks);

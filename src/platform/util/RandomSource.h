@@ -9,14 +9,15 @@ namespace platform {
 // The system's one source of randomness. It keeps an independent stream per purpose, all derived
 // from one seed, so that a run started with the same seed draws the same numbers in every stream
 // whatever the other streams are asked for in between: the level generator's choices do not shift
-// when a particle effect plays. The process-wide source is seeded from the clock unless a seed is
-// given; seed() tells which seed is in force so that a run can be replayed. Main thread only.
+// when a particle effect plays. The process-wide source is seeded from the operating system's
+// random source unless a seed is given, so that ids drawn from it cannot be foretold from the
+// time of start; seed() tells which seed is in force so that a run can be replayed. Main thread only.
 class RandomSource {
 public:
     enum class Stream : std::uint8_t { LevelGeneration, Scenery, Effects, Ids };
     static constexpr std::size_t STREAM_COUNT = 4;
 
-    // A source seeded from the clock.
+    // A source seeded from the operating system (from the clock where that fails).
     RandomSource();
     explicit RandomSource(std::uint64_t seed) noexcept;
 
@@ -33,7 +34,7 @@ public:
 private:
     using State = std::array<std::uint64_t, 4>;
 
-    static std::uint64_t clockSeed() noexcept;
+    static std::uint64_t systemSeed() noexcept;
     static std::uint64_t nextBits(State& state) noexcept;
 
     std::uint64_t mSeed = 0;

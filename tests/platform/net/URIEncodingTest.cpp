@@ -42,4 +42,9 @@ TEST(URIEncodingTest, PathEscapingRoundTripsThroughPercentDecoding) {
     EXPECT_EQ(platform::decodePercentEscapes("100% sure %4"), "100% sure %4") << "stray percent signs stay";
 }
 
+TEST(URIEncodingTest, ComponentEscapingLeavesOnlyUnreservedCharacters) {
+    EXPECT_EQ(platform::encodeURIComponent("IOS 17,0/a=b&c?-_.!~*'()日"),
+              "IOS%2017%2C0%2Fa%3Db%26c%3F-_.!~*'()%E6%97%A5");
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/util/Error.h"
@@ -64,5 +66,17 @@ TEST(Capabilities, LanguagesComeFromTheLocaleVariables) {
         EXPECT_EQ(Capabilities::languages(), example.expected)
             << "LANGUAGE=" << (example.language ? example.language : "-") << " LANG="
             << (example.lang ? example.lang : "-");
+    }
+}
+
+TEST(Capabilities, ServerStringIsAUrlEncodedDescriptionOfRuntimeAndDevice) {
+    Capabilities::setVersion("IOS 17,0,0,0");
+    const std::string description = Capabilities::serverString();
+    EXPECT_TRUE(description.starts_with("V=IOS%2017%2C0%2C0%2C0&M=Quartz%20Meadow%20iOS&OS=")) << description;
+    EXPECT_TRUE(description.ends_with("&PT=Desktop")) << description;
+    EXPECT_NE(description.find("&ARCH="), std::string::npos) << description;
+    for (const char c : description) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_.!~*'()%=&").find(c) != std::string_view::npos;
+        EXPECT_TRUE(plain) << "unescaped '" << c << "' in " << description;
     }
 }
