@@ -1,0 +1,196 @@
+// The generated asset pack loaded as the game loads it: the folders "textures/4x", "data" and "pe"
+// of the application directory through the asset manager at scale 2, on a headless engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetManager.h"
+#include "engine/events/Event.h"
+#include "engine/particles/PDParticleSystem.h"
+#include "engine/text/BitmapChar.h"
+#include "engine/text/BitmapFont.h"
+#include "engine/text/TextField.h"
+#include "engine/textures/Texture.h"
+#include "game/assets/AssetPackTestSupport.h"
+#include "platform/fs/File.h"
+#include "platform/util/XmlDocument.h"
+#include "support/AssetPack.h"
+#include "support/MainLoopWaits.h"
+#include "support/TestEngine.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+using packtest::requiredTextures;
+using packtest::textureName;
+using vovuvuzo::AssetManager;
+
+class LoadedPack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory = std::make_unique<testsupport::AssetPackDirectory>();
+        engine = std::make_unique<testsupport::TestEngine>();
+        traces = std::make_unique<testsupport::TraceCapture>();
+        manager = std::make_shared<AssetManager>(2.0);
+        for (const auto type : {vovuvuzo::Event::IO_ERROR, vovuvuzo::Event::PARSE_ERROR}) {
+            manager->addEventListener(type, vovuvuzo::EventListener::of([](vovuvuzo::Event& event) {
+                                          loadErrors.push_back(event.type() + " " + event.data().toString());
+                                      }));
+        }
+        const platform::File application = platform::File::applicationDirectory();
+        manager->enqueue(application.resolvePath("textures/4x"), application.resolvePath("data"),
+                         application.resolvePath("pe"));
+        bool loaded = false;
+        manager->loadQueue([&loaded](double ratio) { loaded = ratio == 1.0; });
+        finished = testsupport::runUntil([&loaded] { return loaded; });
+    }
+
+    static void TearDownTestSuite() {
+        manager.reset();
+        traces.reset();
+        engine.reset();
+        directory.reset();
+        loadErrors.clear();
+    }
+
+    static std::shared_ptr<vovuvuzo::Texture> texture(const std::string& name) { return manager->getTexture(name); }
+
+    static inline std::unique_ptr<testsupport::AssetPackDirectory> directory;
+    static inline std::unique_ptr<testsupport::TestEngine> engine;
+    static inline std::unique_ptr<testsupport::TraceCapture> traces;
+    static inline std::shared_ptr<AssetManager> manager;
+    static inline std::vector<std::string> loadErrors;
+    static inline bool finished = false;
+};
+
+TEST_F(LoadedPack, LoadsToTheEndWithoutErrorsOrSkippedDescriptions) {
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(loadErrors.empty()) << loadErrors.front();
+    for (const std::string& line : traces->lines()) {
+        EXPECT_EQ(line.find("Cannot create"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Could not parse"), std::string::npos) << line;
+    }
+}
+
+TEST_F(LoadedPack, EveryTextureTheGameAsksForResolvesInBothLocales) {
+    for (const packtest::Lookup& lookup : packtest::everyLookup()) {
+        EXPECT_NE(texture(lookup.textureName), nullptr) << "missing texture " << lookup.textureName;
+    }
+}
+
+TEST_F(LoadedPack, HoldsNoTextureTheGameNeverAsksFor) {
+    std::set<std::string> expected;
+    for (const packtest::Lookup& lookup : packtest::everyLookup()) expected.insert(lookup.textureName);
+    for (const std::string& name : manager->getTextureNames()) {
+        if (name.starts_with("pe_")) continue;
+        EXPECT_TRUE(expected.contains(name)) << "unexpected texture " << name;
+    }
+}
+
+TEST_F(LoadedPack, TheTextureRouterListsEveryLogicalNameOnce) {
+    const auto router = manager->getXml("texture_router");
+    ASSERT_NE(router, nullptr);
+    std::multiset<std::string> listed;
+    for (const platform::XmlElement textures : router->root().children("textures")) {
+        for (const platform::XmlElement entry : textures.children("texture")) listed.insert(entry.attributeOr("name"));
+    }
+    std::multiset<std::string> required;
+    for (const auto& texture : requiredTextures()) required.insert(texture.name);
+    EXPECT_EQ(listed, required);
+}
+
+TEST_F(LoadedPack, SizesThePlayAndTheScreensRelyOnHold) {
+    struct Size {
+        const char* name;
+        double width;
+        double height;
+    };
+    for (const Size& size : {Size{"character_chicken_body_1", 58.0, 50.0}, Size{"block_wind_bg", 60.0, 400.0},
+                             Size{"GameView_Scene0001", 501.0, 667.0}, Size{"SplashPanel_BG", 501.0, 667.0}}) {
+        const auto picture = texture(size.name);
+        ASSERT_NE(picture, nullptr) << size.name;
+        EXPECT_DOUBLE_EQ(picture->width(), size.width) << size.name;
+        EXPECT_DOUBLE_EQ(picture->height(), size.height) << size.name;
+    }
+    for (const char* icon : {"powerup_up", "powerup_down", "powerup_gravity", "powerup_gravity_off"}) {
+        ASSERT_NE(texture(icon), nullptr) << icon;
+        EXPECT_LE(texture(icon)->width(), 60.0) << icon << " would widen the obstacle beyond its block";
+    }
+    for (const char* font : {"font_little_red", "font_little_yellow"}) {
+        const auto zero = texture(textureName(font, false, 10));
+        ASSERT_NE(zero, nullptr) << font;
+        for (int frame = 1; frame <= 9; ++frame) {
+            const auto digit = texture(textureName(font, false, frame));
+            ASSERT_NE(digit, nullptr) << font << frame;
+            EXPECT_EQ(digit->width(), zero->width()) << font << " frame " << frame;
+            EXPECT_EQ(digit->height(), zero->height()) << font << " frame " << frame;
+        }
+    }
+    EXPECT_GT(texture("scene_blue_cloud")->width(), 0.0) << "the cloud strip's spacing is its width";
+}
+
+TEST_F(LoadedPack, NoPictureFileExceedsTheTextureSizeLimit) {
+    for (const char* folder : {"textures/4x", "pe"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(packtest::packFile(folder))) {
+            if (entry.path().extension() != ".png") continue;
+            const packtest::PngSize size = packtest::pngSize(packtest::readFile(entry.path()));
+            EXPECT_GT(size.width, 0u) << entry.path();
+            EXPECT_LE(size.width, 2048u) << entry.path();
+            EXPECT_LE(size.height, 2048u) << entry.path();
+        }
+    }
+}
+
+TEST_F(LoadedPack, TheScoreFontRegistersWithEveryDigitOnOneLine) {
+    const auto font = vovuvuzo::TextField::getBitmapFont("font_score");
+    ASSERT_NE(font, nullptr);
+    const vovuvuzo::BitmapChar* const zero = font->getChar('0');
+    ASSERT_NE(zero, nullptr);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const vovuvuzo::BitmapChar* const glyph = font->getChar(digit);
+        ASSERT_NE(glyph, nullptr) << digit;
+        EXPECT_GT(glyph->xAdvance(), 0.0) << digit;
+        EXPECT_EQ(glyph->height(), zero->height()) << digit;
+    }
+    EXPECT_LE(zero->height(), font->lineHeight());
+}
+
+TEST_F(LoadedPack, EachEffectBuildsAParticleSystemFromEveryParameterWithBothBlendFactors) {
+    static const char* const PARAMETERS[] = {
+        "sourcePositionVariance", "gravity", "emitterType", "maxParticles", "particleLifeSpan",
+        "particleLifespanVariance", "startParticleSize", "startParticleSizeVariance", "finishParticleSize",
+        "FinishParticleSizeVariance", "angle", "angleVariance", "rotationStart", "rotationStartVariance",
+        "rotationEnd", "rotationEndVariance", "speed", "speedVariance", "radialAcceleration", "radialAccelVariance",
+        "tangentialAcceleration", "tangentialAccelVariance", "maxRadius", "maxRadiusVariance", "minRadius",
+        "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance", "startColor", "startColorVariance",
+        "finishColor", "finishColorVariance", "blendFuncSource", "blendFuncDestination"};
+    static const std::map<std::string, std::string> FACTORS{
+        {"0", "zero"}, {"1", "one"}, {"770", "sourceAlpha"}, {"771", "oneMinusSourceAlpha"}};
+    for (const char* effect : {"tail", "hit", "model_shift"}) {
+        const std::string name = std::string("pe_") + effect;
+        const auto config = manager->getXml(name);
+        ASSERT_NE(config, nullptr) << name;
+        ASSERT_NE(texture(name), nullptr) << name;
+        for (const char* parameter : PARAMETERS) {
+            EXPECT_TRUE(config->root().child(parameter)) << name << " lacks " << parameter;
+        }
+        const vovuvuzo::PDParticleSystem system(config->root(), texture(name));
+        EXPECT_EQ(system.blendFactorSource(),
+                  FACTORS.at(config->root().child("blendFuncSource").attributeOr("value")))
+            << name;
+        EXPECT_EQ(system.blendFactorDestination(),
+                  FACTORS.at(config->root().child("blendFuncDestination").attributeOr("value")))
+            << name;
+        EXPECT_GT(system.maxNumParticles(), 0) << name;
+        EXPECT_LE(system.maxNumParticles(), 100) << name;
+        EXPECT_LT(system.lifespan() + system.lifespanVariance(), 0.6) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/fs/File.h"
+
+// The game's asset pack as the build generates it, for the tests that load it. Header-only: the
+// locations come from the build (compile definitions of the test support library).
+namespace testsupport {
+
+// The generated application directory (textures/4x, data, pe, sounds).
+inline std::string assetPackDirectory() { return QM_ASSET_PACK_DIR; }
+// The repository's asset sources the pack is made from.
+inline std::string assetSourcesDirectory() { return QM_ASSET_SOURCES_DIR; }
+// The generator executable, and the launch-picture source it wrote for the game.
+inline std::string assetGenerator() { return QM_ASSETGEN; }
+inline std::string launchPicturesInclude() { return QM_LAUNCH_PICTURES_INCLUDE; }
+
+// Makes the pack the application directory (platform::File::applicationDirectory) while it lives.
+class AssetPackDirectory {
+public:
+    AssetPackDirectory() { platform::File::setApplicationDirectory(assetPackDirectory()); }
+    ~AssetPackDirectory() { platform::File::setApplicationDirectory(""); }
+    AssetPackDirectory(const AssetPackDirectory&) = delete;
+    AssetPackDirectory& operator=(const AssetPackDirectory&) = delete;
+};
+
+}  // namespace testsupport
