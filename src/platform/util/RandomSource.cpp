@@ -4,6 +4,9 @@
 
 #include <bit>
 #include <chrono>
+#include <utility>
+
+#include "platform/util/ScriptedRandom.h"
 
 namespace platform {
 
@@ -40,8 +43,13 @@ void RandomSource::reseed(std::uint64_t seed) noexcept {
 }
 
 double RandomSource::next(Stream stream) noexcept {
+    if (const std::shared_ptr<ScriptedRandom>& script = mScripts[static_cast<std::size_t>(stream)]) return script->next();
     const std::uint64_t bits = nextBits(mStreams[static_cast<std::size_t>(stream)]);
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
+void RandomSource::script(Stream stream, std::shared_ptr<ScriptedRandom> draws) noexcept {
+    mScripts[static_cast<std::size_t>(stream)] = std::move(draws);
 }
 
 std::uint64_t RandomSource::systemSeed() noexcept {

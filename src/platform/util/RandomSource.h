@@ -3,8 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace platform {
+
+class ScriptedRandom;
 
 // The system's one source of randomness. It keeps an independent stream per purpose, all derived
 // from one seed, so that a run started with the same seed draws the same numbers in every stream
@@ -28,8 +31,12 @@ public:
     void reseed(std::uint64_t seed) noexcept;
     std::uint64_t seed() const noexcept { return mSeed; }
 
-    // The next number of the stream, uniform in [0, 1), with 53 random bits.
+    // The next number of the stream, uniform in [0, 1), with 53 random bits; the scripted draws
+    // instead while the stream is switched to them.
     double next(Stream stream) noexcept;
+    // Switches the stream to the scripted draws (tests, scripted runs); null switches it back to
+    // its random sequence, which goes on where it stopped.
+    void script(Stream stream, std::shared_ptr<ScriptedRandom> draws) noexcept;
 
 private:
     using State = std::array<std::uint64_t, 4>;
@@ -39,6 +46,7 @@ private:
 
     std::uint64_t mSeed = 0;
     std::array<State, STREAM_COUNT> mStreams{};
+    std::array<std::shared_ptr<ScriptedRandom>, STREAM_COUNT> mScripts{};
 };
 
 }  // namespace platform

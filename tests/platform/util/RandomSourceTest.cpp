@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "platform/util/Error.h"
+#include "platform/util/ScriptedRandom.h"
 
 namespace {
 
@@ -55,6 +59,27 @@ TEST(RandomSourceTest, NumbersAreUniformInTheHalfOpenUnitInterval) {
     EXPECT_NEAR(sum / COUNT, 0.5, 0.01);
     for (int bucket = 0; bucket < 10; ++bucket) {
         EXPECT_NEAR(buckets[static_cast<std::size_t>(bucket)], COUNT / 10, COUNT / 100) << "tenth " << bucket;
+    }
+}
+
+TEST(RandomSourceTest, AStreamCanBeSwitchedToScriptedDraws) {
+    RandomSource scripted(5);
+    RandomSource plain(5);
+    const double first = plain.next(Stream::LevelGeneration);
+    auto draws = std::make_shared<platform::ScriptedRandom>(std::vector<double>{0.0, 0.999, 0.5});
+    scripted.script(Stream::LevelGeneration, draws);
+    EXPECT_EQ(draw(scripted, Stream::LevelGeneration, 5), (std::vector<double>{0.0, 0.999, 0.5, 0.0, 0.999}))
+        << "the list in order, then again from the start";
+    EXPECT_EQ(draws->drawCount(), 5u);
+    EXPECT_EQ(draw(scripted, Stream::Effects, 3), draw(plain, Stream::Effects, 3)) << "other streams stay random";
+
+    scripted.script(Stream::LevelGeneration, std::make_shared<platform::ScriptedRandom>(0.25));
+    EXPECT_EQ(draw(scripted, Stream::LevelGeneration, 3), (std::vector<double>{0.25, 0.25, 0.25}));
+    scripted.script(Stream::LevelGeneration, nullptr);
+    EXPECT_EQ(scripted.next(Stream::LevelGeneration), first) << "switched back, the random sequence goes on";
+
+    for (const std::vector<double>& bad : {std::vector<double>{}, {0.5, 1.0}, {-0.1}}) {
+        EXPECT_THROW(platform::ScriptedRandom{bad}, platform::ArgumentError);
     }
 }
 
