@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <sstream>
+
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -59,6 +61,15 @@ XmlElement::ChildRange XmlElement::children(std::string_view name) const noexcep
 }
 
 std::string_view XmlElement::text() const noexcept { return pugi::xml_node(mNode).text().get(); }
+
+std::string XmlElement::markup() const {
+    if (!mNode) return {};
+    std::ostringstream out;
+    pugi::xml_node(mNode).print(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    std::string text = out.str();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
 
 XmlDocument::XmlDocument() : mDocument(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;

@@ -64,6 +64,9 @@ public:
     ChildRange children(std::string_view name = {}) const noexcept;
     // The text (character data) directly inside the element, entities resolved; empty when none.
     std::string_view text() const noexcept;
+    // The element with everything inside it as XML text, children indented by two blanks per
+    // level, without a trailing line break; empty for a null element.
+    std::string markup() const;
 
     bool operator==(const XmlElement& other) const noexcept { return mNode == other.mNode; }
 

@@ -80,6 +80,14 @@ TEST(XmlDocumentTest, MalformedInputRaisesAnErrorWithReasonAndOffset) {
     }
 }
 
+TEST(XmlDocumentTest, MarkupPrintsTheElementWithItsChildrenIndented) {
+    const XmlDocument document =
+        XmlDocument::parse("<board><sp name=\"a&amp;b\" x=\"1\"><depth>2</depth><k/></sp><sp/></board>");
+    EXPECT_EQ(document.root().child("sp").markup(),
+              "<sp name=\"a&amp;b\" x=\"1\">\n  <depth>2</depth>\n  <k />\n</sp>");
+    EXPECT_EQ(XmlElement().markup(), "");
+}
+
 TEST(XmlDocumentTest, DocumentsMoveWithTheirElements) {
     XmlDocument first = XmlDocument::parse("<a n=\"1\"/>");
     const XmlElement root = first.root();
