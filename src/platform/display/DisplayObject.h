@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/util/NativeEventDispatcher.h"
 
@@ -12,16 +13,26 @@ typedef struct _cairo cairo_t;  // as cairo.h declares it; only the renderer nee
 namespace platform {
 
 class DisplayObjectContainer;
+class InteractiveObject;
 class Stage;
 
 // A node of the native display list, the runtime's own display layer above the GPU view (the
 // engine's overlay and fatal-error screen, the launch picture, the log field, the console, the
 // profiler). Position and scale place it in its parent; alpha and visibility apply to it and
 // everything below it. Drawn with Cairo by DisplayListRenderer. Parents own their children
-// (std::shared_ptr); the parent pointer is a back-pointer cleared on removal. Main thread only.
+// (std::shared_ptr); the parent pointer is a back-pointer cleared on removal.
+//
+// Events: an object raises "addedToStage" when it (or an ancestor) is added under the stage and
+// "removedFromStage" just before it leaves it; every object with an "enterFrame" listener hears
+// "enterFrame" once per frame, on the stage or not. Bubbling events pass from an object to its
+// parents. Main thread only.
 class DisplayObject : public NativeEventDispatcher {
 public:
-    ~DisplayObject() override = default;
+    static constexpr const char* ADDED_TO_STAGE = "addedToStage";
+    static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+    static constexpr const char* ENTER_FRAME = "enterFrame";
+
+    ~DisplayObject() override;
 
     double x() const noexcept { return mX; }
     double y() const noexcept { return mY; }
@@ -54,6 +65,20 @@ public:
     // The native stage the object is on (through its parents), null when it is on none.
     Stage* stage() const noexcept;
 
+    // A point of the stage in the object's coordinates, and back (through every parent's position
+    // and scale; the topmost ancestor counts as the stage).
+    Point globalToLocal(const Point& point) const noexcept;
+    Point localToGlobal(const Point& point) const noexcept;
+    // The pointer's last position on the stage in the object's coordinates (0, 0 off the stage).
+    double mouseX() const noexcept;
+    double mouseY() const noexcept;
+
+    // Whether the point (in the object's coordinates) lies on what the object draws.
+    virtual bool hitTestContent(double x, double y) const;
+    // The object that takes a mouse event at the point (in the object's coordinates): this or a
+    // descendant, or null where nothing interactive and mouse-enabled lies under the point.
+    virtual InteractiveObject* mouseTarget(double /*x*/, double /*y*/) { return nullptr; }
+
     // Draws the object's own content in its coordinates (children are the renderer's business).
     virtual void drawContent(cairo_t* cairo) const = 0;
     // Whether drawing the object's own content may give a different picture with nothing in the
@@ -65,8 +90,16 @@ public:
     // Called by everything that changes what the display list draws.
     static void invalidate() noexcept;
 
+    // Raises "enterFrame" on every object that listens for it, other than stages (each stage raises
+    // its own), in the order they started listening. Objects that start listening meanwhile wait
+    // for the next frame; an error escaping a listener is traced and the others still hear it.
+    static void dispatchEnterFrameToListeners();
+
 protected:
     DisplayObject() = default;
+
+    NativeEventDispatcher* bubbleParent() const noexcept override;
+    void listenedTypeChanged(const std::string& type, bool listened) override;
 
 private:
     friend class DisplayObjectContainer;
@@ -79,6 +112,7 @@ private:
     }
 
     DisplayObjectContainer* mParent = nullptr;
+    bool mHearsEnterFrame = false;
     std::string mName;
     double mX = 0.0;
     double mY = 0.0;

@@ -9,6 +9,29 @@ namespace platform {
 
 namespace {
 
+// The point of the parent's coordinates in the child's, if the child's scale lets it be mapped.
+bool toChild(const DisplayObject& child, double& x, double& y) {
+    if (child.scaleX() == 0.0 || child.scaleY() == 0.0) return false;
+    x = (x - child.x()) / child.scaleX();
+    y = (y - child.y()) / child.scaleY();
+    return true;
+}
+
+// Raises `type` on the object and everything below it; the objects are taken before the first
+// listener runs, so listeners that change the tree do not change who hears the event.
+void broadcast(const std::shared_ptr<DisplayObject>& root, const char* type) {
+    std::vector<std::shared_ptr<DisplayObject>> objects{root};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(objects[i].get())) {
+            objects.insert(objects.end(), container->children().begin(), container->children().end());
+        }
+    }
+    for (const auto& object : objects) {
+        NativeEvent event(type);
+        object->dispatchEvent(event);
+    }
+}
+
 Rectangle boundsInParent(const DisplayObject& child) {
     const Rectangle bounds = child.contentBounds();
     if (bounds.isEmpty()) return bounds;
@@ -40,10 +63,20 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
     }
     const bool alreadyHere = child->mParent == this;
     checkIndex(index, numChildren() - (alreadyHere ? 1 : 0) + 1);
+    if (alreadyHere) {
+        // A move within the list: the child stays on the stage it is on.
+        mChildren.erase(mChildren.begin() + indexOf(child.get()));
+        mChildren.insert(mChildren.begin() + index, child);
+        invalidate();
+        return child;
+    }
     if (child->mParent) child->mParent->removeChild(child.get());
+    // A listener of the removal may have changed this list.
+    index = std::min(index, numChildren());
     child->mParent = this;
     mChildren.insert(mChildren.begin() + index, child);
     invalidate();
+    if (stage()) broadcast(child, ADDED_TO_STAGE);
     return child;
 }
 
@@ -55,7 +88,13 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const Display
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
     checkIndex(index, numChildren());
-    std::shared_ptr<DisplayObject> child = std::move(mChildren[static_cast<std::size_t>(index)]);
+    std::shared_ptr<DisplayObject> child = mChildren[static_cast<std::size_t>(index)];
+    if (stage()) {
+        broadcast(child, REMOVED_FROM_STAGE);
+        // A listener may have moved or removed the child already.
+        index = indexOf(child.get());
+        if (index < 0) return child;
+    }
     mChildren.erase(mChildren.begin() + index);
     child->mParent = nullptr;
     invalidate();
@@ -87,6 +126,28 @@ Rectangle DisplayObjectContainer::contentBounds() const {
 }
 
 void DisplayObjectContainer::drawContent(cairo_t* /*cairo*/) const {}
+
+bool DisplayObjectContainer::hitTestContent(double x, double y) const {
+    if (hitTestOwnContent(x, y)) return true;
+    for (const auto& child : mChildren) {
+        double childX = x;
+        double childY = y;
+        if (child->visible() && toChild(*child, childX, childY) && child->hitTestContent(childX, childY)) return true;
+    }
+    return false;
+}
+
+InteractiveObject* DisplayObjectContainer::mouseTarget(double x, double y) {
+    if (mMouseChildren) {
+        for (auto child = mChildren.rbegin(); child != mChildren.rend(); ++child) {
+            double childX = x;
+            double childY = y;
+            if (!(*child)->visible() || !toChild(**child, childX, childY)) continue;
+            if (InteractiveObject* target = (*child)->mouseTarget(childX, childY)) return target;
+        }
+    }
+    return InteractiveObject::mouseTarget(x, y);
+}
 
 void DisplayObjectContainer::checkIndex(int index, int size) const {
     if (index < 0 || index >= size) throw RangeError("Error #2006: The supplied index is out of bounds.", 2006);

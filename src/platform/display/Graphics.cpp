@@ -36,6 +36,15 @@ struct Extent {
     }
 };
 
+// Whether (x, y) lies within `reach` of the segment from (x0, y0) to (x1, y1).
+bool nearSegment(double x, double y, double x0, double y0, double x1, double y1, double reach) {
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double t = lengthSquared > 0.0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= reach;
+}
+
 }  // namespace
 
 struct Graphics::Pen {
@@ -122,6 +131,34 @@ Rectangle Graphics::bounds() const {
         }
     }
     return extent.rectangle();
+}
+
+bool Graphics::hitTest(double x, double y) const {
+    Pen pen;
+    double margin = 0.0;
+    for (const Command& command : mCommands) {
+        const double* v = command.values;
+        switch (command.kind) {
+            case Kind::LineStyle: margin = std::isnan(v[0]) ? 0.0 : v[0] / 2.0; break;
+            case Kind::MoveTo: pen = {v[0], v[1]}; break;
+            case Kind::LineTo:
+                if (nearSegment(x, y, pen.x, pen.y, v[0], v[1], std::max(margin, 0.5))) return true;
+                pen = {v[0], v[1]};
+                break;
+            case Kind::Rect:
+            case Kind::RoundRect:
+                if (Rectangle(v[0] - margin, v[1] - margin, v[2] + 2.0 * margin, v[3] + 2.0 * margin).contains(x, y)) {
+                    return true;
+                }
+                break;
+            case Kind::Circle:
+                if (std::hypot(x - v[0], y - v[1]) <= v[2] + margin) return true;
+                break;
+            case Kind::BeginFill:
+            case Kind::EndFill: break;
+        }
+    }
+    return false;
 }
 
 void Graphics::draw(cairo_t* cairo) const {

@@ -38,6 +38,9 @@ public:
     bool isEmpty() const noexcept { return mCommands.empty(); }
     // Bounds of every figure, outlines included.
     Rectangle bounds() const;
+    // Whether the point lies on a figure: inside a rectangle (rounded or not) or circle, or on a
+    // line (within half its thickness, at least half a pixel), outlines included.
+    bool hitTest(double x, double y) const;
     void draw(cairo_t* cairo) const;
 
 private:

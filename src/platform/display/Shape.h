@@ -14,6 +14,7 @@ public:
     const Graphics& graphics() const noexcept { return mGraphics; }
 
     Rectangle contentBounds() const override { return mGraphics.bounds(); }
+    bool hitTestContent(double x, double y) const override { return mGraphics.hitTest(x, y); }
     void drawContent(cairo_t* cairo) const override { mGraphics.draw(cairo); }
 
 private:

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "platform/display/TextFieldAutoSize.h"
+#include "platform/display/TextFieldType.h"
 #include "platform/display/TextFormatAlign.h"
 #include "platform/text/FilterPainter.h"
+#include "platform/stage/Keyboard.h"
 #include "platform/text/TextLayout.h"
 #include "platform/util/Error.h"
 
@@ -24,6 +26,24 @@ const TextFormat& builtInFormat() {
         return made;
     }();
     return format;
+}
+
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::size_t previousCharacter(const std::string& text, std::size_t offset) {
+    if (offset == 0) return 0;
+    do {
+        --offset;
+    } while (offset > 0 && isContinuationByte(text[offset]));
+    return offset;
+}
+
+std::size_t nextCharacter(const std::string& text, std::size_t offset) {
+    if (offset >= text.size()) return text.size();
+    do {
+        ++offset;
+    } while (offset < text.size() && isContinuationByte(text[offset]));
+    return offset;
 }
 
 }  // namespace
@@ -55,6 +75,7 @@ void TextField::setText(std::string text) {
     mIsHtml = false;
     mFormat = mDefaultFormat;
     relayout();
+    mCaret = mText.size();
 }
 
 void TextField::appendText(std::string_view text) {
@@ -63,6 +84,7 @@ void TextField::appendText(std::string_view text) {
     mIsHtml = false;
     mFormat = mDefaultFormat;
     relayout();
+    mCaret = mText.size();
 }
 
 void TextField::setHtmlText(std::string html) {
@@ -70,6 +92,73 @@ void TextField::setHtmlText(std::string html) {
     mIsHtml = true;
     mFormat = mDefaultFormat;
     relayout();
+    mCaret = mText.size();
+}
+
+void TextField::setType(std::string_view type) {
+    if (type != TextFieldType::DYNAMIC && type != TextFieldType::INPUT) {
+        throw ArgumentError("Error #2008: Parameter type must be one of the accepted values.", 2008);
+    }
+    mType = type;
+    invalidate();
+}
+
+int TextField::caretIndex() const noexcept {
+    int characters = 0;
+    for (std::size_t offset = 0; offset < mCaret; offset = nextCharacter(mText, offset)) ++characters;
+    return characters;
+}
+
+bool TextField::isEditable() const noexcept { return mType == TextFieldType::INPUT; }
+
+bool TextField::typeText(std::string_view text) {
+    if (!isEditable()) return false;
+    std::string typed(text);
+    if (!mMultiline) std::erase_if(typed, [](char c) { return c == '\n' || c == '\r'; });
+    if (typed.empty()) return false;
+    mText.insert(mCaret, typed);
+    mCaret += typed.size();
+    edited();
+    return true;
+}
+
+bool TextField::typeKey(std::uint32_t keyCode) {
+    if (!isEditable()) return false;
+    switch (keyCode) {
+        case Keyboard::BACKSPACE: {
+            if (mCaret == 0) return false;
+            const std::size_t start = previousCharacter(mText, mCaret);
+            mText.erase(start, mCaret - start);
+            mCaret = start;
+            edited();
+            return true;
+        }
+        case Keyboard::DELETE: {
+            if (mCaret >= mText.size()) return false;
+            mText.erase(mCaret, nextCharacter(mText, mCaret) - mCaret);
+            edited();
+            return true;
+        }
+        case Keyboard::ENTER: return mMultiline && typeText("\n");
+        case Keyboard::LEFT: mCaret = previousCharacter(mText, mCaret); break;
+        case Keyboard::RIGHT: mCaret = nextCharacter(mText, mCaret); break;
+        case Keyboard::HOME: mCaret = 0; break;
+        case Keyboard::END: mCaret = mText.size(); break;
+        default: return false;
+    }
+    invalidate();
+    return false;
+}
+
+void TextField::edited() {
+    mHtmlText.clear();
+    mIsHtml = false;
+    relayout();
+}
+
+void TextField::focusChanged(bool focused) {
+    mFocused = focused;
+    invalidate();
 }
 
 void TextField::setFilters(std::vector<BitmapFilter> filters) {
@@ -171,6 +260,7 @@ void TextField::drawContent(cairo_t* cairo) const {
         cairo_rectangle(cairo, 0.0, 0.0, mWidth, mHeight);
         cairo_fill(cairo);
     }
+    if (mFocused && isEditable()) drawCaret(cairo);
     if (mText.empty()) return;
     if (mFilters.empty()) {
         drawText(cairo);
@@ -185,6 +275,11 @@ void TextField::drawText(cairo_t* cairo) const {
     cairo_clip(cairo);
     const std::uint32_t color = *mFormat.color;
     cairo_set_source_rgb(cairo, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+    mLayout->draw(cairo, textLeft(), GUTTER - scrolledTop());
+    cairo_restore(cairo);
+}
+
+double TextField::textLeft() const {
     // Without word wrap the lines are aligned among themselves; place the block in the box.
     double left = GUTTER;
     if (!mWordWrap) {
@@ -192,8 +287,22 @@ void TextField::drawText(cairo_t* cairo) const {
         if (*mFormat.align == TextFormatAlign::CENTER) left += free / 2.0;
         if (*mFormat.align == TextFormatAlign::RIGHT) left += free;
     }
-    const double scrolled = mScrollV > 1 ? mLayout->lineTops()[static_cast<std::size_t>(mScrollV - 1)] : 0.0;
-    mLayout->draw(cairo, left, GUTTER - scrolled);
+    return left;
+}
+
+double TextField::scrolledTop() const {
+    return mScrollV > 1 ? mLayout->lineTops()[static_cast<std::size_t>(mScrollV - 1)] : 0.0;
+}
+
+void TextField::drawCaret(cairo_t* cairo) const {
+    const Rectangle caret = mLayout->caretRectangle(mCaret);
+    const std::uint32_t color = *mFormat.color;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, 0.0, 0.0, mWidth, mHeight);
+    cairo_clip(cairo);
+    cairo_set_source_rgb(cairo, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+    cairo_rectangle(cairo, textLeft() + caret.x, GUTTER + caret.y - scrolledTop(), 1.0, caret.height);
+    cairo_fill(cairo);
     cairo_restore(cairo);
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/InteractiveObject.h"
 #include "platform/display/TextFormat.h"
 #include "platform/text/BitmapFilter.h"
 
@@ -20,10 +20,18 @@ class TextLayout;
 // or appended; setTextFormat restyles the present text. Unset format values fall back to "Times
 // New Roman", 12, black, not bold, not italic, not underlined, no kerning, no leading, left. Word
 // wrap breaks lines at the box's inner width; autoSize fits the box to the text (see
-// TextFieldAutoSize). multiline, selectable and embedFonts are kept as given: there is no text
-// input, and every installed face serves whether or not fonts count as embedded.
-class TextField : public DisplayObject {
+// TextFieldAutoSize). selectable and embedFonts are kept as given: every installed face serves
+// whether or not fonts count as embedded.
+//
+// A field of the "input" type takes typing while it has the stage's focus (the stage gives it
+// the focus when it is pressed): text goes in at the caret, which shows as a line; Backspace and
+// Delete remove a character, Left, Right, Home and End move the caret, Enter starts a line only
+// in a multiline field (a single-line field also drops line breaks from typed text). Each edit
+// raises a bubbling "change".
+class TextField : public InteractiveObject {
 public:
+    static constexpr const char* CHANGE = "change";
+
     TextField();
     ~TextField() override;
 
@@ -70,6 +78,18 @@ public:
     const std::vector<BitmapFilter>& filters() const noexcept { return mFilters; }
     void setFilters(std::vector<BitmapFilter> filters);
 
+    const std::string& type() const noexcept { return mType; }
+    // One of TextFieldType's names; ArgumentError 2008 otherwise.
+    void setType(std::string_view type);
+    // The caret's place, in characters from the start of the text.
+    int caretIndex() const noexcept;
+    // Typing into an input field (the stage calls these for the focused field): inserts text at
+    // the caret, or applies an editing key (a Keyboard code). Each returns whether the text
+    // changed; fields of another type take nothing.
+    bool typeText(std::string_view text);
+    bool typeKey(std::uint32_t keyCode);
+    void focusChanged(bool focused) override;
+
     // Size of the text itself in pixels (the widest line; all lines).
     double textWidth() const noexcept;
     double textHeight() const noexcept;
@@ -90,6 +110,12 @@ private:
     static TextFormat merged(const TextFormat& base, const TextFormat& changes);
     void relayout();
     void drawText(cairo_t* cairo) const;
+    void drawCaret(cairo_t* cairo) const;
+    double textLeft() const;
+    // How far the text is drawn up to show line scrollV at the top of the box.
+    double scrolledTop() const;
+    bool isEditable() const noexcept;
+    void edited();
 
     std::unique_ptr<TextLayout> mLayout;
     std::string mText;
@@ -109,6 +135,10 @@ private:
     bool mEmbedFonts = false;
     std::vector<BitmapFilter> mFilters;
     int mScrollV = 1;
+    std::string mType = "dynamic";
+    // The caret's byte offset in mText, always at a character boundary.
+    std::size_t mCaret = 0;
+    bool mFocused = false;
 };
 
 }  // namespace platform

@@ -67,6 +67,14 @@ void HeadlessStage::mouseLeave() {
     queue([this] { leaveStage(); });
 }
 
+void HeadlessStage::rightClick(double x, double y) {
+    queue([=, this] { openContextMenu(x, y); });
+}
+
+void HeadlessStage::typeText(std::string text) {
+    queue([text = std::move(text), this] { enterText(text); });
+}
+
 void HeadlessStage::keyDown(const NativeKeyboardEvent::Key& key) {
     queue([=, this] { pressKey(key, true); });
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/stage/NativeKeyboardEvent.h"
@@ -35,8 +36,12 @@ public:
     void mouseMove(double x, double y);
     void mouseUp(double x, double y);
     void mouseLeave();
+    // The right button pressed at (x, y): opens a context menu where the device has a cursor.
+    void rightClick(double x, double y);
     void keyDown(const NativeKeyboardEvent::Key& key);
     void keyUp(const NativeKeyboardEvent::Key& key);
+    // Text typed on the keyboard (UTF-8), for the focused input field.
+    void typeText(std::string text);
     // The window would now show width x height stage pixels.
     void resize(int width, int height);
     // The window gains or loses the focus (the application is active at the start).

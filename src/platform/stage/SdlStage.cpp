@@ -99,7 +99,9 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
     mPreviousCursorHandler = Mouse::setCursorHandler([weak = std::weak_ptr<Window>(mWindow)](const std::string& name) {
         if (const auto owner = weak.lock()) owner->showCursor(name);
     });
-    mWindow->showCursor(Mouse::cursor());
+    mWindow->showCursor(Mouse::shownCursor());
+    // SDL starts with text input on; it is wanted only while an input field has the focus.
+    SDL_StopTextInput();
 }
 
 SdlStage::~SdlStage() {
@@ -113,6 +115,14 @@ void SdlStage::processNativeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     dispatchPendingResize();
+}
+
+void SdlStage::textInputWanted(bool wanted) {
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 void SdlStage::finishTurn() {
@@ -138,7 +148,11 @@ void SdlStage::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT: handleWindowEvent(event); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN) {
+                openContextMenu(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) break;
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 pressMouse(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
             } else {
@@ -153,6 +167,7 @@ void SdlStage::handle(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: handleFinger(event); break;
+        case SDL_TEXTINPUT: enterText(event.text.text); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             pressKey(SdlKeyMap::keyFor(event.key.keysym.sym, event.key.keysym.mod), event.type == SDL_KEYDOWN);

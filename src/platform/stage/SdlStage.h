@@ -21,7 +21,9 @@ class SdlWindowDevice;
 // shows more or fewer stage pixels at the same scale ("resize"). Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
-// a cursor), keys become the runtime's key codes, focus changes activate and deactivate the
+// a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
+// text input (on only while an input field has the focus) becomes typed text, focus changes
+// activate and deactivate the
 // application, and Mouse's cursor shows in the window. Without OpenGL the stage still delivers
 // input, and its Stage3D reports that no context is available. One window per process.
 class SdlStage : public Stage {
@@ -32,6 +34,7 @@ public:
 
     void processNativeEvents() override;
     void finishTurn() override;
+    void textInputWanted(bool wanted) override;
 
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mDisplayScale; }

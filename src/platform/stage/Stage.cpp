@@ -1,9 +1,14 @@
 #include "platform/stage/Stage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/app/NativeApplication.h"
 #include "platform/app/UncaughtErrors.h"
+#include "platform/display/ContextMenuView.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFieldType.h"
 #include "platform/stage/NativeMouseEvent.h"
 #include "platform/stage/NativeTouchEvent.h"
 #include "platform/system/Mouse.h"
@@ -27,6 +32,38 @@ void Stage::setColor(std::uint32_t color) noexcept {
 void Stage::dispatchEnterFrame() {
     NativeEvent event(ENTER_FRAME);
     dispatchSafely(event);
+    dispatchEnterFrameToListeners();
+}
+
+InteractiveObject* Stage::focus() const noexcept {
+    InteractiveObject* focused = mFocus.get();
+    return focused && focused->stage() == this ? focused : nullptr;
+}
+
+void Stage::setFocus(InteractiveObject* object) {
+    InteractiveObject* before = focus();
+    if (object == before) return;
+    const bool wantedText = focusedInputField() != nullptr;
+    mFocus = object ? Tracked{object, object->lifetimeToken()} : Tracked{};
+    if (before) before->focusChanged(false);
+    if (object) object->focusChanged(true);
+    const bool wantsText = focusedInputField() != nullptr;
+    if (wantsText != wantedText) textInputWanted(wantsText);
+}
+
+TextField* Stage::focusedInputField() const {
+    auto* field = dynamic_cast<TextField*>(focus());
+    return field && field->type() == TextFieldType::INPUT ? field : nullptr;
+}
+
+void Stage::enterText(std::string_view text) {
+    TextField* field = focusedInputField();
+    if (field && field->typeText(text)) changed(*field);
+}
+
+void Stage::changed(TextField& field) {
+    NativeEvent event(TextField::CHANGE, false, true);
+    UncaughtErrors::run([&] { field.dispatchEvent(event); });
 }
 
 void Stage::beginTouch(int touchPointID, double x, double y, double pressure, double sizeX, double sizeY) {
@@ -114,6 +151,34 @@ void Stage::leaveStage() {
 void Stage::pressKey(const NativeKeyboardEvent::Key& key, bool down) {
     NativeKeyboardEvent event(down ? NativeKeyboardEvent::KEY_DOWN : NativeKeyboardEvent::KEY_UP, key);
     dispatchSafely(event);
+    if (!down || event.isDefaultPrevented()) return;
+    TextField* field = focusedInputField();
+    if (field && field->typeKey(key.keyCode)) changed(*field);
+}
+
+void Stage::openContextMenu(double x, double y) {
+    closeContextMenu();
+    if (!Mouse::supportsCursor()) return;
+    mPointer = Point(x, y);
+    const DisplayObject* node = mouseTarget(x, y);
+    const ContextMenu* menu = nullptr;
+    for (; node && !menu; node = node->parent()) {
+        const auto* interactive = dynamic_cast<const InteractiveObject*>(node);
+        if (interactive && interactive->contextMenu() && interactive->contextMenu()->hasVisibleItems()) {
+            menu = interactive->contextMenu().get();
+        }
+    }
+    if (!menu) return;
+    mContextMenu = std::make_shared<ContextMenuView>(*menu);
+    // Opened at the pointer, moved inside the stage where it would stick out.
+    mContextMenu->setX(std::max(0.0, std::min(x, stageWidth() - mContextMenu->width())));
+    mContextMenu->setY(std::max(0.0, std::min(y, stageHeight() - mContextMenu->height())));
+    addChild(mContextMenu);
+}
+
+void Stage::closeContextMenu() {
+    const auto menu = std::move(mContextMenu);
+    if (menu && menu->parent() == this) removeChild(menu.get());
 }
 
 void Stage::requestResize(int width, int height) noexcept {
@@ -142,8 +207,51 @@ void Stage::changeFocus(bool active) {
 }
 
 void Stage::dispatchMouse(const char* type, double x, double y, bool buttonDown) {
+    mPointer = Point(x, y);
+    InteractiveObject* target = mouseTarget(x, y);
+    if (!target) target = this;
+    const std::string_view kind = type;
+    if (kind == NativeMouseEvent::MOUSE_DOWN && mContextMenu && !mContextMenu->contains(target)) {
+        // A press beside an open menu only closes it.
+        closeContextMenu();
+        return;
+    }
+    const Tracked hit{target, target->lifetimeToken()};
+    if (!dispatchMouseAt(*target, type, x, y, buttonDown)) return;
+    if (kind == NativeMouseEvent::MOUSE_MOVE) showHoverCursor(*target);
+    if (kind == NativeMouseEvent::MOUSE_DOWN) {
+        mPressed = hit;
+        auto* field = dynamic_cast<TextField*>(target);
+        setFocus(field && field->type() == TextFieldType::INPUT ? field : nullptr);
+    }
+    if (kind != NativeMouseEvent::MOUSE_UP) return;
+    const InteractiveObject* pressed = std::exchange(mPressed, Tracked{}).get();
+    if (pressed != target) return;
+    if (const auto item = mContextMenu ? mContextMenu->itemAt(target) : nullptr) {
+        closeContextMenu();
+        NativeEvent selected(ContextMenuItem::MENU_ITEM_SELECT);
+        UncaughtErrors::run([&] { item->dispatchEvent(selected); });
+        return;
+    }
+    if (hit.get()) dispatchMouseAt(*target, NativeMouseEvent::CLICK, x, y, false);
+}
+
+bool Stage::dispatchMouseAt(InteractiveObject& target, const char* type, double x, double y, bool buttonDown) {
+    const auto lifetime = target.lifetimeToken();
     NativeMouseEvent event(type, x, y, buttonDown);
-    dispatchSafely(event);
+    const Point local = target.globalToLocal(mPointer);
+    event.setLocalPosition(local.x, local.y);
+    UncaughtErrors::run([&] { target.dispatchEvent(event); });
+    return !lifetime.expired();
+}
+
+void Stage::showHoverCursor(const InteractiveObject& target) {
+    bool overButton = false;
+    for (const DisplayObject* node = &target; node && !overButton; node = node->parent()) {
+        const auto* sprite = dynamic_cast<const Sprite*>(node);
+        overButton = sprite && sprite->buttonMode() && sprite->useHandCursor();
+    }
+    Mouse::setPointerOverButton(overButton);
 }
 
 void Stage::dispatchSafely(NativeEvent& event) {

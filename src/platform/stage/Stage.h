@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,23 +16,31 @@
 
 namespace platform {
 
+class TextField;
+
 // The native stage: the device screen in pixels (full-screen size from the device profile), the
 // root of the native display list, one Stage3D whose contexts draw the GPU view under that list,
 // and the source of the application's input and frame events:
 // - "enterFrame" once per turn of the run loop;
 // - "touchBegin"/"touchMove"/"touchEnd" (NativeTouchEvent) per finger, while Multitouch's input
 //   mode is "touchPoint"; the primary finger is also reported as the mouse;
-// - "mouseDown"/"mouseMove"/"mouseUp" (NativeMouseEvent) and "mouseLeave" (a NativeEvent) for the
-//   mouse. On a device without a cursor a real mouse acts as a finger (pressed only);
+// - "mouseDown"/"mouseMove"/"mouseUp"/"click" (NativeMouseEvent) and "mouseLeave" (a NativeEvent)
+//   for the mouse, raised on the native display object under the pointer and bubbling to the
+//   stage, which so hears them all. On a device without a cursor a real mouse acts as a finger
+//   (pressed only);
+// - typed text and editing keys go to the input TextField that has the focus (a pressed input
+//   field takes it, a press elsewhere drops it); on a device with a cursor a right click opens the
+//   ContextMenu of the object under the pointer (or of its nearest ancestor with one);
 // - "keyDown"/"keyUp" (NativeKeyboardEvent, cancelable);
 // - "resize" (a NativeEvent; the new size is the stage's stageWidth/stageHeight), at most once per
 //   turn however many size changes the turn brought, and only when the size changed;
 // - window focus changes, as "activate"/"deactivate" on the NativeApplication.
 // An error escaping a listener is traced and the stage goes on. Implementations: SdlStage (a
 // window) and HeadlessStage (scripted input). Main thread only.
+class ContextMenuView;
+
 class Stage : public DisplayObjectContainer {
 public:
-    static constexpr const char* ENTER_FRAME = "enterFrame";
     static constexpr const char* RESIZE = "resize";
     static constexpr const char* MOUSE_LEAVE = "mouseLeave";
 
@@ -55,8 +64,15 @@ public:
 
     const std::vector<std::shared_ptr<Stage3D>>& stage3Ds() const noexcept { return mStage3Ds; }
 
+    // The pointer's last position, in stage pixels.
+    Point pointerPosition() const noexcept { return mPointer; }
+    // The object that takes the keyboard, null for none (or once it left the stage).
+    InteractiveObject* focus() const noexcept;
+    void setFocus(InteractiveObject* object);
+
     // The run loop's phases (see RunLoop): deliver pending input and window events; raise
-    // "enterFrame"; show what the turn changed.
+    // "enterFrame" on the stage, then on every other display object that listens for it; show
+    // what the turn changed.
     virtual void processNativeEvents() = 0;
     void dispatchEnterFrame();
     virtual void finishTurn() {}
@@ -78,6 +94,13 @@ protected:
     void releaseMouse(double x, double y);
     void leaveStage();
     void pressKey(const NativeKeyboardEvent::Key& key, bool down);
+    // Text typed on the keyboard (UTF-8), for the focused input field.
+    void enterText(std::string_view text);
+    // The right button went down at (x, y).
+    void openContextMenu(double x, double y);
+    // Whether typed text is wanted now (an input field has the focus); a window starts or stops
+    // the platform's text input.
+    virtual void textInputWanted(bool /*wanted*/) {}
     // Remembers a new stage size; dispatchPendingResize applies the latest one.
     void requestResize(int width, int height) noexcept;
     void dispatchPendingResize();
@@ -87,9 +110,23 @@ protected:
 private:
     enum class TouchPhase { Begin, Move, End };
 
+    // A display object held without owning it: null once it is destroyed.
+    struct Tracked {
+        InteractiveObject* object = nullptr;
+        std::weak_ptr<const void> lifetime;
+
+        InteractiveObject* get() const noexcept { return lifetime.expired() ? nullptr : object; }
+    };
+
     void touch(TouchPhase phase, int touchPointID, double x, double y, double pressure, double sizeX, double sizeY);
     void dispatchMouse(const char* type, double x, double y, bool buttonDown);
+    // Raises a mouse event on `target`; false when the target was destroyed meanwhile.
+    bool dispatchMouseAt(InteractiveObject& target, const char* type, double x, double y, bool buttonDown);
     void dispatchSafely(NativeEvent& event);
+    void showHoverCursor(const InteractiveObject& target);
+    TextField* focusedInputField() const;
+    void changed(TextField& field);
+    void closeContextMenu();
 
     DeviceProfile mProfile;
     std::vector<std::shared_ptr<Stage3D>> mStage3Ds;
@@ -103,6 +140,10 @@ private:
     std::optional<int> mPrimaryTouch;
     std::optional<int> mMouseFinger;
     bool mMouseDown = false;
+    Point mPointer;
+    Tracked mPressed;
+    Tracked mFocus;
+    std::shared_ptr<ContextMenuView> mContextMenu;
     bool mActive = true;
     bool mCloseRequested = false;
 };

@@ -11,6 +11,7 @@ namespace {
 struct State {
     bool supportsCursor = false;
     std::string cursor = MouseCursor::AUTO;
+    bool overButton = false;
     Mouse::CursorHandler handler;
 };
 
@@ -37,7 +38,19 @@ void Mouse::setCursor(std::string_view cursor) {
         throw ArgumentError("Error #2008: Parameter cursor must be one of the accepted values.", 2008);
     }
     state().cursor = cursor;
-    if (state().handler) state().handler(state().cursor);
+    if (state().handler) state().handler(shownCursor());
+}
+
+std::string Mouse::shownCursor() {
+    if (state().cursor == MouseCursor::AUTO && state().overButton) return MouseCursor::BUTTON;
+    return state().cursor;
+}
+
+void Mouse::setPointerOverButton(bool overButton) {
+    if (state().overButton == overButton) return;
+    const std::string before = shownCursor();
+    state().overButton = overButton;
+    if (state().handler && shownCursor() != before) state().handler(shownCursor());
 }
 
 void Mouse::setSupportsCursor(bool supported) { state().supportsCursor = supported; }

@@ -147,6 +147,13 @@ void TextLayout::measureLineTops() {
 
 int TextLayout::unknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(mLayout); }
 
+Rectangle TextLayout::caretRectangle(std::size_t offset) const {
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(mLayout, static_cast<int>(std::min(offset, mText.size())), &strong, nullptr);
+    return Rectangle(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0.0,
+                     static_cast<double>(strong.height) / PANGO_SCALE);
+}
+
 void TextLayout::draw(cairo_t* cairo, double x, double y) const {
     cairo_move_to(cairo, x, y);
     pango_cairo_show_layout(cairo, mLayout);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/display/TextFormat.h"
+#include "platform/geom/Rectangle.h"
 
 typedef struct _cairo cairo_t;            // as cairo.h declares it
 typedef struct _PangoLayout PangoLayout;  // as pango-layout.h declares it
@@ -37,6 +39,10 @@ public:
     const std::vector<double>& lineTops() const noexcept { return mLineTops; }
     // Characters that no installed face can show (drawn as boxes).
     int unknownGlyphCount() const;
+
+    // Where a caret before the byte at `offset` of text() stands: x and y of its top, width 0,
+    // the line's height (offsets past the end stand at the end).
+    Rectangle caretRectangle(std::size_t offset) const;
 
     // Draws the text with its top-left corner at (x, y) in the current Cairo source.
     void draw(cairo_t* cairo, double x, double y) const;

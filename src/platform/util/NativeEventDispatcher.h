@@ -13,7 +13,10 @@ namespace platform {
 
 // Dispatcher of platform events: listeners per type, called in order of descending priority and,
 // within one priority, in order of registration. A dispatch walks the listeners registered when it
-// started; adding or removing during it affects the next dispatch only.
+// started; adding or removing during it affects the next dispatch only. A bubbling event is then
+// handed up the chain of bubble parents (a display object's parents up to the stage), fixed when
+// the dispatch starts; a dispatcher destroyed on the way is skipped, and stopPropagation ends the
+// walk once the current dispatcher's listeners have run.
 class NativeEventDispatcher : public LifetimeTracked {
 public:
     using NativeListener = Listener<NativeEvent&>;
@@ -31,7 +34,15 @@ public:
     // Returns false when a listener prevented the event's default action.
     bool dispatchEvent(NativeEvent& event);
 
+protected:
+    // The next dispatcher a bubbling event reaches after this one (none by default).
+    virtual NativeEventDispatcher* bubbleParent() const noexcept { return nullptr; }
+    // Called when the type gains its first listener or loses its last one.
+    virtual void listenedTypeChanged(const std::string& /*type*/, bool /*listened*/) {}
+
 private:
+    void notify(NativeEvent& event);
+
     struct Entry {
         NativeListener listener;
         int priority;
