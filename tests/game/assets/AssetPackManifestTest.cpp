@@ -1,5 +1,6 @@
 // The generated asset pack loaded as the game loads it: the folders "textures/4x", "data" and "pe"
-// of the application directory through the asset manager at scale 2, on a headless engine.
+// of the application directory through the asset manager at scale 2, on a headless engine; its
+// names resolved through the texture router and its boards cooked by the board reader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/AssetManager.h"
+#include "engine/display/Quad.h"
 #include "engine/events/Event.h"
 #include "engine/particles/PDParticleSystem.h"
 #include "engine/text/BitmapChar.h"
@@ -24,6 +26,11 @@
 #include "support/MainLoopWaits.h"
 #include "support/TestEngine.h"
 #include "support/TraceCapture.h"
+#include "toolkit/boards/YoltCook.h"
+#include "toolkit/textures/TextureNaming.h"
+#include "toolkit/textures/TextureRouter.h"
+#include "toolkit/widgets/YoltCover.h"
+#include "toolkit/widgets/YoltTextfield.h"
 
 namespace {
 
@@ -78,10 +85,72 @@ TEST_F(LoadedPack, LoadsToTheEndWithoutErrorsOrSkippedDescriptions) {
     }
 }
 
-TEST_F(LoadedPack, EveryTextureTheGameAsksForResolvesInBothLocales) {
-    for (const packtest::Lookup& lookup : packtest::everyLookup()) {
-        EXPECT_NE(texture(lookup.textureName), nullptr) << "missing texture " << lookup.textureName;
+TEST_F(LoadedPack, EveryTextureResolvesThroughTheRouterInEachLocaleWithoutAMiss) {
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese locale" : "English locale");
+        yolt::TextureRouter::init(manager, chinese);
+        const testsupport::TraceCapture misses;
+        for (const packtest::Lookup& lookup : packtest::everyLookup()) {
+            if (lookup.chineseLocale != chinese) continue;
+            EXPECT_EQ(yolt::getTexture(lookup.logicalName, lookup.frame), texture(lookup.textureName))
+                << lookup.logicalName << " frame " << lookup.frame;
+            EXPECT_TRUE(yolt::TextureRouter::getTextureInfo(lookup.logicalName)) << lookup.logicalName;
+        }
+        for (const std::string& line : misses.lines()) ADD_FAILURE() << line;
     }
+    yolt::TextureRouter::setAssets(nullptr);
+}
+
+// A screen declaring exactly the entries of one board: an object for each placed entry, a cover
+// for each cover entry, and an empty field for each text field the board creates.
+class BoardScreen : public yolt::YoltCook {
+public:
+    explicit BoardScreen(const packtest::Board& board) {
+        for (const auto& [name, kind] : board.entries) {
+            if (kind == packtest::Kind::Placed) mFields[name] = std::make_shared<vovuvuzo::Quad>(10.0, 10.0);
+            if (kind == packtest::Kind::Cover) mFields[name] = std::make_shared<yolt::YoltCover>();
+            mTable[name] = yolt::BoardField{
+                [name](YoltCook& screen) { return static_cast<BoardScreen&>(screen).mFields[name]; },
+                [name](YoltCook& screen, std::shared_ptr<vovuvuzo::DisplayObject> value) {
+                    static_cast<BoardScreen&>(screen).mFields[name] = std::move(value);
+                }};
+        }
+    }
+
+    std::shared_ptr<vovuvuzo::DisplayObject> field(const std::string& name) { return mFields[name]; }
+
+protected:
+    const yolt::BoardFieldTable& boardFields() const override { return mTable; }
+
+private:
+    std::map<std::string, std::shared_ptr<vovuvuzo::DisplayObject>> mFields;
+    yolt::BoardFieldTable mTable;
+};
+
+TEST_F(LoadedPack, EveryBoardFillsItsScreenWithoutATrace) {
+    yolt::YoltCook::importData(manager->getXml("layout"), 2);
+    for (const packtest::Board& board : packtest::boards()) {
+        SCOPED_TRACE(board.name);
+        BoardScreen screen(board);
+        const testsupport::TraceCapture traces;
+        screen.cookXML(board.name);
+        for (const std::string& line : traces.lines()) ADD_FAILURE() << line;
+        for (const auto& [name, kind] : board.entries) {
+            const auto object = screen.field(name);
+            ASSERT_NE(object, nullptr) << name;
+            if (kind == packtest::Kind::Cover) {
+                EXPECT_EQ(object->parent(), nullptr) << name << ": a cover is never shown";
+                EXPECT_GE(object->width(), 1.0) << name;
+                EXPECT_GE(object->height(), 1.0) << name;
+            } else {
+                EXPECT_EQ(object->parent(), &screen) << name;
+            }
+            if (kind == packtest::Kind::Text) {
+                EXPECT_NE(std::dynamic_pointer_cast<yolt::YoltTextfield>(object), nullptr) << name;
+            }
+        }
+    }
+    yolt::YoltCook::importData(nullptr, 0);
 }
 
 TEST_F(LoadedPack, HoldsNoTextureTheGameNeverAsksFor) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,56 @@ inline PngSize pngSize(const Bytes& png) {
                static_cast<std::uint32_t>(png[at + 2]) << 8 | static_cast<std::uint32_t>(png[at + 3]);
     };
     return png.size() < 24 ? PngSize{} : PngSize{bigEndian(16), bigEndian(20)};
+}
+
+// The boards of the layout document and the entries each screen declares: objects it places,
+// text fields the board creates, and covers the board only positions and sizes.
+enum class Kind { Placed, Text, Cover };
+
+struct Board {
+    const char* name;
+    std::map<std::string, Kind> entries;
+};
+
+inline const std::vector<Board>& boards() {
+    constexpr Kind P = Kind::Placed;
+    constexpr Kind T = Kind::Text;
+    constexpr Kind C = Kind::Cover;
+    static const std::vector<Board> all{
+        {"GameView",
+         {{"bg", P}, {"touch_arrow_up", P}, {"touch_arrow_down", P}, {"tip_checkPoint", P}, {"tf_game_score", T}}},
+        {"character_chicken", {{"body", P}}},
+        {"SplashPanel", {{"bg", P}, {"title", P}, {"btn_start", P}}},
+        {"GameEndPanel",
+         {{"bg", P},
+          {"bg_add", P},
+          {"title", P},
+          {"tip_new_record", P},
+          {"tip_new_record_today", P},
+          {"btn_restart", P},
+          {"btn_play_small", P},
+          {"btn_weixin_share", P},
+          {"rate_title", P},
+          {"rate_play_label", P},
+          {"rate_play_down_label", P},
+          {"rate_play_glow", P},
+          {"rate_play_num_label", P},
+          {"rate_play_num_cover", C},
+          {"btn_back", P},
+          {"btn_gc", P},
+          {"btn_qgroup", P},
+          {"btn_rate", P},
+          {"label_today_best", P},
+          {"label_history_best", P},
+          {"next_need_num", C},
+          {"tf_score", T},
+          {"tf_today_best", T},
+          {"tf_history_best", T}}},
+        {"QgroupPanel", {{"tf1", T}, {"tf2", T}, {"tf3", T}}},
+        {"RatePlayTitle", {{"label", P}, {"title", P}}},
+        {"BtnRate", {{"bg", P}, {"title", P}}},
+    };
+    return all;
 }
 
 // The pixel size of an atlas region of the pack's textures, found through the atlas descriptions;
