@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/util/NumberConversion.h"
@@ -29,6 +31,16 @@ public:
     static Clock& current();
     // Installs `clock` (null: a new RealClock) and returns the previous one.
     static std::shared_ptr<Clock> install(std::shared_ptr<Clock> clock);
+
+    // Calls `observer` each time the installed clock has moved (a manual clock when it is stepped,
+    // a real clock when waitUntil() returns) and when a clock is installed. Returns the id for
+    // removeObserver (never 0).
+    static std::uint32_t addObserver(std::function<void()> observer);
+    static void removeObserver(std::uint32_t id) noexcept;
+
+protected:
+    // Tells the observers that this clock moved, when it is the installed one.
+    void announceMove() const;
 };
 
 // The runtime's getTimer(): whole milliseconds since the clock started.

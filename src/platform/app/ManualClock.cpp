@@ -15,15 +15,21 @@ void ManualClock::setDate(double millisecondsSince1970) noexcept {
 void ManualClock::waitUntil(double time) {
     if (!std::isfinite(time)) return;
     const auto target = std::llround(time * UNITS_PER_MILLISECOND);
-    if (target > mUnits) mUnits = target;
+    if (target <= mUnits) return;
+    mUnits = target;
+    announceMove();
 }
 
 void ManualClock::advanceBy(double milliseconds) {
-    if (milliseconds > 0.0 && std::isfinite(milliseconds)) mUnits += std::llround(milliseconds * UNITS_PER_MILLISECOND);
+    if (!(milliseconds > 0.0) || !std::isfinite(milliseconds)) return;
+    mUnits += std::llround(milliseconds * UNITS_PER_MILLISECOND);
+    announceMove();
 }
 
 void ManualClock::advanceFrames(int count) {
-    if (count > 0) mUnits += static_cast<std::int64_t>(count) * UNITS_PER_FRAME;
+    if (count <= 0) return;
+    mUnits += static_cast<std::int64_t>(count) * UNITS_PER_FRAME;
+    announceMove();
 }
 
 }  // namespace platform

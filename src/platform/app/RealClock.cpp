@@ -11,6 +11,7 @@ double RealClock::milliseconds() const {
 void RealClock::waitUntil(double time) {
     const double remaining = time - milliseconds();
     if (remaining > 0.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));
+    announceMove();
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// A small pool of threads that decode pictures (ImageDecoder) off the main thread. Each result is
+// Decodes pictures (ImageDecoder) off the main thread, on the WorkerThreads. Each result is
 // handed back on a later turn of the main loop (MainLoop), never inside decode(), in the order the
 // pictures finish. The threads start with the first decode and end with the process.
 class ImageDecodeWorkers {

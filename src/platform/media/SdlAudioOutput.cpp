@@ -25,14 +25,9 @@ void SDLCALL fill(void* userData, Uint8* stream, int length) {
 
 SdlAudioOutput::SdlAudioOutput(std::shared_ptr<AudioMixer> mixer) : mMixer(std::move(mixer)) {
     mSubsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!mSubsystemStarted) {
-        trace(std::string("Audio output unavailable: ") + SDL_GetError());
-        return;
-    }
-    if (open()) return;
-    trace(std::string("No audio device (") + SDL_GetError() + "), sounds play silently");
-    SDL_AudioQuit();
-    if (SDL_AudioInit("dummy") != 0 || !open()) trace(std::string("Audio output unavailable: ") + SDL_GetError());
+    if (mSubsystemStarted && open()) return;
+    trace(std::string("[platform] No audio device (") + SDL_GetError() + "): sounds play silently, timed by the clock");
+    mFallback = std::make_unique<ClockedAudioOutput>(mMixer, ClockedAudioOutput::Keep::Nothing);
 }
 
 SdlAudioOutput::~SdlAudioOutput() {

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/media/AudioMixer.h"
+#include "platform/media/ClockedAudioOutput.h"
 
 namespace platform {
 
-// Plays a mixer through SDL2's audio device: SDL's audio thread pulls the mix while the output
-// exists. When no device can be opened (a machine without a sound card) the output falls back to
-// SDL's "dummy" driver, which pulls at the real pace without making a sound, so channels still
-// end and announce it. The application creates one at start-up.
+// Plays a mixer through SDL2's audio device, opened once at construction: SDL's audio thread pulls
+// the mix while the output exists. When no device opens (a machine without a sound card) it traces
+// one line and plays the mixer silently by the clock instead (ClockedAudioOutput, keeping nothing),
+// so channels still progress and complete. Start-up creates one output.
 class SdlAudioOutput {
 public:
     explicit SdlAudioOutput(std::shared_ptr<AudioMixer> mixer = AudioMixer::shared());
@@ -19,6 +20,7 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    // Whether a device plays the mix (else the clock does).
     bool isOpen() const noexcept { return mDevice != 0; }
     // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...); empty when none opened.
     const std::string& driver() const noexcept { return mDriver; }
@@ -30,6 +32,7 @@ private:
     bool mSubsystemStarted = false;
     std::uint32_t mDevice = 0;
     std::string mDriver;
+    std::unique_ptr<ClockedAudioOutput> mFallback;
 };
 
 }  // namespace platform

@@ -25,22 +25,36 @@ AudioMixer::Gains gainsOf(const SoundTransform& transform) noexcept {
 
 }  // namespace
 
-SoundChannel::SoundChannel(Token, std::shared_ptr<const PcmAudio> audio, const SoundTransform& transform)
-    : mAudio(std::move(audio)), mTransform(transform) {}
+SoundChannel::SoundChannel(Token, double startTime, int loops, const SoundTransform& transform)
+    : mAudio(std::make_shared<const PcmAudio>()), mStartTime(startTime), mLoops(loops), mTransform(transform) {}
 
 std::shared_ptr<SoundChannel> SoundChannel::start(std::shared_ptr<const PcmAudio> audio, double startTime, int loops,
                                                   const SoundTransform& transform) {
-    auto channel = std::make_shared<SoundChannel>(Token{}, std::move(audio), transform);
-    const double startFrame = std::isfinite(startTime) ? startTime * channel->mAudio->sampleRate / 1000.0 : 0.0;
-    channel->mVoice = AudioMixer::shared()->play(channel->mAudio, startFrame, loops, gainsOf(transform));
-    channel->mPlaying = true;
-    playing().emplace(channel->mVoice, channel);
+    auto channel = waiting(startTime, loops, transform);
+    channel->begin(std::move(audio));
+    return channel->mState == State::Playing ? channel : nullptr;
+}
+
+std::shared_ptr<SoundChannel> SoundChannel::waiting(double startTime, int loops, const SoundTransform& transform) {
+    return std::make_shared<SoundChannel>(Token{}, startTime, loops, transform);
+}
+
+void SoundChannel::begin(std::shared_ptr<const PcmAudio> audio) {
+    if (mState != State::Waiting) return;
+    mAudio = std::move(audio);
+    const double startFrame = std::isfinite(mStartTime) ? mStartTime * mAudio->sampleRate / 1000.0 : 0.0;
+    mVoice = AudioMixer::shared()->play(mAudio, startFrame, mLoops, gainsOf(mTransform));
+    if (mVoice == 0) {
+        mState = State::Ended;
+        return;
+    }
+    mState = State::Playing;
+    playing().emplace(mVoice, shared_from_this());
     watchEndings();
-    return channel;
 }
 
 double SoundChannel::position() const {
-    if (!mPlaying) return mFinalPosition;
+    if (mState != State::Playing) return mFinalPosition;
     // A voice the mixer has finished but whose ending is not announced yet stands at the end.
     const std::optional<double> frame = AudioMixer::shared()->position(mVoice);
     return toMilliseconds(frame ? *frame : static_cast<double>(mAudio->frames()));
@@ -48,13 +62,14 @@ double SoundChannel::position() const {
 
 void SoundChannel::setSoundTransform(const SoundTransform& transform) {
     mTransform = transform;
-    if (mPlaying) AudioMixer::shared()->setGains(mVoice, gainsOf(transform));
+    if (mState == State::Playing) AudioMixer::shared()->setGains(mVoice, gainsOf(transform));
 }
 
 void SoundChannel::stop() {
-    if (!mPlaying) return;
+    if (mState == State::Waiting) mState = State::Ended;
+    if (mState != State::Playing) return;
     mFinalPosition = position();
-    mPlaying = false;
+    mState = State::Ended;
     AudioMixer::shared()->stop(mVoice);
     // The registry may hold the last reference to this channel.
     const std::shared_ptr<SoundChannel> keepAlive = std::move(playing()[mVoice]);
@@ -82,7 +97,7 @@ void SoundChannel::deliverEndings() {
 }
 
 void SoundChannel::finish() {
-    mPlaying = false;
+    mState = State::Ended;
     mFinalPosition = toMilliseconds(static_cast<double>(mAudio->frames()));
     NativeEvent complete(SOUND_COMPLETE);
     dispatchEvent(complete);

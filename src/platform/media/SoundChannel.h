@@ -13,18 +13,25 @@ namespace platform {
 // One playing of a Sound on the shared AudioMixer. A playing channel is kept alive by the
 // platform, so it plays to its end and announces "soundComplete" even when nobody holds it any
 // more. "soundComplete" comes on a turn of the main loop after the mixer has played the last
-// sample of the last loop; stop() ends the channel without it.
-class SoundChannel : public NativeEventDispatcher {
+// sample of the last loop; stop() ends the channel without it. A channel of a sound still loading
+// waits, silent at position 0, until the sound is decoded, and then starts.
+class SoundChannel : public NativeEventDispatcher, public std::enable_shared_from_this<SoundChannel> {
     struct Token {};
 
 public:
     static constexpr const char* SOUND_COMPLETE = "soundComplete";
 
-    SoundChannel(Token, std::shared_ptr<const PcmAudio> audio, const SoundTransform& transform);
+    SoundChannel(Token, double startTime, int loops, const SoundTransform& transform);
 
-    // Starts `audio` at `startTime` ms, playing `loops` times (0 and 1 both play once).
+    // Starts `audio` at `startTime` ms, playing `loops` times (0 and 1 both play once). Null when
+    // the mixer has no voice free.
     static std::shared_ptr<SoundChannel> start(std::shared_ptr<const PcmAudio> audio, double startTime, int loops,
                                                const SoundTransform& transform);
+    // A channel that starts once begin() hands it its audio.
+    static std::shared_ptr<SoundChannel> waiting(double startTime, int loops, const SoundTransform& transform);
+    // Starts a waiting channel; a channel stopped meanwhile stays silent. When the mixer has no
+    // voice free the channel ends without "soundComplete".
+    void begin(std::shared_ptr<const PcmAudio> audio);
 
     // The play head in ms from the start of the sound; after the end, where it stopped.
     double position() const;
@@ -33,15 +40,19 @@ public:
     void stop();
 
 private:
+    enum class State { Waiting, Playing, Ended };
+
     static void watchEndings();
     static void deliverEndings();
     void finish();
     double toMilliseconds(double frame) const noexcept;
 
     std::shared_ptr<const PcmAudio> mAudio;
+    double mStartTime;
+    int mLoops;
     SoundTransform mTransform;
     AudioMixer::VoiceId mVoice = 0;
-    bool mPlaying = false;
+    State mState = State::Waiting;
     double mFinalPosition = 0.0;
 };
 

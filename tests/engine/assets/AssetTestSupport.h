@@ -16,6 +16,7 @@
 #include "platform/media/BitmapData.h"
 #include "support/MainLoopWaits.h"
 #include "support/PictureFiles.h"
+#include "support/TempFolder.h"
 #include "support/ToneMp3.h"
 
 namespace assettest {
@@ -31,39 +32,7 @@ public:
     using AssetManager::queue;
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        mPath = std::filesystem::temp_directory_path() /
-                ("qm-assets-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const noexcept { return mPath; }
-    std::string native(std::string_view relative = {}) const { return (mPath / relative).string(); }
-
-    void write(std::string_view relative, const Bytes& bytes) const {
-        const std::filesystem::path file = mPath / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    void write(std::string_view relative, std::string_view text) const {
-        write(relative, Bytes(text.begin(), text.end()));
-    }
-
-private:
-    std::filesystem::path mPath;
-};
+using testsupport::TempFolder;
 
 inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,6 +91,35 @@ TEST(AudioMixerTest, ClampsTheSumAndForgetsStoppedVoices) {
     EXPECT_EQ(mixer.play(loud, 100.0, 5, {}), third + 1);
     pull(mixer, 1);
     EXPECT_EQ(mixer.takeEnded().size(), 1u) << "a start at the end ends at once, whatever the loops";
+}
+
+TEST(AudioMixerTest, RefusesVoicesPastItsTableAndReusesTheSlotsOfStoppedAndReportedOnes) {
+    AudioMixer mixer;
+    const auto audio = ramp(44100, 1, 4, 1);
+    std::vector<AudioMixer::VoiceId> voices;
+    for (std::size_t i = 0; i < AudioMixer::MAX_VOICES; ++i) voices.push_back(mixer.play(audio, 0.0, 1, {}));
+    EXPECT_EQ(mixer.play(audio, 0.0, 1, {}), 0u) << "a full table refuses a voice";
+    mixer.stop(voices[7]);
+    const AudioMixer::VoiceId replacement = mixer.play(audio, 0.0, 1, {});
+    ASSERT_NE(replacement, 0u) << "a stopped voice frees its place";
+    pull(mixer, 4);
+    mixer.stop(voices[8]);
+    const std::vector<AudioMixer::VoiceId> ended = mixer.takeEnded();
+    EXPECT_EQ(ended.size(), AudioMixer::MAX_VOICES - 1);
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), replacement), 1);
+    for (const std::size_t stopped : {7u, 8u}) {
+        EXPECT_EQ(std::count(ended.begin(), ended.end(), voices[stopped]), 0)
+            << "a stopped voice is not reported, even one that had ended";
+    }
+    EXPECT_NE(mixer.play(audio, 0.0, 1, {}), 0u) << "reported voices free their places";
+}
+
+TEST(AudioMixerTest, GainsThatAreNotNumbersSilenceTheirSide) {
+    AudioMixer mixer;
+    mixer.play(ramp(44100, 2, 2, 1000), 0.0, 1, {std::nanf(""), 1.0f});
+    const std::vector<float> output = pull(mixer, 1);
+    EXPECT_EQ(output[0], 0.0f);
+    EXPECT_FLOAT_EQ(output[1], -1000 * UNIT);
 }
 
 }  // namespace

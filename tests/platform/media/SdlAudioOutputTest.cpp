@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/media/AudioMixer.h"
+#include "support/ManualTime.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TraceCapture.h"
 
@@ -48,18 +49,22 @@ TEST(SdlAudioOutputTest, PullsTheMixWhileItExists) {
     EXPECT_EQ(mixer->voiceCount(), 1u) << "nothing pulls once the output is gone";
 }
 
-TEST(SdlAudioOutputTest, FallsBackToASilentDeviceWhenNoneOpens) {
+TEST(SdlAudioOutputTest, PlaysByTheClockWhenNoDeviceOpens) {
     // The disk driver cannot open a file in a folder that does not exist.
     const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
     const ScopedEnvironment file("SDL_DISKAUDIOFILE", "/nonexistent-folder/out.raw");
+    const testsupport::ManualTime time;
     auto mixer = std::make_shared<AudioMixer>();
-    mixer->play(silence(4410), 0.0, 1, {});
+    const AudioMixer::VoiceId voice = mixer->play(silence(4410), 0.0, 1, {});
     const testsupport::TraceCapture trace;
     const SdlAudioOutput output(mixer);
-    EXPECT_TRUE(trace.contains("No audio device")) << "the fallback is traced";
-    ASSERT_TRUE(output.isOpen());
-    EXPECT_EQ(output.driver(), "dummy");
-    EXPECT_TRUE(playsOut(*mixer)) << "voices still play out, so channels complete";
+    EXPECT_FALSE(output.isOpen());
+    ASSERT_EQ(trace.lines().size(), 1u) << "one line tells that there is no device";
+    EXPECT_TRUE(trace.contains("No audio device"));
+    time.clock().advanceBy(99.0);
+    EXPECT_EQ(mixer->voiceCount(), 1u) << "the voice progresses with the clock";
+    time.clock().advanceBy(1.0);
+    EXPECT_EQ(mixer->takeEnded(), std::vector<AudioMixer::VoiceId>{voice}) << "and ends on time, so channels complete";
 }
 
 }  // namespace

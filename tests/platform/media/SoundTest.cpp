@@ -10,7 +10,14 @@
 #include "platform/app/MainLoop.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/SoundChannel.h"
+#include "platform/fs/File.h"
+#include "platform/net/IOErrorEvent.h"
+#include "platform/net/URLRequest.h"
+#include "platform/util/Error.h"
+#include "support/MainLoopWaits.h"
+#include "support/TempFolder.h"
 #include "support/ToneMp3.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -153,6 +160,106 @@ TEST_F(SoundTest, EmptySoundsAndStartsPastTheEndCompleteAtOnce) {
     pull(1);
     MainLoop::runPending();
     EXPECT_EQ(events, (std::vector<std::string>{"soundComplete", "soundComplete"}));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::IOErrorEvent;
+
+// Sounds made from files of a temporary application directory, loaded through the main loop.
+class SoundFromUrlTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        folder.write("sounds/tone.mp3", mp3);
+        folder.write("sounds/noise.mp3", "ID3 but no audio at all");
+        platform::File::setApplicationDirectory(folder.native());
+    }
+    void TearDown() override {
+        SoundTest::TearDown();
+        platform::File::setApplicationDirectory("");
+    }
+
+    std::shared_ptr<Sound> load(const std::string& url) {
+        auto loaded = std::make_shared<Sound>(platform::URLRequest(url));
+        for (const char* type : {Sound::COMPLETE, IOErrorEvent::IO_ERROR}) {
+            loaded->addEventListener(type, Sound::NativeListener::of([this](NativeEvent& event) {
+                events.push_back(event.type());
+                if (const auto* error = dynamic_cast<const IOErrorEvent*>(&event)) errorText = error->text();
+            }));
+        }
+        return loaded;
+    }
+
+    bool announced() {
+        return testsupport::runUntil([this] { return !events.empty(); });
+    }
+
+    testsupport::TempFolder folder;
+    std::string errorText;
+};
+
+TEST_F(SoundFromUrlTest, LoadsAndDecodesInTheBackgroundAndPlaysWhatWasPlayedMeanwhile) {
+    const std::shared_ptr<Sound> loaded = load("app:/sounds/tone.mp3");
+    const std::shared_ptr<SoundChannel> early = loaded->play(0.0, 0, SoundTransform(0.5));
+    const std::shared_ptr<SoundChannel> stopped = loaded->play();
+    ASSERT_NE(early, nullptr) << "a sound still loading gives a channel";
+    stopped->stop();
+    EXPECT_EQ(loaded->length(), 0.0);
+    EXPECT_EQ(pull(1)[0], 0.0f) << "nothing plays before the sound is decoded";
+    EXPECT_TRUE(events.empty()) << "nothing is announced inside the constructor";
+
+    ASSERT_TRUE(announced());
+    EXPECT_EQ(events, std::vector<std::string>{"complete"});
+    EXPECT_DOUBLE_EQ(loaded->length(), 100.0);
+    EXPECT_EQ(AudioMixer::shared()->voiceCount(), 1u) << "the waiting channel starts, the stopped one does not";
+    const std::vector<float> output = pull(2);
+    EXPECT_FLOAT_EQ(output[2], decoded(1, 0) * 0.5f) << "it starts from the beginning with its transform";
+    listen(*early);
+    pull(TONE_FRAMES);
+    MainLoop::runPending();
+    EXPECT_EQ(events.back(), "soundComplete");
+}
+
+TEST_F(SoundFromUrlTest, AFileThatIsMissingOrHoldsNoAudioFailsOnALaterTurnAndPlaysNothing) {
+    for (const std::string name : {"missing.mp3", "noise.mp3"}) {
+        SCOPED_TRACE(name);
+        events.clear();
+        const std::string url = "app:/sounds/" + name;
+        const std::shared_ptr<Sound> failed = load(url);
+        const std::shared_ptr<SoundChannel> waiting = failed->play(0.0, 999);
+        ASSERT_TRUE(announced());
+        EXPECT_EQ(events, std::vector<std::string>{"ioError"});
+        EXPECT_EQ(errorText, "Error #2032: Stream Error. URL: " + url);
+        EXPECT_EQ(failed->play(), nullptr) << "a failed sound gives no channel";
+        EXPECT_EQ(AudioMixer::shared()->voiceCount(), 0u) << "what was played while loading stays silent";
+        EXPECT_EQ(waiting->position(), 0.0);
+    }
+}
+
+TEST_F(SoundFromUrlTest, AnErrorNobodyListensToIsTracedWithTheUrl) {
+    const testsupport::TraceCapture trace;
+    const auto missing = std::make_shared<Sound>(platform::URLRequest("app:/sounds/missing.mp3"));
+    const auto noise = std::make_shared<Sound>(platform::URLRequest("app:/sounds/noise.mp3"));
+    ASSERT_TRUE(testsupport::runUntil([&] { return trace.lines().size() >= 2; }));
+    EXPECT_EQ(trace.lines(), (std::vector<std::string>{
+                                 "Error #2044: Unhandled ioError:. text=Error #2032: Stream Error. URL: app:/sounds/missing.mp3",
+                                 "Error #2044: Unhandled ioError:. text=Error #2032: Stream Error. URL: app:/sounds/noise.mp3"}));
+}
+
+TEST_F(SoundTest, AnErrorInACompletionListenerIsTracedAndOtherChannelsStillComplete) {
+    const std::shared_ptr<SoundChannel> failing = play(0.0, 0);
+    const std::shared_ptr<SoundChannel> next = play(0.0, 0);
+    failing->addEventListener(SoundChannel::SOUND_COMPLETE,
+                              SoundChannel::NativeListener::of([] { throw platform::RangeError("listener failed"); }));
+    listen(*next);
+    pull(TONE_FRAMES);
+    const testsupport::TraceCapture trace;
+    MainLoop::runPending();
+    EXPECT_TRUE(trace.contains("RangeError: listener failed"));
+    EXPECT_EQ(events, std::vector<std::string>{"soundComplete"});
 }
 
 }  // namespace
