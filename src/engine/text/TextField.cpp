@@ -23,7 +23,6 @@
 #include "engine/utils/HAlign.h"
 #include "engine/utils/RectangleUtil.h"
 #include "engine/utils/VAlign.h"
-#include "platform/app/Trace.h"
 #include "platform/display/DisplayListRenderer.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
@@ -31,7 +30,6 @@
 #include "platform/gpu/Context3DTextureFormat.h"
 #include "platform/media/BitmapData.h"
 #include "platform/util/Error.h"
-#include "platform/util/NumberConversion.h"
 
 namespace vovuvuzo {
 
@@ -216,6 +214,16 @@ void TextField::removeImage() {
     mImage.reset();
 }
 
+// The font is shared: each layout gets a line height of its own instead of changing the font's.
+// With a leading, lines are size + leading points apart on screen; the layout works in the font's
+// own points, so that pitch is divided by the scale at which the font is drawn.
+double TextField::composedLineHeight(const BitmapFont& font) const {
+    if (mLeading == 0) return font.lineHeight();
+    const double size = mFontSize < 0.0 ? -mFontSize * font.size() : mFontSize;
+    const double pitch = size + mLeading;
+    return size > 0.0 ? pitch * font.size() / size : pitch;
+}
+
 void TextField::createComposedContents() {
     removeImage();
     if (mQuadBatch) {
@@ -240,12 +248,8 @@ void TextField::createComposedContents() {
         height = UNLIMITED;
         vAlign = VAlign::TOP;
     }
-    // The font is shared: this layout gets a line height of its own instead of changing the font's.
-    const double effectiveSize = mFontSize < 0.0 ? -mFontSize * font->size() : mFontSize;
-    const double lineHeight = mLeading == 0 ? font->lineHeight() : effectiveSize + mLeading;
-    platform::trace("bitmapFont.lineHeight: " + platform::numberToString(lineHeight));
     font->fillQuadBatch(*mQuadBatch, width, height, mText, mFontSize, mColor, hAlign, vAlign, mAutoScale, mKerning,
-                        lineHeight);
+                        composedLineHeight(*font));
     mQuadBatch->setBatchable(mBatchable);
 
     if (mAutoSize == TextFieldAutoSize::NONE) {
@@ -393,6 +397,9 @@ std::shared_ptr<platform::BitmapData> TextField::rasterizeNativeText(const Nativ
     const platform::Matrix matrix(1.0, 0.0, 0.0, 1.0, layout.filterOffset.x,
                                   layout.filterOffset.y + std::trunc(layout.offsetY) - GUTTER);
     platform::TextField& textField = nativeTextField();
+    // The native field clips to its own box. Text taller than the box is first moved by the
+    // vertical alignment, so the field holds all of it and the bitmap clips what falls outside.
+    textField.setHeight(std::max(textField.height(), layout.textHeight + 2.0 * GUTTER));
     platform::DisplayListRenderer::draw(*bitmap, textField, matrix);
     textField.setText("");
     textBounds.setTo((layout.offsetX + layout.filterOffset.x) / scale, (layout.offsetY + layout.filterOffset.y) / scale,

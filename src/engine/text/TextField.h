@@ -163,6 +163,8 @@ private:
     static platform::Point calculateFilterOffset(const platform::TextField& textField, std::string_view hAlign,
                                                  std::string_view vAlign);
     void createComposedContents();
+    // Distance between line tops for the layout with the font, in the font's own points.
+    double composedLineHeight(const BitmapFont& font) const;
     void updateBorder();
     bool isHorizontalAutoSize() const noexcept;
     bool isVerticalAutoSize() const noexcept;

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSupport.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextFieldAutoSize.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
@@ -132,6 +133,42 @@ TEST_F(TextFieldGlTest, NativeTextIsRenderedAgainAfterTheContextIsLost) {
     ASSERT_GT(before, 60);
     engine.loseContext();
     EXPECT_EQ(ink(drawFrame(), 0, 40).count, before) << "the texture shows the same text on the new context";
+}
+
+TEST_F(TextFieldGlTest, NativeTextTallerThanItsBoxShowsTheLinesItsAlignmentBringsIntoTheBox) {
+    // Line k of ten holds k letters, so the widest line a field shows tells which lines it shows.
+    std::string tenLines;
+    for (int line = 1; line <= 10; ++line) tenLines += std::string(static_cast<std::size_t>(line), 'W') + "\n";
+    tenLines.pop_back();
+    const auto twoLines = std::make_shared<TextField>(WIDTH, 1, "W\nW", "Verdana", 10);
+    twoLines->setAutoSize(vovuvuzo::TextFieldAutoSize::VERTICAL);
+    const int boxHeight = static_cast<int>(twoLines->height());
+
+    struct Case {
+        const char* vAlign;
+        int top;
+        double widestLine;
+    };
+    const Case cases[] = {{"top", 35, 2.0}, {"center", 70, 6.0}, {"bottom", 105, 10.0}};
+    const auto reference = add(std::make_shared<TextField>(WIDTH, boxHeight, "WWWWWWWWWW", "Verdana", 10, 0xFFFFFF), 0);
+    reference->setHAlign("left");
+    for (const Case& c : cases) {
+        const auto field = add(std::make_shared<TextField>(WIDTH, boxHeight, tenLines, "Verdana", 10, 0xFFFFFF), c.top);
+        field->setHAlign("left");
+        field->setVAlign(c.vAlign);
+    }
+    const BitmapData frame = drawFrame();
+
+    const Ink letters = ink(frame, 0, boxHeight);
+    ASSERT_GT(letters.count, 0);
+    const double letterWidth = (letters.right - letters.left + 1) / 10.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("vertical alignment ") + c.vAlign);
+        const Ink shown = ink(frame, c.top, c.top + boxHeight);
+        ASSERT_GT(shown.count, 0) << "lines are drawn";
+        // A sliver of the line below the box's last full line may show as well.
+        EXPECT_NEAR((shown.right - shown.left + 1) / letterWidth, c.widestLine + 0.5, 0.75);
+    }
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "platform/text/BitmapFilter.h"
 #include "platform/util/Error.h"
 #include "support/TestEngine.h"
-#include "support/TraceCapture.h"
 
 namespace {
 
@@ -70,12 +69,6 @@ std::set<double> glyphTops(const QuadBatch& batch) {
     return tops;
 }
 
-int countContaining(const std::vector<std::string>& lines, const std::string& fragment) {
-    int count = 0;
-    for (const std::string& line : lines) count += line.find(fragment) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 class TextFieldTest : public ::testing::Test {
 protected:
     testsupport::TestEngine engine;
@@ -121,42 +114,49 @@ TEST_F(TextFieldTest, TheRegistryIgnoresLetterCaseAndAnswersTheNameAsGiven) {
 }
 
 TEST_F(TextFieldTest, ChangesAreBuiltLazilyAndOnlyWhenTheyChangeSomething) {
-    testsupport::TraceCapture traces;
     const auto field = std::make_shared<TextField>(100, 40, "A", BitmapFont::MINI, BitmapFont::NATIVE_SIZE);
     EXPECT_EQ(field->numChildren(), 0) << "nothing is built at construction";
     field->bounds();
-    EXPECT_EQ(countContaining(traces.lines(), "bitmapFont.lineHeight:"), 1) << "a bounds query composes";
+    const std::shared_ptr<QuadBatch> batch = batchOf(*field);
+    ASSERT_NE(batch, nullptr) << "a bounds query composes";
+    // The batch is emptied behind the field's back: a new composition fills it again.
+    const auto composedAgain = [&batch] { return batch->numQuads() > 0; };
 
+    batch->reset();
     field->setText("A");
     field->setColor(0);
     field->setHAlign("center");
     field->bounds();
-    EXPECT_EQ(countContaining(traces.lines(), "bitmapFont.lineHeight:"), 1) << "setting current values changes nothing";
+    EXPECT_FALSE(composedAgain()) << "setting current values changes nothing";
 
     field->setText("B");
     field->setColor(0xFF0000);
-    EXPECT_EQ(countContaining(traces.lines(), "bitmapFont.lineHeight:"), 1) << "setters only mark the field";
+    EXPECT_FALSE(composedAgain()) << "setters only mark the field";
     field->textBounds();
-    EXPECT_EQ(countContaining(traces.lines(), "bitmapFont.lineHeight:"), 2)
-        << "asking for the text bounds composes once";
+    EXPECT_TRUE(composedAgain()) << "asking for the text bounds composes";
+    batch->reset();
     field->redraw();
-    EXPECT_EQ(countContaining(traces.lines(), "bitmapFont.lineHeight:"), 2);
+    EXPECT_FALSE(composedAgain()) << "and only once";
 }
 
-TEST_F(TextFieldTest, EachCompositionGetsItsOwnLineHeightAndTheSharedFontKeepsItsOwn) {
+TEST_F(TextFieldTest, LinesStandSizePlusLeadingPointsApartAtEverySizeAndTheSharedFontKeepsItsOwn) {
     struct Case {
         double fontSize;
         int leading;
-        std::string traced;
+        double secondLineTop;
     };
-    for (const Case& c : {Case{BitmapFont::NATIVE_SIZE, 0, "bitmapFont.lineHeight: 8"},
-                          Case{12.0, 4, "bitmapFont.lineHeight: 16"}, Case{-2.0, 3, "bitmapFont.lineHeight: 19"}}) {
+    // The mini font is 8 points with lines 8 apart; an "A" begins 2 of its points below its line's top.
+    for (const Case& c : {Case{8.0, 0, 10.0}, Case{8.0, 2, 12.0}, Case{16.0, 0, 20.0}, Case{16.0, 2, 22.0},
+                          Case{-2.0, 2, 22.0}}) {
         SCOPED_TRACE("font size " + std::to_string(c.fontSize) + ", leading " + std::to_string(c.leading));
-        testsupport::TraceCapture traces;
-        const auto field = std::make_shared<TextField>(100, 100, "A", BitmapFont::MINI, c.fontSize);
+        const auto field = std::make_shared<TextField>(100, 100, "A\nA", BitmapFont::MINI, c.fontSize);
+        field->setHAlign("left");
+        field->setVAlign("top");
         field->setLeading(c.leading);
         field->redraw();
-        EXPECT_TRUE(traces.contains(c.traced));
+        ASSERT_NE(batchOf(*field), nullptr);
+        const double scale = c.fontSize < 0.0 ? -c.fontSize : c.fontSize / 8.0;
+        EXPECT_EQ(glyphTops(*batchOf(*field)), (std::set<double>{2.0 * scale, c.secondLineTop}));
         EXPECT_EQ(TextField::getBitmapFont("mini")->lineHeight(), MINI_LINE_HEIGHT) << "the shared font is unchanged";
     }
 
