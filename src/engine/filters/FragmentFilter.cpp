@@ -104,7 +104,17 @@ void FragmentFilter::clearCache() {
     disposeCache();
 }
 
+// Buffers of another context than the current one mean the filter missed a new context (it was
+// made while no engine with a Stage3D was current, or it moved to another engine): everything
+// bound to the old context is made again, as after "context3DCreate".
+void FragmentFilter::followCurrentContext() {
+    const platform::Context3D* const context = Vovuvuzo::currentContext();
+    if (!context || !mVertexBuffer) return;
+    if (mVertexBuffer->isDisposed() || !mVertexBuffer->belongsTo(*context)) onContextCreated();
+}
+
 void FragmentFilter::render(DisplayObject& object, RenderSupport& support, double parentAlpha) {
+    followCurrentContext();
     if (mMode == FragmentFilterMode::ABOVE) object.render(support, parentAlpha);
     if (mCacheRequested) {
         mCacheRequested = false;
@@ -120,6 +130,7 @@ void FragmentFilter::render(DisplayObject& object, RenderSupport& support, doubl
 }
 
 std::shared_ptr<QuadBatch> FragmentFilter::compile(DisplayObject& object) {
+    followCurrentContext();
     if (mCache) return mCache;
     RenderSupport support;
     platform::Matrix toStage;

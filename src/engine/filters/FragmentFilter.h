@@ -44,7 +44,8 @@ class Texture;
 // input texture is on fs`baseTextureID`.
 //
 // Filters are held by std::shared_ptr; the object they are attached to disposes them. A filter
-// made while an engine with a Stage3D is current follows that Stage3D's new contexts.
+// made while an engine with a Stage3D is current follows that Stage3D's new contexts; any filter
+// makes its buffers and programs again when it is drawn on another context than it last used.
 class FragmentFilter : public platform::LifetimeTracked {
 public:
     static constexpr int MIN_TEXTURE_SIZE = 64;
@@ -126,6 +127,7 @@ protected:
 
 private:
     void onContextCreated();
+    void followCurrentContext();
     void stopListeningForContexts() noexcept;
     // Draws the object through the passes; into a new cache batch (returned) or onto the support's
     // target (null returned).

@@ -7,6 +7,7 @@
 
 #include "TestFilters.h"
 #include "engine/display/Quad.h"
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/Sprite.h"
 #include "engine/filters/FragmentFilterMode.h"
 #include "engine/render/GlSceneSupport.h"
@@ -203,6 +204,33 @@ TEST_F(FragmentFilterGlTest, AFlattenedFilteredChildCompiledMidFrameKeepsTheTarg
         flattened->flatten();
         expectFrame({{12, 12, ORIGINAL, "inverted twice"}, {30, 12, BLACK, "beside the object"}});
     }
+}
+
+// A filter made while no engine is current hears of no new context: it finds out when it is drawn
+// on one.
+TEST(FragmentFilterWithoutEngineGlTest, AFilterMadeBeforeTheEngineDrawsTheSameAfterTheContextIsLost) {
+    ASSERT_NE(testsupport::sharedGlDevice(), nullptr) << "no headless GL device";
+    ASSERT_EQ(vovuvuzo::Vovuvuzo::current(), nullptr);
+    const auto filter = std::make_shared<ProgramFilter>(std::vector<std::string>{INVERT});
+    glscene::GlScene scene;
+    const auto object = std::make_shared<vovuvuzo::Quad>(16, 16, 0xCC3366);
+    object->setX(8);
+    object->setY(8);
+    object->setFilter(filter);
+    scene.root().addChild(object);
+    scene.drawFrame();
+    const platform::BitmapData before = scene.readBack();
+    ASSERT_TRUE(near(at(before, 12, 12), INVERTED));
+
+    scene.engine.loseContext();
+    ASSERT_NO_THROW(scene.drawFrame());
+    const platform::BitmapData after = scene.readBack();
+    for (int y = 0; y < glscene::GlScene::SIZE; ++y) {
+        for (int x = 0; x < glscene::GlScene::SIZE; ++x) {
+            ASSERT_TRUE(near(at(after, x, y), at(before, x, y))) << "at (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(filter->programCreations, 2) << "the programs are made again on the new context";
 }
 
 }  // namespace
