@@ -349,7 +349,8 @@ void Vovuvuzo::nextFrame() {
 void Vovuvuzo::advanceTime(double passedTime) {
     if (!contextValid()) return;
     makeCurrent();
-    if (mTouchProcessor) mTouchProcessor->advanceTime(passedTime);
+    // A touch listener may replace the processor: the running one stays alive until it returns.
+    if (const std::shared_ptr<TouchProcessor> processor = mTouchProcessor) processor->advanceTime(passedTime);
     mStage->advanceTime(passedTime);
     mJuggler->advanceTime(passedTime);
 }

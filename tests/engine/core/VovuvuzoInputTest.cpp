@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/events/ResizeEvent.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchEvent.h"
+#include "engine/events/TouchProcessor.h"
 #include "platform/stage/Keyboard.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/Mouse.h"
@@ -144,6 +146,32 @@ TEST(VovuvuzoInput, KeysReachTheTouchProcessorForSimulatedMultitouch) {
     input.rig.nativeStage().mouseDown(300, 400);
     EXPECT_EQ(input.takeTouches(), (Log{"0:began@150,200", "1:began@225,467"}))
         << "holding Ctrl adds the mirrored finger to the mouse";
+}
+
+TEST(VovuvuzoInput, ATouchListenerMayReplaceTheTouchProcessorThatIsDeliveringToIt) {
+    InputRig input("iphone", true);
+    vovuvuzo::Vovuvuzo& engine = input.rig.engine();
+    std::shared_ptr<vovuvuzo::TouchProcessor> replacement;
+    input.stage().addEventListener(
+        vovuvuzo::TouchEvent::TOUCH, EventListener::of([&](vovuvuzo::Event& event) {
+            const auto& touches = dynamic_cast<vovuvuzo::TouchEvent&>(event).touches();
+            const bool began = std::any_of(touches.begin(), touches.end(), [](const auto& touch) {
+                return touch->phase() == vovuvuzo::TouchPhase::BEGAN;
+            });
+            if (!began || replacement) return;
+            replacement = std::make_shared<vovuvuzo::TouchProcessor>(engine.stage());
+            engine.setTouchProcessor(replacement);
+        }));
+    input.rig.nativeStage().touchBegin(1, 100, 100);
+    input.rig.nativeStage().touchBegin(2, 200, 100);
+    EXPECT_EQ(input.takeTouches(), (Log{"1:began@50,50", "2:began@100,50"}))
+        << "the replaced processor finishes its pass";
+    ASSERT_EQ(engine.touchProcessor(), replacement);
+
+    input.rig.nativeStage().touchEnd(1, 100, 100);
+    input.takeTouches();
+    input.rig.nativeStage().touchBegin(3, 120, 100);
+    EXPECT_EQ(input.takeTouches(), Log{"3:began@60,50"}) << "the new processor takes the input from then on";
 }
 
 TEST(VovuvuzoInput, TheEngineShowsTheHandCursorThroughThePlatformMouse) {
