@@ -11,6 +11,7 @@
 #include "engine/agal/AgalAssembler.h"
 #include "engine/animation/Juggler.h"
 #include "engine/core/EngineTestSupport.h"
+#include "engine/core/StatsDisplay.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
@@ -486,6 +487,11 @@ TEST(VovuvuzoContext, StatisticsAskedForBeforeTheContextAreShownOnceTheRootExist
     EXPECT_FALSE(rig.engine().showStats());
     rig.runTurns(1);
     EXPECT_TRUE(rig.engine().showStats());
+    const vovuvuzo::Stage& stage = *rig.engine().stage();
+    const auto shown = std::dynamic_pointer_cast<vovuvuzo::StatsDisplay>(stage.getChildAt(-1));
+    ASSERT_NE(shown, nullptr) << "the display lies on top of the stage";
+    EXPECT_EQ(shown->bounds(), platform::Rectangle(stage.stageWidth() - 100, stage.stageHeight() - 50, 100, 50))
+        << "the deferred placement: twice the size, in the bottom-right corner";
     rig.engine().setShowStats(false);
     EXPECT_FALSE(rig.engine().showStats());
     rig.engine().setShowStats(true);

@@ -75,10 +75,10 @@ TEST(Execute, ConvertsArgumentsAndDefaultsToTheDeclaredTypes) {
 }
 
 TEST(Execute, NullCallbacksDoNothing) {
-    void (*nullFunction)(int) = nullptr;
-    execute(nullFunction, 1);
+    // Calling an empty std::function would throw std::bad_function_call, and a null pointer crash.
     std::function<void(int)> empty;
-    execute(empty, 1);
-    execute(nullptr, 1, 2);
-    SUCCEED();
+    EXPECT_NO_THROW(execute(empty, 1));
+    void (*nullFunction)(int) = nullptr;
+    EXPECT_NO_THROW(execute(nullFunction, 1));
+    EXPECT_NO_THROW(execute(nullptr, 1, 2));
 }
