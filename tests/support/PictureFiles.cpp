@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/media/PngEncoder.h"
+
 namespace testsupport {
 
 namespace {
@@ -40,7 +42,7 @@ std::vector<std::uint8_t> encode(const platform::BitmapData& bitmap, Save save) 
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const platform::BitmapData& bitmap) {
-    return encode(bitmap, [](SDL_Surface* surface, SDL_RWops* stream) { return IMG_SavePNG_RW(surface, stream, 0); });
+    return platform::PngEncoder::encode(bitmap);
 }
 
 std::vector<std::uint8_t> encodeJpeg(const platform::BitmapData& bitmap, int quality) {

@@ -8,7 +8,8 @@
 // Picture files made in memory for tests that decode them.
 namespace testsupport {
 
-// PNG with an alpha channel (straight alpha, as PNG stores it) of the bitmap's pixels.
+// PNG of the bitmap's pixels, with an alpha channel (straight, as PNG stores it) when the bitmap
+// is transparent.
 std::vector<std::uint8_t> encodePng(const platform::BitmapData& bitmap);
 // JPEG of the bitmap's colours at the given quality (0-100).
 std::vector<std::uint8_t> encodeJpeg(const platform::BitmapData& bitmap, int quality = 95);
