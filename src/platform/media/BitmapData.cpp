@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::int64_t MAX_PIXELS = 16777216;
 constexpr int INVALID_BITMAP_ID = 2015;
 
 [[noreturn]] void throwInvalid() {

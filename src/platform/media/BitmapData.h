@@ -17,7 +17,10 @@ namespace platform {
 // GPU uploads and read-backs use directly.
 class BitmapData {
 public:
-    // Throws ArgumentError "Invalid BitmapData." for a size below 1 or above 16,777,216 pixels.
+    // The most pixels a bitmap holds.
+    static constexpr std::int64_t MAX_PIXELS = 16777216;
+
+    // Throws ArgumentError "Invalid BitmapData." for a size below 1 or above MAX_PIXELS pixels.
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
 
     int width() const noexcept { return mWidth; }

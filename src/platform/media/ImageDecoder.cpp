@@ -46,6 +46,98 @@ SurfacePtr load(ImageDecoder::ImageType type, std::span<const std::uint8_t> byte
     return SurfacePtr(surface, SDL_FreeSurface);
 }
 
+std::uint32_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+    return static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+std::uint32_t littleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+    return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::uint64_t bigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+    return std::uint64_t{bigEndian16(bytes, at)} << 16 | bigEndian16(bytes, at + 2);
+}
+
+bool beyondBitmapLimit(std::uint64_t width, std::uint64_t height) noexcept {
+    return width * height > static_cast<std::uint64_t>(BitmapData::MAX_PIXELS);
+}
+
+// The size stands in the IHDR chunk, which must come first.
+bool pngTooLarge(std::span<const std::uint8_t> bytes) noexcept {
+    static constexpr std::array<std::uint8_t, 4> IHDR = {'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(IHDR.begin(), IHDR.end(), bytes.begin() + 12)) return false;
+    return beyondBitmapLimit(bigEndian32(bytes, 16), bigEndian32(bytes, 20));
+}
+
+// The size stands in the frame header (an SOF marker segment) before the first scan. Like the
+// decoder, the walk passes over stray bytes between segments and over fill bytes.
+bool jpegTooLarge(std::span<const std::uint8_t> bytes) noexcept {
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (bytes[at] != 0xFF || marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const bool standalone = marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7);
+        if (standalone) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;  // start of scan, end of image
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (at + 9 > bytes.size()) return false;
+            return beyondBitmapLimit(bigEndian16(bytes, at + 7), bigEndian16(bytes, at + 5));
+        }
+        at += 2 + bigEndian16(bytes, at + 2);
+    }
+    return false;
+}
+
+// The logical screen and the first image each declare a size. Extension blocks may come between,
+// and, as the decoder does, the walk passes over bytes that start no block.
+bool gifTooLarge(std::span<const std::uint8_t> bytes) noexcept {
+    if (bytes.size() < 13) return false;
+    if (beyondBitmapLimit(littleEndian16(bytes, 6), littleEndian16(bytes, 8))) return true;
+    const std::uint8_t flags = bytes[10];
+    std::size_t at = 13 + ((flags & 0x80) != 0 ? 3u * (2u << (flags & 0x07)) : 0u);
+    while (at < bytes.size()) {
+        if (bytes[at] == 0x2C) {
+            if (at + 9 > bytes.size()) return false;
+            return beyondBitmapLimit(littleEndian16(bytes, at + 5), littleEndian16(bytes, at + 7));
+        }
+        if (bytes[at] == 0x3B) return false;  // the trailer
+        if (bytes[at] != 0x21) {
+            ++at;
+            continue;
+        }
+        at += 2;  // introducer and label, then data sub-blocks up to an empty one
+        while (at < bytes.size()) {
+            const std::size_t length = bytes[at];
+            at += 1 + length;
+            if (length == 0) break;
+        }
+    }
+    return false;
+}
+
+// Decoders allocate what the header declares before they read a pixel: a size beyond the bitmap
+// limit is refused from the header, before a short file can claim gigabytes.
+bool declaresTooManyPixels(ImageDecoder::ImageType type, std::span<const std::uint8_t> bytes) noexcept {
+    switch (type) {
+        case ImageDecoder::ImageType::Png:
+            return pngTooLarge(bytes);
+        case ImageDecoder::ImageType::Jpeg:
+            return jpegTooLarge(bytes);
+        case ImageDecoder::ImageType::Gif:
+            return gifTooLarge(bytes);
+        case ImageDecoder::ImageType::Unknown:
+            break;
+    }
+    return false;
+}
+
 bool hasTransparency(SDL_Surface& surface) noexcept {
     if (SDL_ISPIXELFORMAT_ALPHA(surface.format->format) || SDL_HasColorKey(&surface)) return true;
     const SDL_Palette* const palette = surface.format->palette;
@@ -69,7 +161,7 @@ ImageDecoder::ImageType ImageDecoder::detect(std::span<const std::uint8_t> bytes
 
 std::shared_ptr<BitmapData> ImageDecoder::decode(std::span<const std::uint8_t> bytes) {
     const ImageType type = detect(bytes);
-    if (type == ImageType::Unknown) throwUnknownType();
+    if (type == ImageType::Unknown || declaresTooManyPixels(type, bytes)) throwUnknownType();
     const SurfacePtr decoded = load(type, bytes);
     const bool transparent = hasTransparency(*decoded);
     // A colour key becomes alpha 0 on the way to a format with alpha.

@@ -22,7 +22,8 @@ public:
 
     static ImageType detect(std::span<const std::uint8_t> bytes) noexcept;
     // Throws Error 2124 "Error #2124: Loaded file is an unknown type." for bytes of another kind,
-    // damaged pictures and pictures too large for a bitmap.
+    // damaged pictures and pictures too large for a bitmap; a size beyond BitmapData::MAX_PIXELS
+    // is refused from the header, before anything is decoded.
     static std::shared_ptr<BitmapData> decode(std::span<const std::uint8_t> bytes);
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/display/Bitmap.h"
+#include "platform/fs/File.h"
 #include "platform/util/ErrorEvent.h"
 #include "support/PictureFiles.h"
 
@@ -66,6 +67,24 @@ TEST_F(LoaderTest, ReportsUndecodableBytesAsIoError) {
     EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
     EXPECT_EQ(outcome.errorText, "Error #2124: Loaded file is an unknown type.");
     EXPECT_EQ(loader.content(), nullptr);
+}
+
+TEST_F(LoaderTest, RefusesPicturesWhoseHeadersDeclareMorePixelsThanABitmapHoldsAsIoError) {
+    // A PNG of 20000 x 20000, JPEGs of 65500 x 65500 and GIFs of 65535 x 65535 pixels, each a
+    // small file, some with stray bytes that the decoders pass over before the size: refused from
+    // the header, before the decoder allocates what it declares.
+    for (const char* name : {"huge-header.png", "huge-header.jpg", "huge-header-after-stray-bytes.jpg",
+                             "huge-header.gif", "huge-image-after-stray-byte.gif"}) {
+        SCOPED_TRACE(name);
+        Loader loader;
+        Outcome outcome;
+        listen(loader, outcome);
+        loader.loadBytes(platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes());
+        platform::MainLoop::runPending();
+        EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
+        EXPECT_EQ(outcome.errorText, "Error #2124: Loaded file is an unknown type.");
+        EXPECT_EQ(loader.content(), nullptr) << "no bitmap is made";
+    }
 }
 
 TEST_F(LoaderTest, DropsResultsOfReplacedUnloadedAndDestroyedLoads) {
