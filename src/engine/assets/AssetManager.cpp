@@ -625,6 +625,12 @@ bool AssetManager::processValue(const std::shared_ptr<Processing>& processing, L
         entry.onComplete();
         return true;
     }
+    if (engineIsGone()) {
+        // No context will come back: every run of the manager ends, as on "cancel".
+        log("Vovuvuzo instance disposed while processing assets, loading ends");
+        dispatchEventWith(Event::CANCEL);
+        return true;
+    }
     if (Vovuvuzo::handleLostContext() && contextIsLost()) {
         log("Context lost while processing assets, retrying ...");
         platform::setTimeout(
@@ -731,8 +737,14 @@ bool AssetManager::contextIsLost() const {
     return context && context->driverInfo() == "Disposed";
 }
 
+bool AssetManager::engineIsGone() const noexcept {
+    if (mVovuvuzoLifetime.expired() || !mVovuvuzo) return true;
+    const std::vector<Vovuvuzo*>& live = Vovuvuzo::all();
+    return std::find(live.begin(), live.end(), mVovuvuzo) == live.end();
+}
+
 void AssetManager::makeEngineCurrent() const noexcept {
-    if (mVovuvuzo && !mVovuvuzoLifetime.expired()) mVovuvuzo->makeCurrent();
+    if (!engineIsGone()) mVovuvuzo->makeCurrent();
 }
 
 // ---- Restore after a lost context --------------------------------------------------------------

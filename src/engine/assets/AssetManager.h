@@ -45,6 +45,8 @@ class Vovuvuzo;
 // loaded assets load their asset again after the GPU context was lost ("texturesRestored" once
 // every restore has ended). Events: "ioError" and "securityError" (data: the URL), "parseError"
 // (data: the entry's name), "texturesRestored"; "cancel" (from purgeQueue) stops running loads.
+// Processing waits for a lost GPU context to come back; once the engine of the run is disposed,
+// the manager raises "cancel" itself and the loads end without a final 1.0.
 //
 // Every addition, removal and enqueue is logged as "[AssetManager] ..." while verbose is on (the
 // default). Held by std::shared_ptr; main thread only.
@@ -244,6 +246,8 @@ private:
     void processXmlBytes(const std::shared_ptr<Processing>& processing, platform::Bytes& bytes);
     void endProcessing(Processing& processing);
     bool contextIsLost() const;
+    // The engine of the last loadQueue was disposed or destroyed.
+    bool engineIsGone() const noexcept;
     void makeEngineCurrent() const noexcept;
 
     void setRestore(ConcreteTexture& root, const RawAsset& rawAsset, RestoreKind kind);

@@ -31,6 +31,9 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+// The platform's error text for content that cannot be decoded.
+constexpr const char* UNKNOWN_TYPE_TEXT = "Error #2124: Loaded file is an unknown type.";
+
 bool isPictureExtension(const std::string& extension) {
     return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "gif";
 }
@@ -65,8 +68,12 @@ void RawAssetLoad::start() {
 }
 
 void RawAssetLoad::onIoError(platform::NativeEvent& event) {
+    failWithIoError(static_cast<platform::ErrorEvent&>(event).text());
+}
+
+void RawAssetLoad::failWithIoError(const std::string& text) {
     if (AssetManager* manager = mManager.get()) {
-        manager->log("IO error: " + static_cast<platform::ErrorEvent&>(event).text());
+        manager->log("IO error: " + text);
         manager->dispatchEventWith(Event::IO_ERROR, false, mUrl);
     }
     complete(std::monostate{});
@@ -107,7 +114,12 @@ void RawAssetLoad::onUrlLoaderComplete() {
         sound->loadCompressedDataFromByteArray(*bytes, static_cast<std::uint32_t>(bytes->size()));
         bytes->clear();
         bytes->shrink_to_fit();
-        complete(std::move(sound));
+        // Bytes without a single audio frame make no sound: they fail like an undecodable picture.
+        if (sound->length() == 0.0) {
+            failWithIoError(UNKNOWN_TYPE_TEXT);
+        } else {
+            complete(std::move(sound));
+        }
     } else if (isPictureExtension(extension)) {
         decodePicture(*bytes);
     } else {

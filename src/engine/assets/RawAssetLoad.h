@@ -20,7 +20,8 @@ namespace vovuvuzo {
 // extension, or else by an "audio/..." or "image/..." HTTP content type: MP3 bytes become a
 // sound, PNG, JPEG and GIF bytes a decoded picture, anything else stays bytes. A failed load
 // logs its error, raises "ioError" or "securityError" (data: the URL) on the manager and
-// completes with nothing. The manager keeps the load while it runs.
+// completes with nothing; MP3 bytes that decode to no audio at all fail with "ioError" too. The
+// manager keeps the load while it runs.
 class RawAssetLoad : public platform::LifetimeTracked {
 public:
     RawAssetLoad(AssetManager& manager, platform::URLRequest request, AssetManager::ProgressCallback onProgress,
@@ -33,6 +34,8 @@ public:
 
 private:
     void onIoError(platform::NativeEvent& event);
+    // Logs the error text, raises "ioError" with the URL and completes with nothing.
+    void failWithIoError(const std::string& text);
     void onSecurityError(platform::NativeEvent& event);
     void onHttpResponseStatus(platform::NativeEvent& event);
     void onLoadProgress(platform::NativeEvent& event);

@@ -231,6 +231,50 @@ TEST_F(AssetManagerLoading, ProcessingWaitsForALostContextToComeBack) {
     EXPECT_NE(manager->getTexture("Logo")->base(), nullptr) << "the texture is made on the new context";
 }
 
+TEST_F(AssetManagerLoading, MpegFilesWithoutAudioFailWithIoErrorAndTheRestOfTheQueueLoads) {
+    const Bytes id3TagAlone = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes noise(4096);
+    std::uint32_t state = 2463534242u;
+    for (std::uint8_t& byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<std::uint8_t>(state);
+    }
+    folder.write("noise.mp3", noise);
+    folder.write("tag.mp3", id3TagAlone);
+    folder.write("empty.mp3", Bytes{});
+    folder.write("tone.mp3", assettest::toneMp3());
+    folder.write("picture.png", assettest::png(4, 4));
+    EventLog events(*manager);
+    manager->enqueue(platform::File(folder.native()));
+    ASSERT_TRUE(load()) << "the run never reported 1.0";
+
+    for (const char* file : {"noise.mp3", "tag.mp3", "empty.mp3"}) {
+        EXPECT_TRUE(events.has("ioError", file)) << file << " fails with its URL";
+    }
+    EXPECT_EQ(linesStartingWith(traces, "[AssetManager] IO error: Error #2124").size(), 3u);
+    EXPECT_EQ(manager->getSoundNames(), std::vector<std::string>{"tone"}) << "only the sound with audio is registered";
+    EXPECT_NE(manager->getTexture("picture"), nullptr);
+}
+
+TEST_F(AssetManagerLoading, DisposingTheEngineEndsTheLoadInsteadOfRetrying) {
+    static const Bytes picture = assettest::png(4, 4);
+    manager->enqueueWithName(EmbeddedAsset::picture("game::Logo", picture), std::string("Logo"));
+    manager->enqueueWithName(EmbeddedAsset::picture("game::Icon", picture), std::string("Icon"));
+    manager->loadQueue(progress.callback(*manager));
+    engine.engine().dispose();
+    assettest::runFor(30ms);
+
+    EXPECT_FALSE(manager->isLoading());
+    EXPECT_EQ(linesStartingWith(traces, "[AssetManager] Vovuvuzo instance disposed while processing assets").size(),
+              1u)
+        << "traced once";
+    EXPECT_FALSE(traces.contains("[AssetManager] Context lost while processing assets, retrying ..."));
+    EXPECT_FALSE(progress.finished()) << "an ended load reports no final 1.0";
+    EXPECT_TRUE(manager->getTextureNames().empty());
+}
+
 TEST(AssetManagerLoadQueue, RefusesToStartWithoutCallbackOrEngine) {
     const auto manager = std::make_shared<AssetManager>();
     double reported = -1;
