@@ -73,6 +73,8 @@ void cookBoard(std::string_view boardName) {
         screen.cookXML(boardName);
     } catch (const platform::ArgumentError&) {
         return;  // an unknown alignment name ends the cooking at its entry
+    } catch (const platform::TypeError&) {
+        return;  // so does a text field for a field of another type
     }
     checkScreen(screen, boardName);
 }
