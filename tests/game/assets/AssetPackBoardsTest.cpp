@@ -108,7 +108,7 @@ TEST_F(LayoutDocument, PlacesWhatThePicturesAreDrawnFor) {
         double y;
     };
     // Half points are pixels at the textures' scale: half the button's size is half its pixels.
-    const packtest::PngSize rateButton = packtest::atlasRegionSize("BtnRate_BG");
+    const packtest::PngSize rateButton = packtest::atlasRegion("BtnRate_BG").size;
     ASSERT_GT(rateButton.width, 0u);
     for (const Position& position : {
              Position{"GameView", "bg", -126.0, 0.0},  // the 501-point scene from x -63

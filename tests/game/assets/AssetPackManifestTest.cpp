@@ -21,6 +21,9 @@
 #include "engine/textures/Texture.h"
 #include "game/assets/AssetPackTestSupport.h"
 #include "platform/fs/File.h"
+#include "platform/geom/Rectangle.h"
+#include "platform/media/BitmapData.h"
+#include "platform/media/ImageDecoder.h"
 #include "platform/util/XmlDocument.h"
 #include "support/AssetPack.h"
 #include "support/MainLoopWaits.h"
@@ -30,6 +33,7 @@
 #include "toolkit/textures/TextureNaming.h"
 #include "toolkit/textures/TextureRouter.h"
 #include "toolkit/widgets/YoltCover.h"
+#include "toolkit/widgets/YoltImage.h"
 #include "toolkit/widgets/YoltTextfield.h"
 
 namespace {
@@ -151,6 +155,58 @@ TEST_F(LoadedPack, EveryBoardFillsItsScreenWithoutATrace) {
         }
     }
     yolt::YoltCook::importData(nullptr, 0);
+}
+
+// The widest run of fully transparent pixel columns inside the region, not touching its edges:
+// the gap a label leaves for a number. Its centre, in pixels from the region's left edge.
+double gapCentre(const platform::BitmapData& atlas, const packtest::AtlasRegion& region) {
+    std::uint32_t bestStart = 0;
+    std::uint32_t bestLength = 0;
+    std::uint32_t runStart = 0;
+    for (std::uint32_t column = 0; column < region.size.width; ++column) {
+        bool clear = true;
+        for (std::uint32_t row = 0; row < region.size.height && clear; ++row) {
+            clear = atlas.getPixel32(static_cast<int>(region.x + column), static_cast<int>(region.y + row)) >> 24 == 0;
+        }
+        if (!clear) {
+            runStart = column + 1;
+        } else if (runStart > 0 && column + 1 - runStart > bestLength) {
+            bestStart = runStart;
+            bestLength = column + 1 - runStart;
+        }
+    }
+    return bestStart + bestLength / 2.0;
+}
+
+TEST_F(LoadedPack, TheBeatPercentageSitsInTheGapOfItsLabelInBothLocales) {
+    const auto layout = manager->getXml("layout");
+    platform::XmlElement label;
+    platform::XmlElement cover;
+    for (const platform::XmlElement board : layout->root().children("board")) {
+        if (board.attributeOr("name") != "GameEndPanel") continue;
+        for (const platform::XmlElement entry : board.children("sp")) {
+            if (entry.attributeOr("name") == "rate_play_label") label = entry;
+            if (entry.attributeOr("name") == "next_need_num") cover = entry;
+        }
+    }
+    ASSERT_TRUE(label && cover);
+    const double coverCentre = (std::stod(cover.attributeOr("x")) + std::stod(cover.attributeOr("width")) / 2.0) / 2.0;
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese locale" : "English locale");
+        yolt::TextureRouter::init(manager, chinese);
+        // As the end panel shows it: anchored at its centre, at the board's position.
+        yolt::YoltImage image("GameEndPanel_rate_play_label", -1);
+        image.setAlignFactor(0.5, 0.5);
+        image.setX(std::stod(label.attributeOr("x")) / 2.0);
+        platform::Rectangle bounds;
+        image.getBounds(nullptr, bounds);
+        const packtest::AtlasRegion region =
+            packtest::atlasRegion(packtest::textureName("GameEndPanel_rate_play_label", !chinese, -1));
+        const auto atlas = platform::ImageDecoder::decode(packtest::readFile(region.picture));
+        const double gap = bounds.x + gapCentre(*atlas, region) / 2.0;
+        EXPECT_NEAR(gap, coverCentre, 1.0) << "the number is drawn off the gap of its label";
+    }
+    yolt::TextureRouter::setAssets(nullptr);
 }
 
 TEST_F(LoadedPack, HoldsNoTextureTheGameNeverAsksFor) {

@@ -177,21 +177,30 @@ inline const std::vector<Board>& boards() {
     return all;
 }
 
-// The pixel size of an atlas region of the pack's textures, found through the atlas descriptions;
-// zero when no atlas has it.
-inline PngSize atlasRegionSize(const std::string& name) {
+// Where an atlas region of the pack's textures lies: its atlas picture and its rectangle in
+// pixels, found through the atlas descriptions; an empty picture path when no atlas has it.
+struct AtlasRegion {
+    std::filesystem::path picture;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    PngSize size;
+};
+
+inline AtlasRegion atlasRegion(const std::string& name) {
     for (const auto& entry : std::filesystem::directory_iterator(packFile("textures/4x"))) {
         if (entry.path().extension() != ".xml") continue;
         const platform::XmlDocument atlas = platform::XmlDocument::parse(readFile(entry.path()));
         if (atlas.root().name() != "TextureAtlas") continue;
         for (const platform::XmlElement region : atlas.root().children("SubTexture")) {
-            if (region.attributeOr("name") == name) {
-                return PngSize{static_cast<std::uint32_t>(std::stoul(region.attributeOr("width"))),
-                               static_cast<std::uint32_t>(std::stoul(region.attributeOr("height")))};
-            }
+            if (region.attributeOr("name") != name) continue;
+            auto number = [&region](const char* attribute) {
+                return static_cast<std::uint32_t>(std::stoul(region.attributeOr(attribute)));
+            };
+            return AtlasRegion{entry.path().parent_path() / atlas.root().attributeOr("imagePath"), number("x"),
+                               number("y"), PngSize{number("width"), number("height")}};
         }
     }
-    return PngSize{};
+    return AtlasRegion{};
 }
 
 }  // namespace packtest
