@@ -16,7 +16,7 @@
 #include "assetgen/PanelPictures.h"
 #include "assetgen/ParticlePictures.h"
 #include "assetgen/PlayPictures.h"
-#include "assetgen/PngEncoding.h"
+#include "platform/media/PngEncoder.h"
 #include "assetgen/ScenePictures.h"
 #include "assetgen/SoundBook.h"
 #include "assetgen/WordPictures.h"
@@ -57,8 +57,8 @@ void copyDocuments(const std::filesystem::path& folder, const std::string& targe
     }
 }
 
-void writePicture(OutputFolder& output, const std::string& path, platform::BitmapData& bitmap) {
-    output.write(path, PngEncoding::encode(bitmap));
+void writePicture(OutputFolder& output, const std::string& path, const platform::BitmapData& bitmap) {
+    output.write(path, platform::PngEncoder::encode(bitmap));
 }
 
 void writeTextures(const platform::XmlElement& words, OutputFolder& output) {

@@ -6,7 +6,7 @@
 #include "assetgen/Decorations.h"
 #include "assetgen/MeadowScene.h"
 #include "assetgen/Palette.h"
-#include "assetgen/PngEncoding.h"
+#include "platform/media/PngEncoder.h"
 #include "assetgen/TextPainter.h"
 
 namespace assetgen {
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> launchPicture(int pixelWidth, int pixelHeight, double 
     TextPainter::drawCentred(c, chineseName, title, width / 2.0, height * 0.44);
     const TextStyle subtitle{false, width * 0.07, true, WHITE, CRYSTAL_DARK, width * 0.012};
     TextPainter::drawCentred(c, englishName, subtitle, width / 2.0, height * 0.52);
-    return PngEncoding::encode(*canvas.finish());
+    return platform::PngEncoder::encode(*canvas.finish());
 }
 
 }  // namespace
