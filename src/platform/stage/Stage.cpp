@@ -17,12 +17,24 @@
 
 namespace platform {
 
+namespace {
+
+std::vector<Stage*>& liveStages() {
+    static std::vector<Stage*> stages;
+    return stages;
+}
+
+}  // namespace
+
 Stage::Stage(DeviceProfile profile, Context3DProvider provider)
     : mProfile(std::move(profile)), mStageWidth(mProfile.fullScreenWidth), mStageHeight(mProfile.fullScreenHeight) {
     mStage3Ds.push_back(std::make_shared<Stage3D>(std::move(provider)));
+    liveStages().push_back(this);
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() { std::erase(liveStages(), this); }
+
+Stage* Stage::current() noexcept { return liveStages().empty() ? nullptr : liveStages().back(); }
 
 void Stage::setColor(std::uint32_t color) noexcept {
     mColor = color & 0xFFFFFF;

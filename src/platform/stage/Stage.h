@@ -46,6 +46,10 @@ public:
 
     ~Stage() override;
 
+    // The stage made last among those that still exist (the application's one), null for none:
+    // where the runtime shows its own panels.
+    static Stage* current() noexcept;
+
     int stageWidth() const noexcept { return mStageWidth; }
     int stageHeight() const noexcept { return mStageHeight; }
     int fullScreenWidth() const noexcept { return mProfile.fullScreenWidth; }

@@ -35,12 +35,32 @@ double Date::getFullYear() const noexcept {
     return fields ? fields->year : NOT_A_NUMBER;
 }
 
+double Date::getHours() const noexcept {
+    const auto fields = localFields();
+    return fields ? fields->hours : NOT_A_NUMBER;
+}
+
+double Date::getMinutes() const noexcept {
+    const auto fields = localFields();
+    return fields ? fields->minutes : NOT_A_NUMBER;
+}
+
+double Date::getSeconds() const noexcept {
+    const auto fields = localFields();
+    return fields ? fields->seconds : NOT_A_NUMBER;
+}
+
+double Date::getMilliseconds() const noexcept {
+    if (std::isnan(mTime)) return NOT_A_NUMBER;
+    return mTime - std::floor(mTime / 1000.0) * 1000.0;
+}
+
 std::optional<Date::LocalFields> Date::localFields() const noexcept {
     if (std::isnan(mTime)) return std::nullopt;
     const auto seconds = static_cast<std::time_t>(std::floor(mTime / 1000.0));
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return std::nullopt;
-    return LocalFields{local.tm_mday, local.tm_mon, local.tm_year + 1900};
+    return LocalFields{local.tm_mday, local.tm_mon, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace platform

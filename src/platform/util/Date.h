@@ -18,12 +18,20 @@ public:
     double getDate() const noexcept;
     double getMonth() const noexcept;
     double getFullYear() const noexcept;
+    // Local hours (0-23), minutes, seconds and milliseconds.
+    double getHours() const noexcept;
+    double getMinutes() const noexcept;
+    double getSeconds() const noexcept;
+    double getMilliseconds() const noexcept;
 
 private:
     struct LocalFields {
         int day;
         int month;
         int year;
+        int hours;
+        int minutes;
+        int seconds;
     };
 
     std::optional<LocalFields> localFields() const noexcept;

@@ -3,33 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
 
 #include "support/ManualTime.h"
+#include "support/TimeZone.h"
 
 namespace {
 
 using platform::Date;
-
-// Pins the local time zone for the scope.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* previous = std::getenv("TZ")) mPrevious = previous;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone() {
-        if (mPrevious) ::setenv("TZ", mPrevious->c_str(), 1); else ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> mPrevious;
-};
+using testsupport::TimeZone;
 
 TEST(DateTest, FieldsAreReadInTheLocalTimeZone) {
     const struct {
@@ -49,6 +30,25 @@ TEST(DateTest, FieldsAreReadInTheLocalTimeZone) {
         EXPECT_EQ(date.getFullYear(), year) << zone << " " << time;
         EXPECT_EQ(date.getMonth(), month) << zone << " " << time;
         EXPECT_EQ(date.getDate(), day) << zone << " " << time;
+    }
+}
+
+TEST(DateTest, TheTimeOfDayIsLocalWithMillisecondsCountedUpward) {
+    const struct {
+        const char* zone;
+        double time;
+        double hours, minutes, seconds, milliseconds;
+    } cases[] = {
+        {"UTC0", 32703007, 9, 5, 3, 7},
+        {"XYZ-10", -1, 9, 59, 59, 999},  // ten hours ahead of UTC, a millisecond before 1970
+    };
+    for (const auto& [zone, time, hours, minutes, seconds, milliseconds] : cases) {
+        const TimeZone pinned(zone);
+        const Date date(time);
+        EXPECT_EQ(date.getHours(), hours) << zone << " " << time;
+        EXPECT_EQ(date.getMinutes(), minutes) << zone << " " << time;
+        EXPECT_EQ(date.getSeconds(), seconds) << zone << " " << time;
+        EXPECT_EQ(date.getMilliseconds(), milliseconds) << zone << " " << time;
     }
 }
 
