@@ -16,6 +16,7 @@ void FileStream::open(const File& file, FileMode mode) {
     mBytes.clear();
     mPosition = 0;
     mTooLarge = false;
+    mWriteFailed = false;
     if (mode == FileMode::READ) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(file.nativePath(), error);
@@ -37,9 +38,12 @@ Value FileStream::readObject() {
 
 void FileStream::writeObject(const Value& value) {
     requireMode(FileMode::WRITE, "writeObject");
-    // Encoded apart, so that a value refused half way leaves nothing of itself in the file.
-    const Bytes encoded = Amf3Writer::encode(value);
-    mBytes.insert(mBytes.end(), encoded.begin(), encoded.end());
+    try {
+        Amf3Writer(mBytes).writeValue(value);
+    } catch (...) {
+        mWriteFailed = true;
+        throw;
+    }
 }
 
 std::size_t FileStream::bytesAvailable() const noexcept {
@@ -50,7 +54,7 @@ void FileStream::close() {
     if (!mFile) return;
     const File file = *std::exchange(mFile, std::nullopt);
     Bytes bytes = std::exchange(mBytes, {});
-    if (mMode == FileMode::WRITE) file.writeBytes(bytes);
+    if (mMode == FileMode::WRITE && !mWriteFailed) file.writeBytes(bytes);
 }
 
 void FileStream::requireMode(FileMode mode, const char* operation) const {

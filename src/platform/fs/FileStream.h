@@ -12,8 +12,9 @@ namespace platform {
 // A file opened for reading or writing AMF3 objects, as the runtime's file stream serialises
 // them. Reading loads the file when it opens; each readObject reads the next value. Writing
 // collects the values and puts them in the file atomically when the stream closes (File's
-// writeBytes), so the file holds either its old content or everything written, never a part.
-// Opening a stream that is open closes it first. Main thread only.
+// writeBytes), so the file holds either its old content or everything written, never a part:
+// once a writeObject has failed, closing writes nothing. Opening a stream that is open closes it
+// first. Main thread only.
 class FileStream {
 public:
     // Object data of record files and shared objects is small; a larger file is refused unread.
@@ -31,7 +32,7 @@ public:
     // than MAX_READ_SIZE (at byte 0); IllegalOperationError when not open for reading.
     Value readObject();
     // IllegalOperationError when not open for writing; ArgumentError for a value that cannot be
-    // written as AMF3 (Amf3Writer).
+    // written as AMF3 (Amf3Writer), after which the stream writes nothing when it closes.
     void writeObject(const Value& value);
     // The bytes not read yet (0 when not open for reading).
     std::size_t bytesAvailable() const noexcept;
@@ -47,6 +48,7 @@ private:
     Bytes mBytes;
     std::size_t mPosition = 0;
     bool mTooLarge = false;
+    bool mWriteFailed = false;
 };
 
 }  // namespace platform

@@ -45,14 +45,16 @@ TEST_F(FileStreamTest, ObjectsWrittenAreReadBackInOrderOnceTheStreamCloses) {
     EXPECT_THROW(stream.readObject(), platform::IllegalOperationError);
 }
 
-TEST_F(FileStreamTest, AValueRefusedWhileWritingLeavesNothingOfItselfInTheFile) {
+TEST_F(FileStreamTest, AValueRefusedWhileWritingLeavesTheFileAsItWas) {
     FileStream stream;
+    stream.open(file, FileMode::WRITE);
+    stream.writeObject("old");
+    stream.close();
     stream.open(file, FileMode::WRITE);
     stream.writeObject(1);
     EXPECT_THROW(stream.writeObject(Value::object({{"ok", 1}, {"", 2}})), platform::ArgumentError);
-    stream.close();
     stream.open(file, FileMode::READ);
-    EXPECT_EQ(stream.readObject().toInt(), 1);
+    EXPECT_EQ(stream.readObject().asString(), "old") << "neither a part nor an empty file was written";
     EXPECT_EQ(stream.bytesAvailable(), 0u);
 }
 
