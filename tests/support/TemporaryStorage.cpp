@@ -12,15 +12,18 @@ namespace testsupport {
 
 namespace {
 
-std::filesystem::path makeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-storage-XXXXXX").string();
+std::filesystem::path makeTemporaryFolder(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "qm-storage-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     return pattern;
 }
 
 }  // namespace
 
-TemporaryStorage::TemporaryStorage() : mRoot(makeTemporaryFolder()), mDataHome("XDG_DATA_HOME", mRoot.c_str()) {}
+TemporaryStorage::TemporaryStorage() : TemporaryStorage(std::filesystem::temp_directory_path()) {}
+
+TemporaryStorage::TemporaryStorage(const std::filesystem::path& parent)
+    : mRoot(makeTemporaryFolder(parent)), mDataHome("XDG_DATA_HOME", mRoot.c_str()) {}
 
 TemporaryStorage::~TemporaryStorage() {
     namespace fs = std::filesystem;

@@ -13,6 +13,8 @@ namespace testsupport {
 class TemporaryStorage {
 public:
     TemporaryStorage();
+    // The temporary folder is made in `parent` instead of the system's temporary folder.
+    explicit TemporaryStorage(const std::filesystem::path& parent);
     ~TemporaryStorage();
     TemporaryStorage(const TemporaryStorage&) = delete;
     TemporaryStorage& operator=(const TemporaryStorage&) = delete;

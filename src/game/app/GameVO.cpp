@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "game/level/GrownManagerVO.h"
+#include "services/save/GameRecordVO.h"
+#include "services/save/GameServerVO.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ std::shared_ptr<GameVO>& instance() {
 
 std::vector<GameVO::ChildClass> GameVO::childClasses() {
     return {
+        {services::GameRecordVO::NAME, [](const platform::Value& data) { return services::GameRecordVO::init(data); }},
+        {services::GameServerVO::NAME, [](const platform::Value& data) { return services::GameServerVO::init(data); }},
         {GrownManagerVO::NAME, [](const platform::Value& data) { return GrownManagerVO::init(data); }},
     };
 }

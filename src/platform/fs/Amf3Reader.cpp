@@ -207,7 +207,9 @@ std::string Amf3Reader::readString() {
         if (!text.empty()) mStrings.push_back(text);
     }
     mTextBytes += text.size();
-    if (mTextBytes > MAX_TEXT_BYTES) fail(headerOffset, "strings expand beyond " + std::to_string(MAX_TEXT_BYTES) + " bytes");
+    if (mTextBytes > MAX_TEXT_BYTES) {
+        fail(headerOffset, "strings expand beyond " + std::to_string(MAX_TEXT_BYTES) + " bytes");
+    }
     return text;
 }
 

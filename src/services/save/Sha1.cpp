@@ -78,8 +78,8 @@ void Sha1::compress(State& state, const std::uint8_t* block) {
     }
     auto [a, b, c, d, e] = state;
     for (int round = 0; round < 80; ++round) {
-        const std::uint32_t next =
-            std::rotl(a, 5) + roundFunction(round, b, c, d) + e + roundConstant(round) + words[static_cast<std::size_t>(round)];
+        const std::uint32_t word = words[static_cast<std::size_t>(round)];
+        const std::uint32_t next = std::rotl(a, 5) + roundFunction(round, b, c, d) + e + roundConstant(round) + word;
         e = d;
         d = c;
         c = std::rotl(b, 30);

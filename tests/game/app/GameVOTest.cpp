@@ -9,6 +9,8 @@
 
 #include "game/level/GrownManagerVO.h"
 #include "platform/util/Value.h"
+#include "services/save/GameRecordVO.h"
+#include "services/save/GameServerVO.h"
 #include "services/save/WolpVO.h"
 #include "support/FakeRecordStore.h"
 #include "support/TraceCapture.h"
@@ -96,13 +98,17 @@ TEST(GameVO, TheFirstSaveWritesFourMarkedRecords) {
     EXPECT_EQ(store.records["GrownManagerVO"]["exp_6"], Value(0));
 }
 
-TEST(GameVO, TheGameKeepsTheTierCountsAmongItsChildren) {
+TEST(GameVO, TheGameKeepsThePlayerRecordTheSettingsAndTheTierCounts) {
     const testsupport::TraceCapture quiet;
     testsupport::FakeRecordStore store;
     store.records["GameVO"] = Value::object({{"superDice", 100}});
     store.records["GrownManagerVO"] = Value::object({{"exp_5", 2}});
     GameVO::init(store);
-    EXPECT_EQ(store.registeredNames().back(), "GameVO");
+    EXPECT_EQ(store.registeredNames(), (std::vector<std::string>{"GameRecordVO", "GameServerVO", "GrownManagerVO",
+                                                                  "GameVO"}));
+    EXPECT_EQ(store.registeredVO("GameRecordVO"), services::GameRecordVO::getInstance());
+    EXPECT_EQ(store.registeredVO("GameServerVO"), services::GameServerVO::getInstance());
+    EXPECT_EQ(services::GameServerVO::getInstance()->inter_interval(), 150) << "its file missing: the defaults";
     EXPECT_EQ(game::GrownManagerVO::getInstance()->getExp(5), 2);
 }
 

@@ -80,14 +80,18 @@ std::vector<GoldenCase> goldenCases() {
     return {
         {"GameVO defaults", Value::object({{"superDice", 100}, {"__mark", "GameVO"}}), GAME_VO},
         {"GameServerVO defaults",
-         Value::object({{"server_version", 0}, {"inter_interval", 150}, {"game_global_factor", 120}, {"__mark", "GameServerVO"}}),
+         Value::object({{"server_version", 0},
+                        {"inter_interval", 150},
+                        {"game_global_factor", 120},
+                        {"__mark", "GameServerVO"}}),
          GAME_SERVER_VO},
         {"-1", -1, bytes({0x04, 0xff, 0xff, 0xff, 0xff})},
         {"-2^28", -(1 << 28), bytes({0x04, 0xc0, 0x80, 0x80, 0x00})},
         {"2^28 - 1", (1 << 28) - 1, bytes({0x04, 0xbf, 0xff, 0xff, 0xff})},
         {"2^28", 268435456.0, bytes({0x05, 0x41, 0xb0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
         {"1.7e12 ms", 1.7e12, bytes({0x05, 0x42, 0x78, 0xbc, 0xfe, 0x56, 0x80, 0x00, 0x00})},
-        {"a repeated string is a reference", Value::object({{"a", "a"}}), bytes({0x0a, 0x0b, 0x01, 0x03, 0x61, 0x06, 0x00, 0x01})},
+        {"a repeated string is a reference", Value::object({{"a", "a"}}),
+         bytes({0x0a, 0x0b, 0x01, 0x03, 0x61, 0x06, 0x00, 0x01})},
         {"undefined, null, false, true, empty string",
          Value::array({Value::undefined(), nullptr, false, true, ""}),
          bytes({0x09, 0x0b, 0x01, 0x00, 0x01, 0x02, 0x03, 0x06, 0x01})},
@@ -169,7 +173,8 @@ Bytes nestedArrays(int depth) {
 // A string of 64 KiB followed by `references` references to it: 16 MiB of text from 66 KB.
 Bytes expandingStrings(int references) {
     const std::uint32_t count = static_cast<std::uint32_t>(references) + 1;
-    Bytes data{0x09, static_cast<std::uint8_t>(0x80 | ((count * 2 + 1) >> 7)), static_cast<std::uint8_t>((count * 2 + 1) & 0x7f),
+    const std::uint32_t header = count * 2 + 1;
+    Bytes data{0x09, static_cast<std::uint8_t>(0x80 | (header >> 7)), static_cast<std::uint8_t>(header & 0x7f),
                0x01, 0x06, 0x88, 0x80, 0x01};
     data.insert(data.end(), 65536, 'x');
     for (int reference = 0; reference < references; ++reference) data.insert(data.end(), {0x06, 0x00});

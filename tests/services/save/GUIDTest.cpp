@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
+#include "PlayerIdShape.h"
 #include "services/save/Sha1.h"
 #include "support/ManualTime.h"
 
@@ -36,24 +36,13 @@ TEST(GUIDTest, TheIdOfATextIsItsDigestInFiveUpperCaseGroups) {
     EXPECT_EQ(GUID::fromText("abc"), "A9993E36-4706-816A-BA3E-25717850C26C");
 }
 
-bool hasIdShape(const std::string& id) {
-    if (id.size() != 36) return false;
-    for (std::size_t i = 0; i < id.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i])) || std::islower(static_cast<unsigned char>(id[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TEST(GUIDTest, IdsMadeInTheSameMillisecondHaveTheShapeAndDiffer) {
     testsupport::ManualTime time;
     const double before = GUID::counter();
     const std::string first = GUID::create();
     const std::string second = GUID::create();
-    EXPECT_TRUE(hasIdShape(first)) << first;
-    EXPECT_TRUE(hasIdShape(second)) << second;
+    EXPECT_TRUE(savetest::hasPlayerIdShape(first)) << first;
+    EXPECT_TRUE(savetest::hasPlayerIdShape(second)) << second;
     EXPECT_NE(first, second);
     EXPECT_EQ(GUID::counter(), before + 2);
 }

@@ -1,0 +1,134 @@
+#include "services/save/SaveManager.h"
+
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "platform/app/NativeApplication.h"
+#include "platform/app/TimerEvent.h"
+#include "platform/app/Trace.h"
+#include "platform/fs/Amf3Writer.h"
+#include "platform/fs/FileMode.h"
+#include "platform/util/Error.h"
+
+namespace services {
+
+namespace {
+
+std::unique_ptr<SaveManager>& instance() {
+    static std::unique_ptr<SaveManager> manager;
+    return manager;
+}
+
+using platform::NativeEventDispatcher;
+
+void traceNotSaved(const std::string& name, const std::string& reason) {
+    platform::trace("[SaveManager] " + name + " not saved: " + reason);
+}
+
+}  // namespace
+
+SaveManager& SaveManager::getInstance() {
+    if (!instance()) instance().reset(new SaveManager());
+    return *instance();
+}
+
+void SaveManager::resetForTesting() noexcept { instance().reset(); }
+
+platform::Value SaveManager::getLocalFile(std::string_view name) {
+    const std::optional<platform::File> file = recordFile(name);
+    if (!file || !file->exists()) return platform::Value::null();
+    try {
+        fileStream.open(*file, platform::FileMode::READ);
+        platform::Value stored = fileStream.readObject();
+        const bool oneObject = stored.isObject() && fileStream.bytesAvailable() == 0;
+        fileStream.close();
+        if (!oneObject) throw platform::Error("the file does not hold exactly one object");
+        return stored;
+    } catch (const platform::Error& error) {
+        fileStream.close();
+        setAside(*file, error.message());
+        return platform::Value::null();
+    }
+}
+
+void SaveManager::addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) {
+    const std::optional<platform::File> file = recordFile(name);
+    if (!file) throw platform::ArgumentError("[SaveManager] not a record file name: \"" + std::string(name) + "\"");
+    wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)});
+    if (!saveTimer) startSaving();
+}
+
+void SaveManager::save() {
+    for (const auto& [name, entry] : wolpVOArr) {
+        try {
+            platform::Bytes bytes = platform::Amf3Writer::encode(entry.wolpVO->getSaveObject());
+            fileWriter.write(entry.saveFile, std::move(bytes), [name = name](const std::string& failure) {
+                if (!failure.empty()) traceNotSaved(name, failure);
+            });
+        } catch (const std::exception& error) {
+            traceNotSaved(name, error.what());
+        }
+    }
+}
+
+void SaveManager::finishWrites() { fileWriter.finish(); }
+
+void SaveManager::saveAtExit() {
+    finishWrites();
+    for (const auto& [name, entry] : wolpVOArr) writeAtOnce(name, entry);
+}
+
+// A record file lies directly in the storage directory: its name is one file name.
+std::optional<platform::File> SaveManager::recordFile(std::string_view name) {
+    const bool plainName = !name.empty() && name != "." && name != ".." &&
+                           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    if (!plainName) return std::nullopt;
+    return platform::File::applicationStorageDirectory().resolvePath(name);
+}
+
+void SaveManager::startSaving() {
+    saveTimer = std::make_unique<platform::Timer>(SAVE_INTERVAL, 0);
+    const auto saveListener = NativeEventDispatcher::NativeListener::member(this, &SaveManager::save);
+    saveTimer->addEventListener(platform::TimerEvent::TIMER, saveListener);
+    saveTimer->start();
+    if (const auto application = platform::NativeApplication::nativeApplication()) {
+        application->addEventListener(platform::NativeApplication::DEACTIVATE, saveListener);
+        application->addEventListener(platform::NativeApplication::EXITING,
+                                      NativeEventDispatcher::NativeListener::member(this, &SaveManager::saveAtExit));
+    }
+}
+
+void SaveManager::writeAtOnce(const std::string& name, const Entry& entry) {
+    try {
+        // The save object is made before the file is opened: a value object that fails to make one
+        // leaves its file as it was.
+        const platform::Value saveObject = entry.wolpVO->getSaveObject();
+        fileStream.open(entry.saveFile, platform::FileMode::WRITE);
+        fileStream.writeObject(saveObject);
+        fileStream.close();
+    } catch (const std::exception& error) {
+        traceNotSaved(name, error.what());
+        fileStream.close();
+    }
+}
+
+void SaveManager::setAside(const platform::File& file, const std::string& reason) {
+    namespace fs = std::filesystem;
+    const fs::path path = file.nativePath();
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason);
+        return;
+    }
+    fs::path aside = path.string() + std::string(CORRUPT_SUFFIX);
+    for (int copy = 2; fs::exists(aside, error); ++copy) {
+        aside = path.string() + std::string(CORRUPT_SUFFIX) + "-" + std::to_string(copy);
+    }
+    fs::rename(path, aside, error);
+    const std::string outcome =
+        error ? "; it could not be set aside: " + error.message() : "; set aside as " + aside.filename().string();
+    platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason + outcome);
+}
+
+}  // namespace services
