@@ -1,12 +1,44 @@
-// The network layer's share of each run-loop turn, and the cost of building one analytics hit.
+// The network layer's share of each run-loop turn, the cost of building one analytics hit, and
+// the main thread's time to start the reports of a finished run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "platform/app/MainLoop.h"
+#include "platform/app/RunLoop.h"
+#include "platform/app/TimerQueue.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/URLVariables.h"
+#include "platform/system/Settings.h"
+#include "services/analytics/GAManager.h"
+#include "services/ranking/YxHome.h"
 
 namespace {
+
+// A port on 127.0.0.1 where nothing listens: the reports are refused at once and go nowhere else.
+int closedLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+void runUntilNetworkIdle() {
+    platform::RunLoop loop(nullptr);
+    while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) loop.runTurn();
+}
 
 // The poll the run loop's timer runs, once the HTTP machinery is set up and nothing is in flight.
 void BM_NetPollIdle(benchmark::State& state) {
@@ -40,5 +72,29 @@ void BM_FormEncodeHit(benchmark::State& state) {
     state.counters["form_encode_ns"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FormEncodeHit);
+
+// The end of a first run: three analytics hits and the score POST are started (timed), then left
+// to fail against the closed port before the next run (not timed).
+void BM_RunEndRequests(benchmark::State& state) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(closedLoopbackPort());
+    setenv(platform::Settings::environmentName("ga_url").c_str(), (base + "/collect").c_str(), 1);
+    setenv(platform::Settings::environmentName("ranking_url").c_str(), "http://127.0.0.1", 1);
+    setenv(platform::Settings::environmentName("ranking_port").c_str(), base.substr(base.rfind(':') + 1).c_str(), 1);
+    platform::Settings::reload();
+    services::GAManager::init("QM-00000000-0", "com.vorn.quartzmeadow", false, false,
+                              "A9993E36-4706-816A-BA3E-25717850C26C");
+    services::YxHome::getInstance().init("A9993E36-4706-816A-BA3E-25717850C26C");
+    std::chrono::duration<double, std::micro> started{0};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        services::GAManager::getInstance().addPlayInstance(1, 12, 12);
+        started += std::chrono::steady_clock::now() - start;
+        runUntilNetworkIdle();
+    }
+    state.counters["run_end_requests_us"] = benchmark::Counter(started.count(), benchmark::Counter::kAvgIterations);
+    services::GAManager::resetForTesting();
+    services::YxHome::resetForTesting();
+}
+BENCHMARK(BM_RunEndRequests)->Iterations(200);
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/app/MainLoop.h"
 #include "platform/app/RunLoop.h"
+#include "platform/app/TimerQueue.h"
 
 namespace testsupport {
 
@@ -20,6 +22,12 @@ inline bool runUntil(const std::function<bool()>& done,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Runs turns until no timer is scheduled and no later-turn work is queued: with no other timers
+// about, every HTTP exchange has then ended (the network poll is a timer while any is under way).
+inline bool runUntilIdle(std::chrono::milliseconds limit = std::chrono::milliseconds(15000)) {
+    return runUntil([] { return !platform::TimerQueue::nextDueTime() && !platform::MainLoop::hasPending(); }, limit);
 }
 
 }  // namespace testsupport

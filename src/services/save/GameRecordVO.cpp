@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/app/Constants.h"
+#include "services/ranking/YxHome.h"
 #include "services/save/GUID.h"
 #include "services/save/GameRecordVOInit.h"
 
@@ -33,7 +34,7 @@ GameRecordVO::GameRecordVO(platform::Value data) : WolpVO(std::string(NAME), std
 void GameRecordVO::update() {
     giveIdIfMissing();
     if (version() != config::Constants::VERSION) setIsRate(false);
-    // The ranking client is handed the player id (mGUID()) here, once that client exists.
+    YxHome::getInstance().init(mGUID());
     startNewDay(platform::Date());
 }
 
