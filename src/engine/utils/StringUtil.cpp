@@ -29,6 +29,19 @@ std::string formatString(std::string_view format, std::span<const std::string> a
     return text;
 }
 
+std::vector<std::string_view> splitString(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 std::string cleanMasterString(std::string_view text) { return std::string(text); }
 
 std::string cleanMasterString(const char* text) { return text ? std::string(text) : std::string("null"); }

@@ -23,6 +23,11 @@ std::string formatString(std::string_view format, const Args&... arguments) {
     return formatString(format, std::span<const std::string>(texts));
 }
 
+// The pieces between the separators, as the runtime's String.split with a one-character separator:
+// n separators give n + 1 pieces, empty ones included ("a//b/" gives "a", "", "b", ""). The pieces
+// point into the text.
+std::vector<std::string_view> splitString(std::string_view text, char separator);
+
 // A copy of the text that shares no storage with it.
 std::string cleanMasterString(std::string_view text);
 // A null text gives "null", as the runtime converts it.

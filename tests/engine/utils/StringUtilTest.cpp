@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/utils/StringUtil.h"
 
@@ -32,4 +34,11 @@ TEST(CleanMasterString, CopiesIntoFreshStorage) {
     EXPECT_EQ(cleanMasterString(""), "");
     const char* nullText = nullptr;
     EXPECT_EQ(cleanMasterString(nullText), "null");
+}
+
+TEST(SplitString, KeepsEveryPieceBetweenSeparatorsEmptyOnesIncluded) {
+    using Pieces = std::vector<std::string_view>;
+    EXPECT_EQ(splitString("a//b/", '/'), (Pieces{"a", "", "b", ""}));
+    EXPECT_EQ(splitString("", '/'), (Pieces{""}));
+    EXPECT_EQ(splitString("1,3", ','), (Pieces{"1", "3"}));
 }
