@@ -1,0 +1,164 @@
+#include "game/app/OpenGame.h"
+
+#include <string>
+#include <utility>
+
+#include "config/app/ConstantsGame.h"
+#include "config/app/DeviceTypeVO.h"
+#include "diagnostics/log/yxlog.h"
+#include "engine/assets/AssetManager.h"
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/Stage.h"
+#include "engine/events/Event.h"
+#include "engine/textures/EmbeddedAsset.h"
+#include "engine/textures/Texture.h"
+#include "engine/utils/StringUtil.h"
+#include "game/app/GameClock.h"
+#include "game/app/GameVO.h"
+#include "game/app/LaunchPictures.h"
+#include "game/app/VovuvuzoWorld.h"
+#include "platform/app/NativeApplication.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFormat.h"
+#include "platform/fs/File.h"
+#include "platform/stage/Stage.h"
+#include "platform/system/Capabilities.h"
+#include "platform/util/NumberConversion.h"
+#include "services/save/SaveManager.h"
+#include "services/sound/SoundManager.h"
+#include "toolkit/boards/YoltCook.h"
+#include "toolkit/textures/TextureRouter.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<platform::TextField> sLogField;
+
+// Lengths in the layout XML are in half points.
+constexpr int LAYOUT_DIVISOR = 2;
+
+}  // namespace
+
+OpenGame::OpenGame(std::shared_ptr<platform::Stage> nativeStage) {
+    using config::ConstantsGame;
+    ConstantsGame::init(nativeStage->fullScreenWidth(), nativeStage->fullScreenHeight());
+    mDeviceVO = ConstantsGame::deviceVO;
+    // The engine's class switches must be set before an engine exists.
+    vovuvuzo::Vovuvuzo::setMultitouchEnabled(true);
+    vovuvuzo::Vovuvuzo::setHandleLostContext(!ConstantsGame::isIOS);
+    mAssets = std::make_shared<vovuvuzo::AssetManager>(mDeviceVO->assetsScaleFactor, false);
+    mAssets->setVerbose(platform::Capabilities::isDebugger());
+    enqueueAssetFolders();
+    showLaunchBitmap();
+    createEngine(nativeStage);
+    hookActivation();
+}
+
+OpenGame::~OpenGame() {
+    if (const auto application = platform::NativeApplication::nativeApplication()) {
+        application->removeEventListener(platform::NativeApplication::ACTIVATE, NativeListener::member(this, &OpenGame::onActivate));
+        application->removeEventListener(platform::NativeApplication::DEACTIVATE,
+                                         NativeListener::member(this, &OpenGame::onDeactivate));
+    }
+}
+
+const std::shared_ptr<platform::TextField>& OpenGame::tf_log() noexcept { return sLogField; }
+
+void OpenGame::enqueueAssetFolders() {
+    const platform::File appDir = platform::File::applicationDirectory();
+    const double scale = mDeviceVO->scaleFactor;
+    mAssets->enqueue(appDir.resolvePath(vovuvuzo::formatString("textures/{0}x", scale)),
+                     appDir.resolvePath(vovuvuzo::formatString("data", scale)),
+                     appDir.resolvePath(vovuvuzo::formatString("pe", scale)));
+}
+
+void OpenGame::showLaunchBitmap() {
+    mLaunchPicture = std::make_unique<vovuvuzo::EmbeddedAsset>(config::ConstantsGame::isIPAD ? LaunchPictures::ipad()
+                                                                                             : LaunchPictures::iphone());
+    mLaunchBitmap = std::get<std::shared_ptr<platform::Bitmap>>(mLaunchPicture->instantiate());
+    const platform::Rectangle& viewPort = *config::ConstantsGame::VIEW_PORT;
+    mLaunchBitmap->setX(viewPort.x);
+    mLaunchBitmap->setY(viewPort.y);
+    mLaunchBitmap->setWidth(viewPort.width);
+    mLaunchBitmap->setHeight(viewPort.height);
+    mLaunchBitmap->setSmoothing(true);
+    addChild(mLaunchBitmap);
+}
+
+void OpenGame::createEngine(const std::shared_ptr<platform::Stage>& nativeStage) {
+    const platform::Rectangle& stageRect = *config::ConstantsGame::STAGE_RECT;
+    mVovuvuzo = std::make_shared<vovuvuzo::Vovuvuzo>([] { return VovuvuzoWorld::create(); }, nativeStage,
+                                                     config::ConstantsGame::VIEW_PORT, nullptr, "auto",
+                                                     "baselineConstrained");
+    mVovuvuzo->stage()->setStageWidth(platform::toInt32(stageRect.width));
+    mVovuvuzo->stage()->setStageHeight(platform::toInt32(stageRect.height));
+    mVovuvuzo->setSimulateMultitouch(false);
+    mVovuvuzo->setEnableErrorChecking(false);
+    mVovuvuzo->addEventListener(vovuvuzo::Event::ROOT_CREATED, this, &OpenGame::onRootCreated);
+}
+
+void OpenGame::hookActivation() {
+    if (config::ConstantsGame::isDesktop) return;
+    const auto application = platform::NativeApplication::nativeApplication();
+    application->addEventListener(platform::NativeApplication::ACTIVATE, NativeListener::member(this, &OpenGame::onActivate));
+    application->addEventListener(platform::NativeApplication::DEACTIVATE,
+                                  NativeListener::member(this, &OpenGame::onDeactivate));
+}
+
+void OpenGame::onRootCreated() {
+    removeChild(mLaunchBitmap.get());
+    mLaunchBitmap.reset();
+    mVovuvuzoWorld = std::dynamic_pointer_cast<VovuvuzoWorld>(mVovuvuzo->root());
+    auto texture = vovuvuzo::Texture::fromEmbeddedAsset(*mLaunchPicture, false, false, mDeviceVO->scaleFactor, "bgra",
+                                                        false);
+    mLaunchPicture.reset();
+    mVovuvuzoWorld->addEventListener(VovuvuzoWorld::E_LOAD_ASSETS_OK, this, &OpenGame::handle_start_init);
+    mVovuvuzoWorld->start(std::move(texture), mAssets, mDeviceVO);
+    mVovuvuzo->start();
+}
+
+void OpenGame::handle_start_init() {
+    using config::ConstantsGame;
+    GameVO::init(services::SaveManager::getInstance(), ConstantsGame::TEST_NO_SAVE);
+    yolt::YoltCook::importData(mAssets->getXml("layout"), LAYOUT_DIVISOR);
+    yolt::TextureRouter::init(mAssets, ConstantsGame::isCN);
+    GameClock::init(*vovuvuzo::Vovuvuzo::current()->stage());
+    const auto& sound = services::SoundManager::getInstance();
+    sound->loadFile();
+    sound->setMute(ConstantsGame::TEST_SOUND_MUTE);
+    if (ConstantsGame::isShowlog) {
+        createLogField();
+        diagnostics::yxlog("****** yxLog is active ******");
+    }
+    mInitialised = true;
+}
+
+void OpenGame::createLogField() {
+    const platform::Rectangle& stageRect = *config::ConstantsGame::STAGE_RECT;
+    const int w = platform::toInt32(stageRect.width);
+    const int h = platform::toInt32(stageRect.height);
+    sLogField = std::make_shared<platform::TextField>();
+    sLogField->setX(w * 0.04);
+    sLogField->setY(h * 0.04);
+    sLogField->setWidth(w * 0.8);
+    sLogField->setHeight(h * 0.4);
+    sLogField->setDefaultTextFormat(platform::TextFormat("SHeiti", 16, 0x00FF00));
+    sLogField->setSelectable(false);
+    sLogField->setMouseEnabled(false);
+    addChild(sLogField);
+    diagnostics::setYxlogField(sLogField);
+}
+
+void OpenGame::onActivate() {
+    mVovuvuzo->start();
+    services::SoundManager::getInstance()->start();
+}
+
+void OpenGame::onDeactivate() {
+    mVovuvuzo->stop(true);
+    services::SoundManager::getInstance()->stop();
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/display/Sprite.h"
+
+namespace config {
+class DeviceTypeVO;
+}  // namespace config
+
+namespace platform {
+class Bitmap;
+class NativeEvent;
+class Stage;
+class TextField;
+}  // namespace platform
+
+namespace vovuvuzo {
+class AssetManager;
+class EmbeddedAsset;
+class Vovuvuzo;
+}  // namespace vovuvuzo
+
+namespace game {
+
+class VovuvuzoWorld;
+
+// The application's main object on the native display list. Its constructor reads the device from
+// the native stage, sets the engine's switches, queues the asset folders "textures/4x", "data" and
+// "pe" of the application directory, shows the launch picture as a native bitmap and creates the
+// engine with the root VovuvuzoWorld; once the root exists the world shows the picture as an engine
+// image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
+// Unless the runtime is a debugger build, the application's deactivation stops the engine (rendering
+// suspended) and the sound, and its activation starts both again. Main thread only; the caller adds
+// the object to the native stage.
+class OpenGame : public platform::Sprite {
+public:
+    explicit OpenGame(std::shared_ptr<platform::Stage> nativeStage);
+    ~OpenGame() override;
+
+    // The on-screen log field of log mode; null outside it.
+    static const std::shared_ptr<platform::TextField>& tf_log() noexcept;
+
+    const std::shared_ptr<vovuvuzo::Vovuvuzo>& engine() const noexcept { return mVovuvuzo; }
+    // Null until the engine raised "rootCreated".
+    const std::shared_ptr<VovuvuzoWorld>& world() const noexcept { return mVovuvuzoWorld; }
+    const std::shared_ptr<vovuvuzo::AssetManager>& assetManager() const noexcept { return mAssets; }
+    // The native launch picture; null once the engine's root exists.
+    const std::shared_ptr<platform::Bitmap>& launchBitmap() const noexcept { return mLaunchBitmap; }
+    // Whether handle_start_init ran to its end.
+    bool initialised() const noexcept { return mInitialised; }
+
+private:
+    void enqueueAssetFolders();
+    void showLaunchBitmap();
+    void createEngine(const std::shared_ptr<platform::Stage>& nativeStage);
+    void hookActivation();
+
+    void onRootCreated();
+    void handle_start_init();
+    void createLogField();
+    void onActivate();
+    void onDeactivate();
+
+    std::shared_ptr<config::DeviceTypeVO> mDeviceVO;
+    std::shared_ptr<vovuvuzo::AssetManager> mAssets;
+    std::unique_ptr<vovuvuzo::EmbeddedAsset> mLaunchPicture;
+    std::shared_ptr<platform::Bitmap> mLaunchBitmap;
+    std::shared_ptr<vovuvuzo::Vovuvuzo> mVovuvuzo;
+    std::shared_ptr<VovuvuzoWorld> mVovuvuzoWorld;
+    bool mInitialised = false;
+};
+
+}  // namespace game

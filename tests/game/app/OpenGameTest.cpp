@@ -1,0 +1,150 @@
+#include "game/app/OpenGame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "config/app/ConstantsGame.h"
+#include "engine/assets/AssetManager.h"
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/Stage.h"
+#include "game/app/GameVO.h"
+#include "game/app/VovuvuzoWorld.h"
+#include "platform/app/NativeApplication.h"
+#include "platform/app/RunLoop.h"
+#include "platform/display/Bitmap.h"
+#include "platform/gpu/RecordingContext3D.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/system/Capabilities.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/util/NativeEvent.h"
+#include "support/AssetPack.h"
+#include "support/DeviceSwitches.h"
+#include "support/ManualTime.h"
+#include "support/TemporaryStorage.h"
+#include "toolkit/boards/YoltCook.h"
+#include "toolkit/textures/TextureRouter.h"
+
+namespace {
+
+using config::ConstantsGame;
+using game::OpenGame;
+using game::VovuvuzoWorld;
+
+// The main object on a headless device with the shipped asset pack, a recording GPU context, a
+// manual clock and a fresh storage directory.
+class GameLaunch {
+public:
+    explicit GameLaunch(const std::string& device)
+        : switches(device),
+          stage(std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named(device),
+                                                          platform::RecordingContext3D::provider())),
+          loop(stage) {
+        game = std::make_shared<OpenGame>(stage);
+        stage->addChild(game);
+    }
+    ~GameLaunch() {
+        game->engine()->dispose();
+        // The engine keeps the native stage, which holds the main object: break the ring.
+        stage->removeChild(game.get());
+        VovuvuzoWorld::resetForTesting();
+        yolt::TextureRouter::setAssets(nullptr);
+        yolt::YoltCook::importData(nullptr, 0);
+    }
+    GameLaunch(const GameLaunch&) = delete;
+    GameLaunch& operator=(const GameLaunch&) = delete;
+
+    // Frames of 1/60 s until the game's initialisation ran, waiting for the background decoding.
+    bool runUntilInitialised() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!game->initialised()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop.runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    testsupport::DeviceSwitches switches;
+    testsupport::TemporaryStorage storage;
+    testsupport::AssetPackDirectory pack;
+    testsupport::ManualTime time;
+    std::shared_ptr<platform::HeadlessStage> stage;
+    platform::RunLoop loop;
+    std::shared_ptr<OpenGame> game;
+};
+
+struct ProfileCase {
+    const char* device;
+    int stageWidth;
+    bool handleLostContext;
+};
+
+class OpenGameProfiles : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(OpenGameProfiles, ConstructorSetsTheEngineSwitchesStageAndNativeLaunchPicture) {
+    const ProfileCase& profile = GetParam();
+    GameLaunch launch(profile.device);
+    const auto& engine = *launch.game->engine();
+
+    EXPECT_TRUE(vovuvuzo::Vovuvuzo::multitouchEnabled());
+    EXPECT_EQ(vovuvuzo::Vovuvuzo::handleLostContext(), profile.handleLostContext);
+    EXPECT_EQ(engine.stage()->stageWidth(), profile.stageWidth);
+    EXPECT_EQ(engine.stage()->stageHeight(), 667);
+    EXPECT_FALSE(engine.simulateMultitouch());
+    EXPECT_FALSE(engine.enableErrorChecking());
+    EXPECT_GT(launch.game->assetManager()->numQueuedAssets(), 0U) << "the asset folders were not queued";
+
+    const auto& bitmap = launch.game->launchBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->parent(), launch.game.get());
+    EXPECT_DOUBLE_EQ(bitmap->width(), launch.stage->fullScreenWidth());
+    EXPECT_DOUBLE_EQ(bitmap->height(), launch.stage->fullScreenHeight());
+    EXPECT_TRUE(bitmap->smoothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OpenGameProfiles,
+                         ::testing::Values(ProfileCase{"iphone", 375, false}, ProfileCase{"ipad", 501, false},
+                                           ProfileCase{"desktop", 375, true}));
+
+TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
+    GameLaunch launch("iphone");
+    ASSERT_TRUE(launch.runUntilInitialised()) << "E_INIT_OK never started the game's initialisation";
+
+    const auto& world = launch.game->world();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world, VovuvuzoWorld::getInstance());
+    EXPECT_EQ(launch.game->launchBitmap(), nullptr);
+    EXPECT_EQ(world->launchImage(), nullptr);
+    EXPECT_EQ(VovuvuzoWorld::assets(), launch.game->assetManager());
+    EXPECT_EQ(yolt::TextureRouter::assets(), launch.game->assetManager());
+    EXPECT_NE(yolt::YoltCook::currentLayoutXML(), nullptr);
+    EXPECT_NE(game::GameVO::getInstance(), nullptr);
+    EXPECT_EQ(OpenGame::tf_log(), nullptr) << "outside log mode there is no log field";
+
+    const auto application = platform::NativeApplication::nativeApplication();
+    platform::NativeEvent deactivate(platform::NativeApplication::DEACTIVATE);
+    application->dispatchEvent(deactivate);
+    EXPECT_FALSE(launch.game->engine()->isStarted());
+    platform::NativeEvent activate(platform::NativeApplication::ACTIVATE);
+    application->dispatchEvent(activate);
+    EXPECT_TRUE(launch.game->engine()->isStarted());
+}
+
+TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
+    platform::Capabilities::setIsDebugger(true);
+    {
+        GameLaunch launch("iphone");
+        EXPECT_TRUE(ConstantsGame::isDesktop);
+        launch.game->engine()->start();
+        platform::NativeEvent deactivate(platform::NativeApplication::DEACTIVATE);
+        platform::NativeApplication::nativeApplication()->dispatchEvent(deactivate);
+        EXPECT_TRUE(launch.game->engine()->isStarted());
+    }
+    platform::Capabilities::setIsDebugger(false);
+}
+
+}  // namespace
