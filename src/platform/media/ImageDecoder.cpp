@@ -79,7 +79,9 @@ bool jpegTooLarge(std::span<const std::uint8_t> bytes) noexcept {
             ++at;
             continue;
         }
-        const bool standalone = marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7);
+        // Markers without a segment; FF 00 is a stuffed zero, which the decoder passes over as well.
+        const bool standalone =
+            marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7);
         if (standalone) {
             at += 2;
             continue;
