@@ -1,0 +1,78 @@
+#include "game/app/LaunchOptions.h"
+
+#include <charconv>
+
+#include "platform/util/Error.h"
+
+namespace game {
+
+namespace {
+
+std::string_view valueOf(std::span<const std::string_view> arguments, std::size_t& index) {
+    const std::string_view option = arguments[index];
+    if (index + 1 >= arguments.size()) throw platform::ArgumentError(std::string(option) + " needs a value");
+    return arguments[++index];
+}
+
+std::uint64_t parseSeed(std::string_view text) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw platform::ArgumentError("--seed takes a whole number from 0 up, not \"" + std::string(text) + "\"");
+    }
+    return seed;
+}
+
+}  // namespace
+
+LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) {
+    LaunchOptions options;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string_view option = arguments[index];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--device") {
+            options.device = valueOf(arguments, index);
+            if (options.device != "iphone" && options.device != "ipad" && options.device != "desktop") {
+                throw platform::ArgumentError("--device is iphone, ipad or desktop, not \"" + options.device + "\"");
+            }
+        } else if (option == "--script") {
+            options.script = valueOf(arguments, index);
+        } else if (option == "--seed") {
+            options.seed = parseSeed(valueOf(arguments, index));
+        } else if (option == "--screenshot-dir") {
+            options.screenshotDir = valueOf(arguments, index);
+        } else {
+            throw platform::ArgumentError("unknown option \"" + std::string(option) + "\"");
+        }
+    }
+    if (options.help) return options;
+    if (options.headless && options.script.empty()) throw platform::ArgumentError("--headless needs --script FILE");
+    if (!options.headless && !options.script.empty()) throw platform::ArgumentError("--script needs --headless");
+    return options;
+}
+
+std::string LaunchOptions::usage() {
+    return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]\n"
+           "                    [--screenshot-dir DIR] [--help]\n"
+           "\n"
+           "Without --headless the game opens a window showing the device's screen scaled to fit the\n"
+           "desktop; the mouse acts as a finger.\n"
+           "\n"
+           "  --device NAME          the device to stand in for: iphone (750 x 1334, the default),\n"
+           "                         ipad (1536 x 2048) or desktop (no ads or rating)\n"
+           "  --headless             run without a window on a virtual clock in fixed 1/60 s steps\n"
+           "  --script FILE          the actions of a headless run, one a line:\n"
+           "                           <frame> press up|down      <frame> release up|down\n"
+           "                           <frame> tap <button name>  <frame> screenshot <file.png>\n"
+           "                           <frame> stop\n"
+           "                         blank lines and lines starting with # are skipped; a bad line is\n"
+           "                         reported with its number and the run does not start\n"
+           "  --seed N               seed every random stream with N, so a run can be replayed\n"
+           "  --screenshot-dir DIR   where relative screenshot paths of a script are written\n"
+           "  --help                 show this text\n";
+}
+
+}  // namespace game

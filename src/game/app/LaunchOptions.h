@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// The command line of the game:
+//   quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]
+//                [--screenshot-dir DIR] [--help]
+// A window by default; --headless runs a script without a window on the manual clock.
+class LaunchOptions {
+public:
+    std::string device = "iphone";
+    bool headless = false;
+    std::string script;
+    std::optional<std::uint64_t> seed;
+    std::string screenshotDir;
+    bool help = false;
+
+    // The options of the arguments after the program's name; platform::ArgumentError with a
+    // message for the user on an unknown option, a missing or bad value, or --headless without a
+    // script (and a script without --headless).
+    static LaunchOptions parse(std::span<const std::string_view> arguments);
+
+    // What --help prints.
+    static std::string usage();
+};
+
+}  // namespace game

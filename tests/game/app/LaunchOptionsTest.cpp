@@ -1,0 +1,44 @@
+#include "game/app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/Error.h"
+
+namespace {
+
+using game::LaunchOptions;
+
+LaunchOptions parse(std::vector<std::string_view> arguments) { return LaunchOptions::parse(arguments); }
+
+TEST(LaunchOptions, DefaultsToAnIPhoneWindowAndReadsEveryOption) {
+    const LaunchOptions defaults = parse({});
+    EXPECT_EQ(defaults.device, "iphone");
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_FALSE(defaults.seed.has_value());
+
+    const LaunchOptions all = parse({"--device", "ipad", "--headless", "--script", "run.txt", "--seed",
+                                     "18446744073709551615", "--screenshot-dir", "shots"});
+    EXPECT_EQ(all.device, "ipad");
+    EXPECT_TRUE(all.headless);
+    EXPECT_EQ(all.script, "run.txt");
+    EXPECT_EQ(all.seed, 18446744073709551615ULL);
+    EXPECT_EQ(all.screenshotDir, "shots");
+}
+
+TEST(LaunchOptions, HelpNeedsNothingElse) { EXPECT_TRUE(parse({"--headless", "--help"}).help); }
+
+TEST(LaunchOptions, RefusesBadCommandLinesWithAMessage) {
+    const std::vector<std::vector<std::string_view>> bad{
+        {"--device", "nokia"}, {"--device"},           {"--seed", "-1"},          {"--seed", "12x"},
+        {"--seed", ""},        {"--headless"},         {"--script", "run.txt"},   {"--fullscreen"},
+    };
+    for (const auto& arguments : bad) {
+        EXPECT_THROW(parse(arguments), platform::ArgumentError) << arguments.front() << " " << arguments.size();
+    }
+}
+
+}  // namespace
