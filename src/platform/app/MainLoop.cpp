@@ -1,6 +1,8 @@
 #include "platform/app/MainLoop.h"
 
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <utility>
 
 #include "platform/app/UncaughtErrors.h"
@@ -14,13 +16,43 @@ std::deque<MainLoop::Task>& queue() {
     return tasks;
 }
 
+// Tasks posted from any thread, moved into the main queue by runPending.
+struct Inbox {
+    std::mutex mutex;
+    std::deque<MainLoop::Task> tasks;
+    std::atomic<bool> filled{false};
+};
+
+Inbox& inbox() {
+    static Inbox instance;
+    return instance;
+}
+
+void takeInbox() {
+    Inbox& posted = inbox();
+    if (!posted.filled.load(std::memory_order_acquire)) return;
+    const std::lock_guard lock(posted.mutex);
+    for (MainLoop::Task& task : posted.tasks) queue().push_back(std::move(task));
+    posted.tasks.clear();
+    posted.filled.store(false, std::memory_order_release);
+}
+
 }  // namespace
 
 void MainLoop::post(Task task) {
     if (task) queue().push_back(std::move(task));
 }
 
+void MainLoop::postFromAnyThread(Task task) {
+    if (!task) return;
+    Inbox& posted = inbox();
+    const std::lock_guard lock(posted.mutex);
+    posted.tasks.push_back(std::move(task));
+    posted.filled.store(true, std::memory_order_release);
+}
+
 std::size_t MainLoop::runPending() {
+    takeInbox();
     // An idle turn touches nothing (an empty deque still allocates its bookkeeping).
     if (queue().empty()) return 0;
     std::deque<Task> turn;
@@ -30,7 +62,7 @@ std::size_t MainLoop::runPending() {
 }
 
 bool MainLoop::hasPending() noexcept {
-    return !queue().empty();
+    return !queue().empty() || inbox().filled.load(std::memory_order_acquire);
 }
 
 }  // namespace platform

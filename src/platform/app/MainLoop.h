@@ -7,7 +7,8 @@ namespace platform {
 
 // The process-wide queue of work for later turns of the main loop. Everything the platform
 // delivers asynchronously (context creation, decoded data, replies) is posted here and runs on
-// the main thread, never inside the call that started it. Main thread only.
+// the main thread, never inside the call that started it. Main thread only, but for
+// postFromAnyThread.
 class MainLoop {
 public:
     using Task = std::function<void()>;
@@ -15,12 +16,16 @@ public:
     MainLoop() = delete;
 
     static void post(Task task);
+    // As post, from any thread: the task joins the queue at the start of the next runPending, after
+    // the tasks posted before then on the main thread; tasks posted this way keep their order.
+    static void postFromAnyThread(Task task);
 
     // Runs the tasks that were queued before this call, in posting order; tasks posted while they
     // run wait for the next turn. An error escaping a task is traced, as the runtime reports an
     // uncaught error, and the remaining tasks still run. Returns the number of tasks run.
     static std::size_t runPending();
 
+    // Whether tasks are queued (from any thread).
     static bool hasPending() noexcept;
 };
 
