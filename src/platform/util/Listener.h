@@ -102,7 +102,12 @@ public:
         return listener;
     }
 
-    bool operator==(const Listener& other) const noexcept { return mKey == other.mKey; }
+    // Member listeners are equal only for the same living object: a destroyed object's listener
+    // never stands for one of a new object that happens to occupy the same address.
+    bool operator==(const Listener& other) const noexcept {
+        return mKey == other.mKey && !mLifetime.owner_before(other.mLifetime) &&
+               !other.mLifetime.owner_before(mLifetime);
+    }
     explicit operator bool() const noexcept { return mMemberCall || mCall; }
 
     // False once the object the listener calls into has been destroyed.

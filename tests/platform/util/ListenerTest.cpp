@@ -85,6 +85,19 @@ TEST(Listener, IsNeverCalledAfterItsObjectIsDestroyed) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST(Listener, ADestroyedObjectsListenerDiffersFromOneOfANewObjectAtTheSameAddress) {
+    alignas(Recorder) unsigned char storage[sizeof(Recorder)];
+    auto* first = new (storage) Recorder;
+    const EventListener stale = EventListener::member(first, &Recorder::none);
+    EXPECT_EQ(stale, EventListener::member(first, &Recorder::none));
+    first->~Recorder();
+    auto* second = new (storage) Recorder;
+    const EventListener fresh = EventListener::member(second, &Recorder::none);
+    EXPECT_FALSE(stale == fresh) << "a dispatcher would keep the dead listener in place of the new one";
+    EXPECT_EQ(fresh, EventListener::member(second, &Recorder::none));
+    second->~Recorder();
+}
+
 TEST(Listener, DownCastsTheEventForListenersOfADerivedType) {
     Recorder recorder;
     auto listener = EventListener::member(&recorder, &Recorder::derived);
