@@ -8,6 +8,7 @@
 #include "engine/display/Image.h"
 #include "game/ui/BtnRate.h"
 #include "game/ui/PanelTestRig.h"
+#include "game/ui/QgroupPanel.h"
 #include "game/ui/RatePlayTitle.h"
 #include "game/ui/SplashPanel.h"
 #include "support/TraceCapture.h"
@@ -21,6 +22,7 @@ TEST(PanelCooking, EveryPanelCooksFromTheShippedLayoutWithoutATraceInEitherLocal
         {"SplashPanel", [] { return std::make_shared<game::SplashPanel>(); }},
         {"RatePlayTitle", [] { return std::make_shared<game::RatePlayTitle>(); }},
         {"BtnRate", [] { return std::make_shared<game::BtnRate>(); }},
+        {"QgroupPanel", [] { return std::make_shared<game::QgroupPanel>(); }},
     };
     for (const bool chinese : {true, false}) {
         LoadedPack::useLocale(chinese);
