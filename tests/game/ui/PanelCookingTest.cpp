@@ -7,6 +7,7 @@
 
 #include "engine/display/Image.h"
 #include "game/ui/BtnRate.h"
+#include "game/ui/GameEndPanel.h"
 #include "game/ui/PanelTestRig.h"
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/RatePlayTitle.h"
@@ -23,6 +24,7 @@ TEST(PanelCooking, EveryPanelCooksFromTheShippedLayoutWithoutATraceInEitherLocal
         {"RatePlayTitle", [] { return std::make_shared<game::RatePlayTitle>(); }},
         {"BtnRate", [] { return std::make_shared<game::BtnRate>(); }},
         {"QgroupPanel", [] { return std::make_shared<game::QgroupPanel>(); }},
+        {"GameEndPanel", [] { return std::make_shared<game::GameEndPanel>(); }},
     };
     for (const bool chinese : {true, false}) {
         LoadedPack::useLocale(chinese);

@@ -28,10 +28,13 @@ namespace paneltest {
 // router, the layout document and the stage rectangle in place as start-up leaves them.
 class LoadedPack : public ::testing::Environment {
 public:
+    // The engine's contexts come from the provider: recording ones unless given another.
+    explicit LoadedPack(platform::Context3DProvider provider = platform::RecordingContext3D::provider())
+        : mProvider(std::move(provider)) {}
+
     void SetUp() override {
         directory = std::make_unique<testsupport::AssetPackDirectory>();
-        engine = std::make_unique<testsupport::TestEngine>(platform::RecordingContext3D::provider(),
-                                                           "baselineConstrained", 375.0, 667.0);
+        engine = std::make_unique<testsupport::TestEngine>(mProvider, "baselineConstrained", 375.0, 667.0);
         assets = std::make_shared<vovuvuzo::AssetManager>(2.0);
         const platform::File application = platform::File::applicationDirectory();
         assets->enqueue(application.resolvePath("textures/4x"), application.resolvePath("data"),
@@ -65,6 +68,9 @@ public:
     static inline std::unique_ptr<testsupport::AssetPackDirectory> directory;
     static inline std::unique_ptr<testsupport::TestEngine> engine;
     static inline std::shared_ptr<vovuvuzo::AssetManager> assets;
+
+private:
+    platform::Context3DProvider mProvider;
 };
 
 // The target of a touch that begins and ends at (x, y) of the stage.
