@@ -53,6 +53,26 @@ void listenForExit() {
                                   NativeEventDispatcher::NativeListener::of([] { NativeExtensions::finalizeAll(); }));
 }
 
+// Disposes the live contexts of the extension (of every extension for an empty id).
+void disposeContexts(std::string_view extensionID) {
+    std::vector<std::shared_ptr<ExtensionContext>> contexts;
+    {
+        LiveContexts& live = liveContexts();
+        const std::lock_guard lock(live.mutex);
+        for (const auto& [handle, context] : live.byHandle) {
+            auto alive = context.lock();
+            if (alive && (extensionID.empty() || alive->extensionID() == extensionID)) contexts.push_back(std::move(alive));
+        }
+    }
+    for (const auto& context : contexts) context->dispose();
+}
+
+void finalize(Registration& registration) {
+    if (!registration.initialized) return;
+    registration.initialized = false;
+    if (registration.finalizer) registration.finalizer(registration.data);
+}
+
 Registration* initializedRegistration(std::string_view extensionID) {
     const auto found = registrations().find(extensionID);
     if (found == registrations().end()) return nullptr;
@@ -111,21 +131,17 @@ ExtensionResult NativeExtensions::dispatchStatusEventAsync(NativeContext* contex
     return ExtensionResult::OK;
 }
 
+void NativeExtensions::unregisterExtension(std::string_view extensionID) {
+    const auto found = registrations().find(extensionID);
+    if (found == registrations().end()) return;
+    disposeContexts(extensionID);
+    finalize(found->second);
+    registrations().erase(found);
+}
+
 void NativeExtensions::finalizeAll() {
-    std::vector<std::shared_ptr<ExtensionContext>> contexts;
-    {
-        LiveContexts& live = liveContexts();
-        const std::lock_guard lock(live.mutex);
-        for (const auto& [handle, context] : live.byHandle) {
-            if (auto alive = context.lock()) contexts.push_back(std::move(alive));
-        }
-    }
-    for (const auto& context : contexts) context->dispose();
-    for (auto& [id, registration] : registrations()) {
-        if (!registration.initialized) continue;
-        registration.initialized = false;
-        if (registration.finalizer) registration.finalizer(registration.data);
-    }
+    disposeContexts({});
+    for (auto& [id, registration] : registrations()) finalize(registration);
 }
 
 std::shared_ptr<ExtensionContext> NativeExtensions::openContext(std::string_view extensionID,

@@ -50,6 +50,9 @@ public:
     static bool registerExtension(std::string_view extensionID, ExtensionInitializer initializer,
                                   ExtensionFinalizer finalizer = nullptr);
     static bool isRegistered(std::string_view extensionID);
+    // Disposes the extension's live contexts, runs its finalizer if it is in use, and forgets it
+    // (tests; an application registers its extensions once).
+    static void unregisterExtension(std::string_view extensionID);
 
     // The argument's text (UTF-8, valid for the call), or TYPE_MISMATCH for a number.
     static ExtensionResult readString(const NativeArgument& argument, std::string_view& value);

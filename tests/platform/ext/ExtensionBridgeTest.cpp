@@ -178,4 +178,13 @@ TEST_F(ExtensionBridgeTest, FinalizersRunOnceAtDisposeAndAtExit) {
     EXPECT_EQ(native.contextFinalizations, 3);
 }
 
+TEST_F(ExtensionBridgeTest, AnUnregisteredExtensionIsFinalizedAndGone) {
+    const auto context = ExtensionContext::createExtensionContext(TEST_ID);
+    NativeExtensions::unregisterExtension(TEST_ID);
+    EXPECT_TRUE(context->disposed());
+    EXPECT_EQ(native.contextFinalizations, 1);
+    EXPECT_EQ(native.extensionFinalizations, 1);
+    EXPECT_EQ(ExtensionContext::createExtensionContext(TEST_ID), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+#include "platform/ext/UIWindow.h"
+
+#include "platform/ext/UIScreen.h"
+#include "platform/ext/UIViewController.h"
+#include "platform/stage/NativeMouseEvent.h"
+#include "platform/stage/NativeTouchEvent.h"
+#include "platform/stage/Stage.h"
+
+namespace platform {
+
+namespace {
+
+// Above every other listener of the stage, so that a claimed pointer is stopped before them.
+constexpr int CLAIM_PRIORITY = 1000;
+
+constexpr const char* POINTER_TYPES[] = {NativeTouchEvent::TOUCH_BEGIN, NativeTouchEvent::TOUCH_MOVE,
+                                         NativeTouchEvent::TOUCH_END,   NativeMouseEvent::MOUSE_DOWN,
+                                         NativeMouseEvent::MOUSE_MOVE,  NativeMouseEvent::MOUSE_UP};
+
+}  // namespace
+
+const std::shared_ptr<UIWindow>& UIWindow::keyWindow() {
+    static const std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>();
+    return window;
+}
+
+void UIWindow::install(const std::shared_ptr<Stage>& stage) { keyWindow()->attach(stage); }
+
+void UIWindow::attach(const std::shared_ptr<Stage>& stage) {
+    if (const auto previous = mStage.lock()) {
+        listen(*previous, false);
+        if (parent() == previous.get()) previous->removeChild(this);
+    }
+    mStage = stage;
+    mClaimed.clear();
+    if (!stage) return;
+    stage->addChild(keyWindow());
+    setFrame(UIScreen::bounds());
+    setScaleX(stage->fullScreenWidth() / frame().width);
+    setScaleY(stage->fullScreenHeight() / frame().height);
+    listen(*stage, true);
+}
+
+const std::shared_ptr<UIViewController>& UIWindow::rootViewController() {
+    if (!mRootViewController) mRootViewController = std::make_shared<UIViewController>();
+    return mRootViewController;
+}
+
+void UIWindow::listen(Stage& stage, bool on) {
+    const NativeListener listener = NativeListener::member(this, &UIWindow::onPointer);
+    for (const char* type : POINTER_TYPES) {
+        if (on) {
+            stage.addEventListener(type, listener, CLAIM_PRIORITY);
+        } else {
+            stage.removeEventListener(type, listener);
+        }
+    }
+}
+
+void UIWindow::onPointer(NativeEvent& event) {
+    int pointer = MOUSE;
+    Point position;
+    if (const auto* touch = dynamic_cast<const NativeTouchEvent*>(&event)) {
+        pointer = touch->touchPointID();
+        position = Point(touch->stageX(), touch->stageY());
+    } else if (const auto* mouse = dynamic_cast<const NativeMouseEvent*>(&event)) {
+        position = Point(mouse->stageX(), mouse->stageY());
+    } else {
+        return;
+    }
+    const std::string& type = event.type();
+    if ((type == NativeTouchEvent::TOUCH_BEGIN || type == NativeMouseEvent::MOUSE_DOWN) &&
+        takesPointAt(position.x, position.y)) {
+        mClaimed.insert(pointer);
+    }
+    if (!mClaimed.contains(pointer)) return;
+    event.stopImmediatePropagation();
+    if (type == NativeTouchEvent::TOUCH_END || type == NativeMouseEvent::MOUSE_UP) mClaimed.erase(pointer);
+}
+
+bool UIWindow::takesPointAt(double x, double y) {
+    Stage* on = stage();
+    if (!on) return false;
+    const InteractiveObject* target = on->mouseTarget(x, y);
+    return target && target != this && contains(target);
+}
+
+}  // namespace platform
