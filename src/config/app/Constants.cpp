@@ -12,7 +12,7 @@ std::string settingOr(std::string_view key, std::string_view builtIn) {
 
 }  // namespace
 
-std::string Constants::APP_URL() { return std::string(_APP_URL) + std::string(APP_STORE_ID); }
+std::string Constants::APP_URL() { return settingOr("store_url", std::string(_APP_URL) + std::string(APP_STORE_ID)); }
 
 std::string Constants::GA_ID() { return settingOr("ga_id", DEFAULT_GA_ID); }
 

@@ -7,7 +7,7 @@ namespace config {
 
 // The game's build constants. The store and ad unit ids and the analytics id are placeholders of
 // the forms the services expect; an installation gives its own through the settings "ga_id",
-// "banner_id" and "interstitial_id" (see platform::Settings).
+// "banner_id", "interstitial_id" and "store_url" (see platform::Settings).
 class Constants {
 public:
     static constexpr std::string_view VERSION = "2.0.0";
@@ -23,7 +23,7 @@ public:
 
     Constants() = delete;
 
-    // The store's product page: _APP_URL followed by APP_STORE_ID.
+    // The store's product page: the setting "store_url", else _APP_URL followed by APP_STORE_ID.
     static std::string APP_URL();
     // The analytics tracking id: the setting "ga_id", else DEFAULT_GA_ID.
     static std::string GA_ID();

@@ -147,6 +147,8 @@ TEST_F(ConstantsGameTest, IdentifiersComeFromTheSettingsOverTheBuiltInOnes) {
     EXPECT_EQ(config::Constants::bannerID(), "unit/1");
     EXPECT_EQ(config::Constants::interstitialID(), config::Constants::DEFAULT_INTERSTITIAL_ID);
     EXPECT_EQ(config::Constants::APP_URL(), "http://apps.example.com/app/id1000000000");
+    const ScopedEnvironment store("QUARTZMEADOW_STORE_URL", "https://store.example.org/quartz");
+    EXPECT_EQ(config::Constants::APP_URL(), "https://store.example.org/quartz");
     platform::Settings::reload();
 }
 
