@@ -1,7 +1,10 @@
 // The game's executable: parses the command line, then runs the game in a window of the chosen
 // device (the default) or headless on the manual clock with a script.
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -9,7 +12,12 @@
 #include "engine/core/Vovuvuzo.h"
 #include "game/app/LaunchOptions.h"
 #include "game/app/OpenGame.h"
+#include "game/headless/HeadlessRun.h"
+#include "game/headless/HeadlessScript.h"
 #include "platform/app/RunLoop.h"
+#include "platform/fs/File.h"
+#include "platform/media/AudioMixer.h"
+#include "platform/media/ClockedAudioOutput.h"
 #include "platform/media/SdlAudioOutput.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
@@ -31,6 +39,65 @@ int runWindow(const platform::DeviceProfile& profile) {
     return 0;
 }
 
+// The script's actions, relative screenshot files placed in `screenshotDir` (when given).
+game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const std::string& screenshotDir) {
+    game::HeadlessScript placed;
+    for (const auto& action : script.actions()) {
+        std::string argument = action.argument;
+        if (action.kind == game::HeadlessScript::Kind::Screenshot && !screenshotDir.empty() &&
+            std::filesystem::path(argument).is_relative()) {
+            std::filesystem::create_directories(screenshotDir);
+            argument = (std::filesystem::path(screenshotDir) / argument).string();
+        }
+        placed.add(action.frame, action.kind, std::move(argument));
+    }
+    return placed;
+}
+
+// The script read and checked before anything runs; an error names the file and the line.
+game::HeadlessScript readScript(const game::LaunchOptions& options) {
+    std::ifstream file(options.script);
+    if (!file) throw platform::ArgumentError("cannot read the script " + options.script);
+    std::stringstream text;
+    text << file.rdbuf();
+    // Each line is checked on its own first, so that an error can name its line number.
+    std::string line;
+    for (int number = 1; std::getline(text, line); ++number) {
+        try {
+            game::HeadlessScript::parse(line);
+        } catch (const platform::Error& error) {
+            throw platform::ArgumentError(options.script + ":" + std::to_string(number) + ": " + error.message());
+        }
+    }
+    return placeScreenshots(game::HeadlessScript::parse(text.str()), options.screenshotDir);
+}
+
+// A scripted run without a window on the manual clock, the sound mixed by that clock. Prints what
+// the run traced; a broken invariant ends it with a non-zero status.
+int runHeadless(const game::LaunchOptions& options) {
+    game::HeadlessScript script;
+    try {
+        script = readScript(options);
+    } catch (const platform::Error& error) {
+        std::cerr << "quartzmeadow: " << error.message() << "\n";
+        return 2;
+    }
+    game::HeadlessRun::Options runOptions;
+    runOptions.assetDirectory = platform::File::applicationDirectory().nativePath();
+    runOptions.seed = options.seed.value_or(runOptions.seed);
+    runOptions.headlessGL = true;
+    game::HeadlessRun run(runOptions);
+    const platform::ClockedAudioOutput audio(platform::AudioMixer::shared(), platform::ClockedAudioOutput::Keep::Nothing);
+    const game::HeadlessRun::Result result = run.run(script);
+    for (const std::string& line : result.lines) std::cout << line << "\n";
+    std::cout << "frames: " << result.frames << "\n";
+    if (result.failure) {
+        std::cerr << "quartzmeadow: " << *result.failure << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,15 +113,11 @@ int main(int argc, char** argv) {
         std::cout << game::LaunchOptions::usage();
         return 0;
     }
-    if (options.headless) {
-        std::cerr << "quartzmeadow: headless runs are not available in this build yet\n";
-        return 2;
-    }
     if (options.seed) platform::RandomSource::shared().reseed(*options.seed);
     const platform::DeviceProfile profile = platform::DeviceProfile::named(options.device);
     profile.apply();
     try {
-        return runWindow(profile);
+        return options.headless ? runHeadless(options) : runWindow(profile);
     } catch (const std::exception& error) {
         std::cerr << "quartzmeadow: " << error.what() << "\n";
         return 1;

@@ -14,8 +14,11 @@
 #include "engine/textures/Texture.h"
 #include "engine/utils/StringUtil.h"
 #include "game/app/GameClock.h"
+#include "game/app/GameManager.h"
+#include "game/app/GameServices.h"
 #include "game/app/GameVO.h"
 #include "game/app/LaunchPictures.h"
+#include "game/app/ServiceBindings.h"
 #include "game/app/VovuvuzoWorld.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/display/Bitmap.h"
@@ -132,7 +135,8 @@ void OpenGame::handle_start_init() {
         createLogField();
         diagnostics::yxlog("****** yxLog is active ******");
     }
-    mInitialised = true;
+    GameServices::install(std::make_shared<ServiceBindings>());
+    mGameManager = std::make_shared<GameManager>();
 }
 
 void OpenGame::createLogField() {

@@ -23,6 +23,7 @@ class Vovuvuzo;
 
 namespace game {
 
+class GameManager;
 class VovuvuzoWorld;
 
 // The application's main object on the native display list. Its constructor reads the device from
@@ -47,8 +48,10 @@ public:
     const std::shared_ptr<vovuvuzo::AssetManager>& assetManager() const noexcept { return mAssets; }
     // The native launch picture; null once the engine's root exists.
     const std::shared_ptr<platform::Bitmap>& launchBitmap() const noexcept { return mLaunchBitmap; }
+    // Made by the last step of handle_start_init; null until then.
+    const std::shared_ptr<GameManager>& gameManager() const noexcept { return mGameManager; }
     // Whether handle_start_init ran to its end.
-    bool initialised() const noexcept { return mInitialised; }
+    bool initialised() const noexcept { return mGameManager != nullptr; }
 
 private:
     void enqueueAssetFolders();
@@ -68,7 +71,7 @@ private:
     std::shared_ptr<platform::Bitmap> mLaunchBitmap;
     std::shared_ptr<vovuvuzo::Vovuvuzo> mVovuvuzo;
     std::shared_ptr<VovuvuzoWorld> mVovuvuzoWorld;
-    bool mInitialised = false;
+    std::shared_ptr<GameManager> mGameManager;
 };
 
 }  // namespace game

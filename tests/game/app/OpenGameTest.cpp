@@ -21,6 +21,7 @@
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/NativeEvent.h"
+#include "game/app/GameLaunch.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
 #include "support/ManualTime.h"
@@ -34,49 +35,6 @@ using config::ConstantsGame;
 using game::OpenGame;
 using game::VovuvuzoWorld;
 
-// The main object on a headless device with the shipped asset pack, a recording GPU context, a
-// manual clock and a fresh storage directory.
-class GameLaunch {
-public:
-    explicit GameLaunch(const std::string& device)
-        : switches(device),
-          stage(std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named(device),
-                                                          platform::RecordingContext3D::provider())),
-          loop(stage) {
-        game = std::make_shared<OpenGame>(stage);
-        stage->addChild(game);
-    }
-    ~GameLaunch() {
-        game->engine()->dispose();
-        // The engine keeps the native stage, which holds the main object: break the ring.
-        stage->removeChild(game.get());
-        VovuvuzoWorld::resetForTesting();
-        yolt::TextureRouter::setAssets(nullptr);
-        yolt::YoltCook::importData(nullptr, 0);
-    }
-    GameLaunch(const GameLaunch&) = delete;
-    GameLaunch& operator=(const GameLaunch&) = delete;
-
-    // Frames of 1/60 s until the game's initialisation ran, waiting for the background decoding.
-    bool runUntilInitialised() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!game->initialised()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop.runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    testsupport::DeviceSwitches switches;
-    testsupport::TemporaryStorage storage;
-    testsupport::AssetPackDirectory pack;
-    testsupport::ManualTime time;
-    std::shared_ptr<platform::HeadlessStage> stage;
-    platform::RunLoop loop;
-    std::shared_ptr<OpenGame> game;
-};
-
 struct ProfileCase {
     const char* device;
     int stageWidth;
@@ -87,7 +45,7 @@ class OpenGameProfiles : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(OpenGameProfiles, ConstructorSetsTheEngineSwitchesStageAndNativeLaunchPicture) {
     const ProfileCase& profile = GetParam();
-    GameLaunch launch(profile.device);
+    apptest::GameLaunch launch(profile.device);
     const auto& engine = *launch.game->engine();
 
     EXPECT_TRUE(vovuvuzo::Vovuvuzo::multitouchEnabled());
@@ -111,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, OpenGameProfiles,
                                            ProfileCase{"desktop", 375, true}));
 
 TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
-    GameLaunch launch("iphone");
+    apptest::GameLaunch launch("iphone");
     ASSERT_TRUE(launch.runUntilInitialised()) << "E_INIT_OK never started the game's initialisation";
 
     const auto& world = launch.game->world();
@@ -137,7 +95,7 @@ TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
 TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
     platform::Capabilities::setIsDebugger(true);
     {
-        GameLaunch launch("iphone");
+        apptest::GameLaunch launch("iphone");
         EXPECT_TRUE(ConstantsGame::isDesktop);
         launch.game->engine()->start();
         platform::NativeEvent deactivate(platform::NativeApplication::DEACTIVATE);

@@ -1,0 +1,130 @@
+#include "game/app/GameManager.h"
+
+#include "config/app/Constants.h"
+#include "config/app/ConstantsGame.h"
+#include "diagnostics/log/yxlog.h"
+#include "engine/animation/Juggler.h"
+#include "engine/display/Quad.h"
+#include "engine/events/TouchEvent.h"
+#include "engine/events/TouchPhase.h"
+#include "game/app/GameEvent.h"
+#include "game/app/GameServices.h"
+#include "game/app/VovuvuzoWorld.h"
+#include "game/play/GameView.h"
+#include "game/play/PlayVO.h"
+#include "game/ui/BtnRate.h"
+#include "game/ui/GameEndPanel.h"
+#include "game/ui/QgroupPanel.h"
+#include "game/ui/SplashPanel.h"
+#include "game/ui/WaitingPanel.h"
+#include "services/analytics/GAManager.h"
+#include "services/rating/IOSFunctionManager.h"
+#include "services/save/GameRecordVO.h"
+#include "toolkit/utils/EngineJuggler.h"
+#include "toolkit/widgets/YoltButton.h"
+
+namespace game {
+
+GameManager::GameManager()
+    : mSplashPanel(std::make_shared<SplashPanel>()),
+      mGameEndPanel(std::make_shared<GameEndPanel>()),
+      mWaitingPanel(std::make_shared<WaitingPanel>()),
+      mQgroupPanel(std::make_shared<QgroupPanel>()),
+      mGameView(std::make_shared<GameView>()) {
+    init();
+    diagnostics::yxlog("[main]init----------OK!");
+    VovuvuzoWorld::getInstance()->addToContent(mSplashPanel);
+}
+
+void GameManager::init() {
+    initServices();
+    for (const auto& panel : {std::static_pointer_cast<vovuvuzo::EventDispatcher>(mSplashPanel),
+                              std::static_pointer_cast<vovuvuzo::EventDispatcher>(mGameEndPanel),
+                              std::static_pointer_cast<vovuvuzo::EventDispatcher>(mQgroupPanel)}) {
+        panel->addEventListener(vovuvuzo::TouchEvent::TOUCH, this, &GameManager::onBtn);
+    }
+    mGameView->addEventListener(GameEvent::E_GAME_JUST_HIT, this, &GameManager::onGameEvent);
+    mGameView->addEventListener(GameEvent::E_GAME_END, this, &GameManager::onGameEvent);
+    mGameEndPanel->addEventListener(GameEndPanel::SHOW_OVER, this, &GameManager::onShowOver);
+}
+
+void GameManager::initServices() {
+    using config::ConstantsGame;
+    const auto& record = services::GameRecordVO::getInstance();
+    services::GAManager::init(config::Constants::GA_ID(), std::string(config::Constants::APP_ID), !ConstantsGame::isIOS,
+                              record->isCoreUser(), record->mGUID());
+    services::IOSFunctionManager::init(ConstantsGame::isIOS, config::Constants::APP_URL());
+}
+
+void GameManager::onBtn(vovuvuzo::TouchEvent& event) {
+    const auto* target = dynamic_cast<const vovuvuzo::DisplayObject*>(event.target());
+    if (!target || !event.getTouch(*target, vovuvuzo::TouchPhase::ENDED)) return;
+    if (actOnButton(event.target())) GameServices::current().playBtn();
+}
+
+bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
+    const auto& world = VovuvuzoWorld::getInstance();
+    GameServices& services = GameServices::current();
+    if (target == mSplashPanel->btn_start.get()) {
+        mSplashPanel->close();
+        world->addToContent(mGameView);
+        startRun();
+    } else if (target == mGameEndPanel->btn_play_small.get() || target == mGameEndPanel->btn_restart.get()) {
+        mGameEndPanel->close();
+        startRun();
+    } else if (target == mGameEndPanel->btn_back.get()) {
+        mGameView->close();
+        mGameEndPanel->close();
+        world->addToContent(mSplashPanel);
+    } else if (target == mGameEndPanel->btn_gc.get()) {
+        world->addToContent(mWaitingPanel);
+        mWaitingPanel->autoClose(LEADERBOARD_WAIT);
+        services.showLeaderboard();
+        services.addOpenGC();
+    } else if (target == mGameEndPanel->btn_rate.get()) {
+        world->addToContent(mWaitingPanel);
+        mWaitingPanel->autoClose(RATE_WAIT);
+        services.showRatePanel();
+        services.addRate(true);
+    } else if (target == mGameEndPanel->btn_qgroup.get()) {
+        mQgroupPanel->refresh();
+        world->addToContent(mQgroupPanel);
+    } else {
+        // The group panel's backdrop closes it without the button sound.
+        if (target == mQgroupPanel->blackQuad.get()) mQgroupPanel->close();
+        return false;
+    }
+    return true;
+}
+
+void GameManager::startRun() {
+    mGameView->startNewGame();
+    mGameView->setModePlay();
+}
+
+void GameManager::onGameEvent(vovuvuzo::Event& event) {
+    if (event.type() == GameEvent::E_GAME_JUST_HIT) {
+        mGameView->showFlash([weakView = std::weak_ptr<GameView>(mGameView)] {
+            if (const auto view = weakView.lock()) view->setModePause();
+        });
+    } else if (event.type() == GameEvent::E_GAME_END) {
+        mGameView->showBlackCover();
+        yolt::engineJuggler().delayCall(
+            [weakPanel = std::weak_ptr<GameEndPanel>(mGameEndPanel)] {
+                const auto panel = weakPanel.lock();
+                if (!panel) return;
+                VovuvuzoWorld::getInstance()->addToContent(panel);
+                PlayVO::getInstance()->endGame();
+            },
+            END_PANEL_DELAY);
+    }
+}
+
+void GameManager::onShowOver() { PlayVO::getInstance()->gameEndShowOver(); }
+
+void GameManager::onRefreshData() {
+    GameServices::current().regeistUser();
+    diagnostics::yxlog("[debug] get game data from server");
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/events/EventDispatcher.h"
+
+namespace vovuvuzo {
+class Event;
+class TouchEvent;
+}  // namespace vovuvuzo
+
+namespace game {
+
+class GameEndPanel;
+class GameView;
+class QgroupPanel;
+class SplashPanel;
+class WaitingPanel;
+
+// The game's conductor: builds the five screens once, starts the services (analytics, ads, rating,
+// leaderboard), shows the title panel and from then on switches screens on panel buttons (acting
+// when a touch on a button ends) and on the play screen's events. Every screen is added to the
+// world's content layer and reused for the whole process. Owned by the main object; main thread only.
+class GameManager : public vovuvuzo::EventDispatcher {
+public:
+    // Delay between the end of a run and the end panel, in seconds.
+    static constexpr double END_PANEL_DELAY = 0.4;
+    // How long the waiting panel stays while the leaderboard or the store page opens, in seconds.
+    static constexpr double LEADERBOARD_WAIT = 4.0;
+    static constexpr double RATE_WAIT = 2.0;
+
+    GameManager();
+
+    const std::shared_ptr<SplashPanel>& splashPanel() const noexcept { return mSplashPanel; }
+    const std::shared_ptr<GameEndPanel>& gameEndPanel() const noexcept { return mGameEndPanel; }
+    const std::shared_ptr<WaitingPanel>& waitingPanel() const noexcept { return mWaitingPanel; }
+    const std::shared_ptr<QgroupPanel>& qgroupPanel() const noexcept { return mQgroupPanel; }
+    const std::shared_ptr<GameView>& gameView() const noexcept { return mGameView; }
+
+    // A debugging operation no control triggers: registers the user with the ranking server again.
+    void onRefreshData();
+
+private:
+    void init();
+    void initServices();
+    void onBtn(vovuvuzo::TouchEvent& event);
+    // Runs the row of the button table the target matches; false when it matches no row with the
+    // button sound.
+    bool actOnButton(const vovuvuzo::EventDispatcher* target);
+    void startRun();
+    void onGameEvent(vovuvuzo::Event& event);
+    void showEndPanel();
+    void onShowOver();
+
+    std::shared_ptr<SplashPanel> mSplashPanel;
+    std::shared_ptr<GameEndPanel> mGameEndPanel;
+    std::shared_ptr<WaitingPanel> mWaitingPanel;
+    std::shared_ptr<QgroupPanel> mQgroupPanel;
+    std::shared_ptr<GameView> mGameView;
+};
+
+}  // namespace game

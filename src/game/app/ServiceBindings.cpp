@@ -1,0 +1,41 @@
+#include "game/app/ServiceBindings.h"
+
+#include "services/analytics/GAManager.h"
+#include "services/ranking/YxHome.h"
+#include "services/rating/IOSFunctionManager.h"
+#include "services/sound/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+services::SoundManager& sound() { return *services::SoundManager::getInstance(); }
+
+}  // namespace
+
+void ServiceBindings::playBtn() { sound().playBtn(); }
+void ServiceBindings::playHit() { sound().playHit(); }
+void ServiceBindings::playPass() { sound().playPass(); }
+void ServiceBindings::playGameover(bool isNewRecord) { sound().playGameover(isNewRecord); }
+void ServiceBindings::playSlide() { sound().playSlide(); }
+void ServiceBindings::endSlide() { sound().endSlide(); }
+void ServiceBindings::playBgm() { sound().playBgm(); }
+void ServiceBindings::pauseBgm() { sound().pauseBgm(); }
+void ServiceBindings::stop() { sound().stop(); }
+void ServiceBindings::start() { sound().start(); }
+void ServiceBindings::setMute(bool mute) { sound().setMute(mute); }
+
+void ServiceBindings::addPlayInstance(int playCount, int score, int totalScore) {
+    services::GAManager::getInstance().addPlayInstance(playCount, score, totalScore);
+}
+
+void ServiceBindings::addBestScoreRecord(int playCount, int best) {
+    services::GAManager::getInstance().addBestScoreRecord(playCount, best);
+}
+
+void ServiceBindings::addRate(bool isYes) { services::GAManager::getInstance().addRate(isYes); }
+void ServiceBindings::addOpenGC() { services::GAManager::getInstance().addOpenGC(); }
+void ServiceBindings::regeistUser() { services::YxHome::getInstance().regeistUser(); }
+void ServiceBindings::showRatePanel() { services::IOSFunctionManager::getInstance().showRatePanel(); }
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/app/GameServices.h"
+
+namespace game {
+
+// The game's services as start-up installs them: sound through the sound manager, analytics (and,
+// with each finished run, the ranking server) through the analytics manager, the user's
+// registration through the ranking client, the store page through the rating manager. The ad and
+// leaderboard managers are not part of this build yet: their calls do nothing. Main thread only.
+class ServiceBindings : public GameServices {
+public:
+    void playBtn() override;
+    void playHit() override;
+    void playPass() override;
+    void playGameover(bool isNewRecord) override;
+    void playSlide() override;
+    void endSlide() override;
+    void playBgm() override;
+    void pauseBgm() override;
+    void stop() override;
+    void start() override;
+    void setMute(bool mute) override;
+    void hideBanner() override {}
+    void showBanner() override {}
+    void showInterstitial(int /*reason*/) override {}
+    void addPlayInstance(int playCount, int score, int totalScore) override;
+    void addBestScoreRecord(int playCount, int best) override;
+    void addRate(bool isYes) override;
+    void addOpenGC() override;
+    void regeistUser() override;
+    void showRatePanel() override;
+    void submitScore(int /*score*/) override {}
+    void showLeaderboard() override {}
+};
+
+}  // namespace game

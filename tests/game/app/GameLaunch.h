@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/Vovuvuzo.h"
+#include "game/app/OpenGame.h"
+#include "game/app/VovuvuzoWorld.h"
+#include "platform/app/RunLoop.h"
+#include "platform/gpu/RecordingContext3D.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/system/DeviceProfile.h"
+#include "support/AssetPack.h"
+#include "support/DeviceSwitches.h"
+#include "support/ManualTime.h"
+#include "support/TemporaryStorage.h"
+#include "toolkit/boards/YoltCook.h"
+#include "toolkit/textures/TextureRouter.h"
+
+namespace apptest {
+
+// The main object on a headless device with the shipped asset pack, a recording GPU context, a
+// manual clock and a fresh storage directory.
+class GameLaunch {
+public:
+    explicit GameLaunch(const std::string& device)
+        : switches(device),
+          stage(std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named(device),
+                                                          platform::RecordingContext3D::provider())),
+          loop(stage) {
+        game = std::make_shared<game::OpenGame>(stage);
+        stage->addChild(game);
+    }
+    ~GameLaunch() {
+        game->engine()->dispose();
+        // The engine keeps the native stage, which holds the main object: break the ring.
+        stage->removeChild(game.get());
+        game::VovuvuzoWorld::resetForTesting();
+        yolt::TextureRouter::setAssets(nullptr);
+        yolt::YoltCook::importData(nullptr, 0);
+    }
+    GameLaunch(const GameLaunch&) = delete;
+    GameLaunch& operator=(const GameLaunch&) = delete;
+
+    // Frames of 1/60 s until the game's initialisation ran, waiting for the background decoding.
+    bool runUntilInitialised() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!game->initialised()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop.runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    testsupport::DeviceSwitches switches;
+    testsupport::TemporaryStorage storage;
+    testsupport::AssetPackDirectory pack;
+    testsupport::ManualTime time;
+    std::shared_ptr<platform::HeadlessStage> stage;
+    platform::RunLoop loop;
+    std::shared_ptr<game::OpenGame> game;
+};
+
+}  // namespace apptest

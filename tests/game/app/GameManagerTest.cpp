@@ -1,0 +1,130 @@
+#include "game/app/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Quad.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchEvent.h"
+#include "game/app/GameEvent.h"
+#include "game/app/GameLaunch.h"
+#include "game/play/GameView.h"
+#include "game/ui/BtnRate.h"
+#include "game/ui/GameEndPanel.h"
+#include "game/ui/QgroupPanel.h"
+#include "game/ui/SplashPanel.h"
+#include "game/ui/WaitingPanel.h"
+#include "support/RecordingGameServices.h"
+#include "toolkit/widgets/YoltButton.h"
+
+namespace {
+
+using game::GameManager;
+
+// The game launched to its title panel, with recording services in place of the real ones.
+class GameManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(launch.runUntilInitialised());
+        fake = std::make_unique<testsupport::InstalledGameServices>();
+    }
+
+    GameManager& manager() const { return *launch.game->gameManager(); }
+    const std::shared_ptr<vovuvuzo::Sprite>& content() const { return launch.game->world()->contentLayerSprite(); }
+    vovuvuzo::DisplayObject* top() const { return content()->getChildAt(content()->numChildren() - 1).get(); }
+
+    // A touch of the given phase on the object, bubbling from it as the touch processor delivers it.
+    static void touch(const std::shared_ptr<vovuvuzo::DisplayObject>& target, const char* phase) {
+        const auto finger = std::make_shared<vovuvuzo::Touch>(1);
+        finger->setTarget(target);
+        finger->setPhase(phase);
+        vovuvuzo::TouchEvent event(vovuvuzo::TouchEvent::TOUCH, vovuvuzo::TouchList{finger});
+        finger->dispatchEvent(event);
+    }
+    static void tap(const std::shared_ptr<vovuvuzo::DisplayObject>& target) {
+        touch(target, "began");
+        touch(target, "ended");
+    }
+
+    // The calls recorded since the last look.
+    std::vector<std::string> newCalls() {
+        std::vector<std::string> calls(fake->calls().begin() + static_cast<long>(seen), fake->calls().end());
+        seen = fake->calls().size();
+        return calls;
+    }
+
+    // Ends the run as the play screen does and waits for the end panel.
+    void endRun() {
+        manager().gameView()->dispatchEventWith(game::GameEvent::E_GAME_END);
+        launch.loop.runFrames(static_cast<int>(std::ceil(60 * GameManager::END_PANEL_DELAY)) + 1);
+        ASSERT_EQ(top(), manager().gameEndPanel().get());
+        newCalls();
+    }
+
+    apptest::GameLaunch launch{"iphone"};
+    std::unique_ptr<testsupport::InstalledGameServices> fake;
+    std::size_t seen = 0;
+};
+
+TEST_F(GameManagerTest, ButtonsActOnReleaseSwitchScreensAndSoundAsTheTableSays) {
+    const auto& m = manager();
+    ASSERT_EQ(top(), m.splashPanel().get()) << "the title panel is shown first";
+
+    touch(m.splashPanel()->btn_start, "began");
+    EXPECT_EQ(top(), m.splashPanel().get()) << "a touch that has not ended does nothing";
+    EXPECT_TRUE(newCalls().empty());
+    touch(m.splashPanel()->btn_start, "ended");
+    EXPECT_EQ(m.splashPanel()->parent(), nullptr);
+    EXPECT_EQ(top(), m.gameView().get());
+    EXPECT_EQ(newCalls().back(), "playBtn");
+
+    endRun();
+    tap(m.gameEndPanel()->btn_restart);
+    EXPECT_EQ(m.gameEndPanel()->parent(), nullptr);
+    EXPECT_EQ(top(), m.gameView().get()) << "a restart keeps the same play screen";
+    EXPECT_EQ(newCalls().back(), "playBtn");
+
+    struct Row {
+        std::shared_ptr<vovuvuzo::DisplayObject> button;
+        vovuvuzo::DisplayObject* shownOnTop;
+        std::vector<std::string> calls;
+    };
+    endRun();
+    const std::vector<Row> rows{
+        {m.gameEndPanel()->btn_gc, m.waitingPanel().get(), {"showLeaderboard", "addOpenGC", "playBtn"}},
+        {m.gameEndPanel()->btn_rate, m.waitingPanel().get(), {"showRatePanel", "addRate 1", "playBtn"}},
+        {m.gameEndPanel()->btn_qgroup, m.qgroupPanel().get(), {"playBtn"}},
+        {m.qgroupPanel()->blackQuad, m.waitingPanel().get(), {}},
+    };
+    for (const Row& row : rows) {
+        tap(row.button);
+        EXPECT_EQ(top(), row.shownOnTop) << row.button->name().value_or("");
+        EXPECT_EQ(newCalls(), row.calls) << row.button->name().value_or("");
+    }
+    tap(m.qgroupPanel()->tf2);
+    EXPECT_TRUE(newCalls().empty()) << "a touch on the group panel's texts does nothing";
+
+    tap(m.gameEndPanel()->btn_back);
+    EXPECT_EQ(m.gameView()->parent(), nullptr);
+    EXPECT_EQ(m.gameEndPanel()->parent(), nullptr);
+    EXPECT_EQ(top(), m.splashPanel().get());
+    EXPECT_EQ(newCalls(), std::vector<std::string>{"playBtn"});
+}
+
+TEST_F(GameManagerTest, EndOfRunCoversAtOnceAndShowsTheEndPanelAfterTheDelay) {
+    const auto& m = manager();
+    tap(m.splashPanel()->btn_start);
+    m.gameView()->dispatchEventWith(game::GameEvent::E_GAME_END);
+    const int frames = static_cast<int>(std::ceil(60 * GameManager::END_PANEL_DELAY));
+    launch.loop.runFrames(frames - 1);
+    EXPECT_EQ(m.gameEndPanel()->parent(), nullptr) << "the end panel came before 0.4 s";
+    launch.loop.runFrames(2);
+    EXPECT_EQ(top(), m.gameEndPanel().get()) << "the end panel did not come within a frame of 0.4 s";
+}
+
+}  // namespace
