@@ -34,6 +34,7 @@
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/BenchMeasures.h"
+#include "support/EngineStart.h"
 #include "support/NullContext3D.h"
 
 namespace {
@@ -165,9 +166,7 @@ void BM_AssetsLoadFolder(benchmark::State& state) {
                                                                       benchsupport::NullContext3D::provider());
         const auto engine =
             std::make_shared<vovuvuzo::Vovuvuzo>([] { return std::make_shared<vovuvuzo::Sprite>(); }, native);
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         decodeAlone(folder);  // warms the decoder and the file cache
         for (auto _ : state) {
             std::vector<double> loads;

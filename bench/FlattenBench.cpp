@@ -30,6 +30,7 @@
 #include "platform/system/DeviceProfile.h"
 #include "support/BenchMeasures.h"
 #include "support/CountingGlContext3D.h"
+#include "support/EngineStart.h"
 #include "support/HeadlessGlBench.h"
 #include "support/NullContext3D.h"
 
@@ -71,9 +72,7 @@ struct FlattenScene {
           engine(std::make_shared<vovuvuzo::Vovuvuzo>([] { return std::make_shared<vovuvuzo::Sprite>(); }, native)) {
         engine->stage()->setStageWidth(375);
         engine->stage()->setStageHeight(667);
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         const auto atlas = vovuvuzo::Texture::fromBitmapData(atlasPicture(), false, false, 2);
         for (int i = 0; i < IMAGE_COUNT; ++i) {
             const int cell = i % (ATLAS_CELLS * ATLAS_CELLS);

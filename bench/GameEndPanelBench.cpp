@@ -28,6 +28,7 @@
 #include "platform/util/Value.h"
 #include "services/save/GameRecordVO.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineStart.h"
 #include "support/NullContext3D.h"
 #include "support/RecordingGameServices.h"
 #include "toolkit/boards/YoltCook.h"
@@ -47,9 +48,7 @@ struct EndPanelRig {
     std::shared_ptr<game::GameEndPanel> panel;
 
     EndPanelRig() {
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         loadPack();
         yolt::TextureRouter::init(assets, true);
         yolt::YoltCook::importData(assets->getXml("layout"), 2);

@@ -36,6 +36,7 @@
 #include "support/AllocationCounter.h"
 #include "support/BenchMeasures.h"
 #include "support/CountingGlContext3D.h"
+#include "support/EngineStart.h"
 #include "support/HeadlessGlBench.h"
 #include "support/NullContext3D.h"
 
@@ -125,9 +126,7 @@ struct EngineScene {
           engine(std::make_shared<vovuvuzo::Vovuvuzo>([] { return std::make_shared<vovuvuzo::Sprite>(); }, native)) {
         engine->stage()->setStageWidth(static_cast<int>(STAGE_WIDTH));
         engine->stage()->setStageHeight(static_cast<int>(STAGE_HEIGHT));
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         const auto atlas = vovuvuzo::Texture::fromBitmapData(atlasPicture(), false, false, ATLAS_SCALE);
         std::vector<std::shared_ptr<vovuvuzo::Texture>> cells;
         for (int cell = 0; cell < ATLAS_CELLS * ATLAS_CELLS; ++cell) {

@@ -28,6 +28,7 @@
 #include "platform/util/RandomSource.h"
 #include "platform/util/XmlDocument.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineStart.h"
 #include "support/NullContext3D.h"
 
 namespace {
@@ -82,9 +83,7 @@ struct Scene {
     Scene() {
         engine->stage()->setStageWidth(375);
         engine->stage()->setStageHeight(667);
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         platform::RandomSource::shared().reseed(1);
         const auto texture = vovuvuzo::Texture::fromColor(16, 16, 0xFFFFFFFF, false, 1.0);
         system = std::make_shared<vovuvuzo::PDParticleSystem>(platform::XmlDocument::parse(CONFIG).root(), texture);

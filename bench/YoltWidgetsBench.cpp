@@ -25,6 +25,7 @@
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/XmlDocument.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineStart.h"
 #include "support/NullContext3D.h"
 #include "toolkit/boards/YoltCook.h"
 #include "toolkit/textures/TextureNaming.h"
@@ -49,9 +50,7 @@ struct Toolkit {
     std::shared_ptr<vovuvuzo::AssetManager> assets = std::make_shared<vovuvuzo::AssetManager>();
 
     Toolkit() {
-        for (int turn = 0; turn < 10 && !engine->root(); ++turn) platform::MainLoop::runPending();
-        if (!engine->root()) throw std::runtime_error("the engine got no context");
-        engine->makeCurrent();
+        benchsupport::makeReadyAndCurrent(*engine);
         auto atlas = std::make_shared<vovuvuzo::TextureAtlas>(vovuvuzo::Texture::fromColor(256, 32));
         for (int frame = 1; frame <= 10; ++frame) {
             atlas->addRegion("digits00" + std::string(frame < 10 ? "0" : "") + std::to_string(frame),
