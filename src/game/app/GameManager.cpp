@@ -17,7 +17,9 @@
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "game/ui/WaitingPanel.h"
+#include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
+#include "services/gamecenter/GCManager.h"
 #include "services/rating/IOSFunctionManager.h"
 #include "services/save/GameRecordVO.h"
 #include "toolkit/utils/EngineJuggler.h"
@@ -53,7 +55,9 @@ void GameManager::initServices() {
     const auto& record = services::GameRecordVO::getInstance();
     services::GAManager::init(config::Constants::GA_ID(), std::string(config::Constants::APP_ID), !ConstantsGame::isIOS,
                               record->isCoreUser(), record->mGUID());
+    services::AdManager::init(config::Constants::bannerID(), config::Constants::interstitialID(), ConstantsGame::isIOS);
     services::IOSFunctionManager::init(ConstantsGame::isIOS, config::Constants::APP_URL());
+    services::GCManager::init();
 }
 
 void GameManager::onBtn(vovuvuzo::TouchEvent& event) {

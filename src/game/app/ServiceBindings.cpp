@@ -1,6 +1,8 @@
 #include "game/app/ServiceBindings.h"
 
+#include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
+#include "services/gamecenter/GCManager.h"
 #include "services/ranking/YxHome.h"
 #include "services/rating/IOSFunctionManager.h"
 #include "services/sound/SoundManager.h"
@@ -25,6 +27,10 @@ void ServiceBindings::stop() { sound().stop(); }
 void ServiceBindings::start() { sound().start(); }
 void ServiceBindings::setMute(bool mute) { sound().setMute(mute); }
 
+void ServiceBindings::hideBanner() { services::AdManager::getInstance().hideBanner(); }
+void ServiceBindings::showBanner() { services::AdManager::getInstance().showBanner(); }
+void ServiceBindings::showInterstitial(int reason) { services::AdManager::getInstance().showInterstitial(reason); }
+
 void ServiceBindings::addPlayInstance(int playCount, int score, int totalScore) {
     services::GAManager::getInstance().addPlayInstance(playCount, score, totalScore);
 }
@@ -36,6 +42,8 @@ void ServiceBindings::addBestScoreRecord(int playCount, int best) {
 void ServiceBindings::addRate(bool isYes) { services::GAManager::getInstance().addRate(isYes); }
 void ServiceBindings::addOpenGC() { services::GAManager::getInstance().addOpenGC(); }
 void ServiceBindings::regeistUser() { services::YxHome::getInstance().regeistUser(); }
+void ServiceBindings::submitScore(int score) { services::GCManager::getInstance().submitScore(score); }
+void ServiceBindings::showLeaderboard() { services::GCManager::getInstance().showLeaderboard(); }
 void ServiceBindings::showRatePanel() { services::IOSFunctionManager::getInstance().showRatePanel(); }
 
 }  // namespace game

@@ -6,8 +6,8 @@ namespace game {
 
 // The game's services as start-up installs them: sound through the sound manager, analytics (and,
 // with each finished run, the ranking server) through the analytics manager, the user's
-// registration through the ranking client, the store page through the rating manager. The ad and
-// leaderboard managers are not part of this build yet: their calls do nothing. Main thread only.
+// registration through the ranking client, ads through the ad manager, the store page through the
+// rating manager and the leaderboard through the Game Center manager. Main thread only.
 class ServiceBindings : public GameServices {
 public:
     void playBtn() override;
@@ -21,17 +21,17 @@ public:
     void stop() override;
     void start() override;
     void setMute(bool mute) override;
-    void hideBanner() override {}
-    void showBanner() override {}
-    void showInterstitial(int /*reason*/) override {}
+    void hideBanner() override;
+    void showBanner() override;
+    void showInterstitial(int reason) override;
     void addPlayInstance(int playCount, int score, int totalScore) override;
     void addBestScoreRecord(int playCount, int best) override;
     void addRate(bool isYes) override;
     void addOpenGC() override;
     void regeistUser() override;
     void showRatePanel() override;
-    void submitScore(int /*score*/) override {}
-    void showLeaderboard() override {}
+    void submitScore(int score) override;
+    void showLeaderboard() override;
 };
 
 }  // namespace game

@@ -21,6 +21,8 @@
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/NativeEvent.h"
+#include "services/ads/AdManager.h"
+#include "services/rating/IOSFunctionManager.h"
 #include "game/app/GameLaunch.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
@@ -90,6 +92,15 @@ TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
     platform::NativeEvent activate(platform::NativeApplication::ACTIVATE);
     application->dispatchEvent(activate);
     EXPECT_TRUE(launch.game->engine()->isStarted());
+}
+
+TEST(OpenGame, AdsAndRatingRunOnTheIOSProfilesAndAreOffOnTheDesktop) {
+    for (const auto& [device, active] : {std::pair{"iphone", true}, std::pair{"desktop", false}}) {
+        apptest::GameLaunch launch(device);
+        ASSERT_TRUE(launch.runUntilInitialised()) << device;
+        EXPECT_EQ(services::AdManager::getInstance().active(), active) << device;
+        EXPECT_EQ(services::IOSFunctionManager::getInstance().active(), active) << device;
+    }
 }
 
 TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
