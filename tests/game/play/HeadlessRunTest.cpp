@@ -213,20 +213,25 @@ TEST(HeadlessRunTimers, SecondTimedStepsLandWithinAFrameOfTheirTime) {
     ASSERT_TRUE(run->advance(10));
     int middle = 0;
     int end = 0;
+    int grown = 0;
     int frames = 0;
     run->view()->showFlash([&middle, &frames] { middle = frames; }, [&end, &frames] { end = frames; });
     run->view()->showCheckPoint();
-    while (run->view()->checkPointTip()->parent() && frames < 400) {
+    const auto& tip = run->view()->checkPointTip();
+    while (tip->parent() && frames < 400) {
         ++frames;
         ASSERT_TRUE(run->advance(1));
+        if (grown == 0 && tip->scaleX() == 1.0) grown = frames;
     }
-    // ceil(60 T) to ceil(60 T) + 1 frames: 0.08 s, 0.08 + 0.2 s, 0.4 + 2 s.
+    // Each step takes ceil(60 T) or one more frame: 0.08 s, then 0.2 s; 0.4 s, then 2 s.
     EXPECT_GE(middle, 5);
     EXPECT_LE(middle, 6);
-    EXPECT_GE(end, 17);
-    EXPECT_LE(end, 18);
-    EXPECT_GE(frames, 144);
-    EXPECT_LE(frames, 145);
+    EXPECT_GE(end - middle, 12);
+    EXPECT_LE(end - middle, 13);
+    EXPECT_GE(grown, 24);
+    EXPECT_LE(grown, 25);
+    EXPECT_GE(frames - grown, 120);
+    EXPECT_LE(frames - grown, 121);
     EXPECT_EQ(run->view()->flash()->parent(), nullptr);
 }
 
