@@ -22,9 +22,10 @@ struct FrameListeners {
     bool holes = false;
 };
 
+// Never destroyed: objects held by other statics may stop listening while the process exits.
 FrameListeners& frameListeners() {
-    static FrameListeners listeners;
-    return listeners;
+    static FrameListeners* const listeners = new FrameListeners;
+    return *listeners;
 }
 
 void forgetFrameListener(DisplayObject* object) {

@@ -19,9 +19,10 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: a stage held by another static may go while the process exits.
 std::vector<Stage*>& liveStages() {
-    static std::vector<Stage*> stages;
-    return stages;
+    static std::vector<Stage*>* const stages = new std::vector<Stage*>;
+    return *stages;
 }
 
 }  // namespace
