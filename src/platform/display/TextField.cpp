@@ -79,11 +79,18 @@ void TextField::setText(std::string text) {
 }
 
 void TextField::appendText(std::string_view text) {
-    mText += text;
-    mHtmlText.clear();
-    mIsHtml = false;
-    mFormat = mDefaultFormat;
-    relayout();
+    // Long plain text laid out by lines takes the new text alone.
+    if (!mIsHtml && mFormat == mDefaultFormat && mLayout->append(text)) {
+        mText += text;
+        fitToText();
+        invalidate();
+    } else {
+        mText += text;
+        mHtmlText.clear();
+        mIsHtml = false;
+        mFormat = mDefaultFormat;
+        relayout();
+    }
     mCaret = mText.size();
 }
 
@@ -219,6 +226,8 @@ double TextField::textHeight() const noexcept { return mLayout->height(); }
 
 int TextField::numLines() const noexcept { return mLayout->lineCount(); }
 
+int TextField::unknownGlyphCount() const { return mLayout->unknownGlyphCount(); }
+
 void TextField::setScrollV(int line) {
     const int clamped = std::clamp(line, 1, maxScrollV());
     if (clamped == mScrollV) return;
@@ -240,6 +249,11 @@ void TextField::relayout() {
     mLayout->update(mIsHtml ? mHtmlText : mText, mFormat, mWordWrap ? std::max(1.0, mWidth - 2.0 * GUTTER) : 0.0,
                     mIsHtml);
     if (mIsHtml) mText = mLayout->text();
+    fitToText();
+    invalidate();
+}
+
+void TextField::fitToText() {
     if (mAutoSize != TextFieldAutoSize::NONE) {
         if (!mWordWrap) {
             const double fitted = mLayout->width() + 2.0 * GUTTER;
@@ -250,7 +264,6 @@ void TextField::relayout() {
         mHeight = mLayout->height() + 2.0 * GUTTER;
     }
     mScrollV = std::min(mScrollV, maxScrollV());
-    invalidate();
 }
 
 void TextField::drawContent(cairo_t* cairo) const {

@@ -94,6 +94,8 @@ public:
     double textWidth() const noexcept;
     double textHeight() const noexcept;
     int numLines() const noexcept;
+    // Characters of the text that no installed face can show (drawn as boxes).
+    int unknownGlyphCount() const;
     // The line shown at the top of the box, from 1 (the first line) to maxScrollV; setting it
     // clamps it into that range. Changes of text or size keep it, clamped.
     int scrollV() const noexcept { return mScrollV; }
@@ -109,6 +111,8 @@ private:
 
     static TextFormat merged(const TextFormat& base, const TextFormat& changes);
     void relayout();
+    // Sizes the box to the text as autoSize asks and keeps scrollV within reach.
+    void fitToText();
     void drawText(cairo_t* cairo) const;
     void drawCaret(cairo_t* cairo) const;
     double textLeft() const;

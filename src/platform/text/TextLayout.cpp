@@ -83,6 +83,16 @@ void addStyle(PangoAttrList* list, const HtmlText::Run& run) {
     if (style.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run.start, run.end);
 }
 
+// The number of line breaks ("\n", "\r" or "\r\n") in the text.
+std::size_t breakCount(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++count;
+        if (text[i] == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n')) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 TextLayout::TextLayout() : mLayout(pango_layout_new(sharedContext())) {}
@@ -90,6 +100,23 @@ TextLayout::TextLayout() : mLayout(pango_layout_new(sharedContext())) {}
 TextLayout::~TextLayout() { g_object_unref(mLayout); }
 
 void TextLayout::update(const std::string& text, const TextFormat& format, double wrapWidth, bool html) {
+    setFont(format, wrapWidth);
+    const std::string valid = validUtf8(text);
+    const std::optional<HtmlText> parsed =
+        html ? std::optional<HtmlText>(std::in_place, valid, *format.size) : std::nullopt;
+    mText = parsed ? parsed->plainText() : valid;
+    setAttributes(format, parsed);
+    const bool leftAligned = !format.align || *format.align == "left";
+    mByLines = !parsed && wrapWidth <= 0.0 && leftAligned && breakCount(mText) >= LINES_LAID_OUT_WHEN_DRAWN;
+    if (mByLines) {
+        startByLines(static_cast<double>(pango_layout_get_spacing(mLayout)) / PANGO_SCALE);
+    } else {
+        pango_layout_set_text(mLayout, mText.data(), static_cast<int>(mText.size()));
+        measureWhole();
+    }
+}
+
+void TextLayout::setFont(const TextFormat& format, double wrapWidth) {
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, FontMapping::familyList(*format.font).c_str());
     pango_font_description_set_absolute_size(description, clampedSize(*format.size) * PANGO_SCALE);
@@ -107,13 +134,9 @@ void TextLayout::update(const std::string& text, const TextFormat& format, doubl
     const double givenLeading = format.leading.value_or(0.0);
     const double leading = std::isnan(givenLeading) ? 0.0 : std::clamp(givenLeading, -MAX_LEADING, MAX_LEADING);
     pango_layout_set_spacing(mLayout, static_cast<int>(leading * PANGO_SCALE));
+}
 
-    const std::string valid = validUtf8(text);
-    const std::optional<HtmlText> parsed =
-        html ? std::optional<HtmlText>(std::in_place, valid, *format.size) : std::nullopt;
-    mText = parsed ? parsed->plainText() : valid;
-    pango_layout_set_text(mLayout, mText.data(), static_cast<int>(mText.size()));
-
+void TextLayout::setAttributes(const TextFormat& format, const std::optional<HtmlText>& parsed) {
     const AttributeList attributes(pango_attr_list_new(), pango_attr_list_unref);
     pango_attr_list_insert(attributes.get(),
                            pango_attr_font_features_new(format.kerning.value_or(false) ? "kern 1" : "kern 0"));
@@ -124,7 +147,9 @@ void TextLayout::update(const std::string& text, const TextFormat& format, doubl
         for (const HtmlText::Run& run : parsed->runs()) addStyle(attributes.get(), run);
     }
     pango_layout_set_attributes(mLayout, attributes.get());
+}
 
+void TextLayout::measureWhole() {
     PangoRectangle logical;
     pango_layout_get_extents(mLayout, nullptr, &logical);
     mWidth = mText.empty() ? 0.0 : static_cast<double>(logical.width) / PANGO_SCALE;
@@ -145,18 +170,134 @@ void TextLayout::measureLineTops() {
     pango_layout_iter_free(line);
 }
 
-int TextLayout::unknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(mLayout); }
+void TextLayout::startByLines(double spacing) {
+    // Every line is as high as a line of the format's own font.
+    pango_layout_set_text(mLayout, "X", 1);
+    PangoRectangle logical;
+    pango_layout_get_extents(mLayout, nullptr, &logical);
+    mLineHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+    mPitch = mLineHeight + spacing;
+    mShownFirst = mShownLast = 0;
+    mMeasuredLines = 0;
+    mWidth = 0.0;
+    mLineStarts.assign(1, 0);
+    mLineTops.assign(1, 0.0);
+    indexLines(0);
+}
+
+void TextLayout::indexLines(std::size_t from) {
+    for (std::size_t i = from; i < mText.size(); ++i) {
+        const char c = mText[i];
+        if (c != '\n' && c != '\r') continue;
+        if (c == '\r' && i + 1 < mText.size() && mText[i + 1] == '\n') ++i;
+        mLineStarts.push_back(i + 1);
+        mLineTops.push_back(static_cast<double>(mLineTops.size()) * mPitch);
+    }
+    mLineCount = static_cast<int>(mLineStarts.size());
+    mHeight = mLineCount * mPitch - (mPitch - mLineHeight);
+}
+
+bool TextLayout::append(std::string_view text) {
+    if (!mByLines) return false;
+    const std::string piece = validUtf8(std::string(text));
+    std::size_t from = mText.size();
+    if (!mText.empty() && mText.back() == '\r' && !piece.empty() && piece.front() == '\n') {
+        // "\r" then "\n" make one break: the line after it starts a byte later.
+        ++mLineStarts.back();
+        ++from;
+    }
+    const std::size_t lastLine = mLineStarts.size() - 1;
+    mText += piece;
+    indexLines(from);
+    // The line that was last may have grown.
+    mMeasuredLines = std::min(mMeasuredLines, lastLine);
+    if (mShownLast > lastLine) mShownFirst = mShownLast = 0;
+    return true;
+}
+
+double TextLayout::width() const noexcept {
+    if (!mByLines) return mWidth;
+    for (; mMeasuredLines < mLineStarts.size(); ++mMeasuredLines) {
+        showLines(mMeasuredLines, mMeasuredLines + 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(mLayout, nullptr, &logical);
+        mWidth = std::max(mWidth, static_cast<double>(logical.width) / PANGO_SCALE);
+    }
+    return mWidth;
+}
+
+void TextLayout::showLines(std::size_t first, std::size_t last) const {
+    if (first == mShownFirst && last == mShownLast) return;
+    const std::size_t start = mLineStarts[first];
+    pango_layout_set_text(mLayout, mText.data() + start, static_cast<int>(lineEnd(last - 1) - start));
+    mShownFirst = first;
+    mShownLast = last;
+}
+
+std::size_t TextLayout::lineEnd(std::size_t line) const {
+    const std::size_t start = mLineStarts[line];
+    std::size_t end = line + 1 < mLineStarts.size() ? mLineStarts[line + 1] : mText.size();
+    while (end > start && (mText[end - 1] == '\n' || mText[end - 1] == '\r')) --end;
+    return end;
+}
+
+void TextLayout::layOutWhole() const {
+    pango_layout_set_text(mLayout, mText.data(), static_cast<int>(mText.size()));
+    mShownFirst = mShownLast = 0;
+}
+
+std::size_t TextLayout::lineOf(std::size_t offset) const {
+    return static_cast<std::size_t>(std::upper_bound(mLineStarts.begin(), mLineStarts.end(), offset) -
+                                    mLineStarts.begin()) -
+           1;
+}
+
+int TextLayout::unknownGlyphCount() const {
+    if (mByLines) layOutWhole();
+    return pango_layout_get_unknown_glyphs_count(mLayout);
+}
 
 Rectangle TextLayout::caretRectangle(std::size_t offset) const {
+    offset = std::min(offset, mText.size());
+    double top = 0.0;
+    if (mByLines) {
+        const std::size_t line = lineOf(offset);
+        showLines(line, line + 1);
+        offset = std::min(offset, lineEnd(line)) - mLineStarts[line];
+        top = mLineTops[line];
+    }
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(mLayout, static_cast<int>(std::min(offset, mText.size())), &strong, nullptr);
-    return Rectangle(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0.0,
-                     static_cast<double>(strong.height) / PANGO_SCALE);
+    pango_layout_get_cursor_pos(mLayout, static_cast<int>(offset), &strong, nullptr);
+    return Rectangle(static_cast<double>(strong.x) / PANGO_SCALE, top + static_cast<double>(strong.y) / PANGO_SCALE,
+                     0.0, static_cast<double>(strong.height) / PANGO_SCALE);
 }
 
 void TextLayout::draw(cairo_t* cairo, double x, double y) const {
+    if (mByLines) {
+        drawLinesInClip(cairo, x, y);
+        return;
+    }
     cairo_move_to(cairo, x, y);
     pango_cairo_show_layout(cairo, mLayout);
+    cairo_new_path(cairo);
+}
+
+void TextLayout::drawLinesInClip(cairo_t* cairo, double x, double y) const {
+    double clipLeft = 0.0;
+    double clipTop = 0.0;
+    double clipRight = 0.0;
+    double clipBottom = 0.0;
+    cairo_clip_extents(cairo, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    const double lines = static_cast<double>(mLineStarts.size());
+    const auto first = static_cast<std::size_t>(std::clamp(std::floor((clipTop - y) / mPitch), 0.0, lines));
+    const auto last = static_cast<std::size_t>(
+        std::clamp(std::ceil((clipBottom - y) / mPitch) + 1.0, static_cast<double>(first), lines));
+    // Each line at its own place, so that lines of taller faces do not push the later ones down.
+    for (std::size_t line = first; line < last; ++line) {
+        showLines(line, line + 1);
+        cairo_move_to(cairo, x, y + mLineTops[line]);
+        pango_cairo_show_layout(cairo, mLayout);
+    }
     cairo_new_path(cairo);
 }
 

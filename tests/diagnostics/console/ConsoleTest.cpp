@@ -14,9 +14,12 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/fs/SharedObject.h"
+#include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/util/Error.h"
 #include "support/ManualTime.h"
+#include "support/PixelAssertions.h"
+#include "support/Screenshot.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
 
@@ -307,6 +310,32 @@ TEST_F(InstalledConsoleTest, TheLogButtonsClearAndShowTheLogs) {
     tap(*stage, *console.clearButton());
     EXPECT_EQ(console.textfield()->text(), "");
     EXPECT_EQ(go::core().log(), "");
+}
+
+TEST_F(InstalledConsoleTest, AHeadlessScreenshotShowsTheConsoleWithLatinAndChineseText) {
+    TrConsole& console = TrConsole::getInstance();
+    tap(*stage, *console.minimizeButton());
+    go::clearLog();
+    go::l("Game:com.vorn.quartzmeadow");
+    go::l2("\xE6\xB8\xB8\xE6\x88\x8F\xE6\xAC\xA1\xE6\x95\xB0 12");  // 游戏次数 12
+    go::l3("Version:2.0.0 build-1");
+    EXPECT_EQ(console.textfield()->unknownGlyphCount(), 0) << "every character, Chinese included, has a face";
+
+    const auto frame = stage->captureFrame();
+    testsupport::saveScreenshot(*frame, "console");
+    const platform::Point corner = console.textfield()->localToGlobal({0, 0});
+    const platform::Rectangle field(corner.x, corner.y, console.textfield()->width(), console.textfield()->height());
+    int ink = 0;
+    for (int y = static_cast<int>(field.y); y < static_cast<int>(field.y) + 60; ++y) {
+        for (int x = static_cast<int>(field.x); x < static_cast<int>(field.x + field.width); ++x) {
+            ink += frame->getPixel32(x, y) != 0xFFFFFFFF ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 200) << "the three lines are drawn on the white panel";
+    EXPECT_TRUE(testsupport::near(frame->getPixel32(static_cast<int>(field.x + field.width) - 5,
+                                                    static_cast<int>(field.y + field.height) - 30),
+                                  0xFFFFFFFF))
+        << "the panel is white below the text";
 }
 
 TEST(TrConsoleTest, BuildNumbersCountPerNameAcrossRunsAndRestartAfterACorruptValue) {

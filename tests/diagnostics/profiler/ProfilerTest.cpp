@@ -10,9 +10,11 @@
 #include "platform/display/ContextMenu.h"
 #include "platform/display/ContextMenuItem.h"
 #include "platform/display/Sprite.h"
+#include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/System.h"
 #include "support/ManualTime.h"
+#include "support/Screenshot.h"
 
 namespace {
 
@@ -78,6 +80,21 @@ TEST(ProfilerTest, SamplesEverySecondKeepsTheLastMinuteAndShowsItOnRequest) {
     EXPECT_EQ(content.maxMemTxtBx()->text(), "61.000 Mb");
     EXPECT_EQ(content.minMemTxtBx()->text(), "0.000 Mb");
     EXPECT_DOUBLE_EQ(content.infoTxtBx()->x(), 750 - content.infoTxtBx()->width() - 20) << "aligned right";
+
+    const auto frame = stage->captureFrame();
+    testsupport::saveScreenshot(*frame, "profiler");
+    int green = 0;
+    int blue = 0;
+    for (int y = 5; y < 95; ++y) {
+        for (int x = 66; x < 735; ++x) {
+            const std::uint32_t pixel = frame->getPixel32(x, y);
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            green += (y < 50 && g > 100 && g > 3 * r && g > 3 * b) ? 1 : 0;
+            blue += (y > 50 && b > 100 && b > 2 * r && b > g) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 300) << "the frame-rate curve across the strip";
+    EXPECT_GT(blue, 300) << "the memory curve";
 
     SWFProfiler::hide();
     platform::NativeEvent chosen(platform::ContextMenuItem::MENU_ITEM_SELECT);
