@@ -50,7 +50,8 @@ struct InstalledDiagnostics {
         stage->addChild(main);
         SWFProfiler::init(stage, main);
         TrConsole::install(stage, main);
-        TrConsole::getInstance().show();
+        // Expanded, as a user opens it from its tab.
+        TrConsole::getInstance().TrConsoleCore::show();
     }
 
     static InstalledDiagnostics& get() {
@@ -111,7 +112,6 @@ void BM_OverlayIdleFrame(benchmark::State& state) {
     }
     InstalledDiagnostics& installed = InstalledDiagnostics::get();
     fillLog();
-    TrConsole::getInstance().show();
     SWFProfiler::show();
     const platform::Stage& stage = *installed.stage;
     const int width = stage.stageWidth();
