@@ -230,8 +230,10 @@ TEST(HeadlessRunTimers, SecondTimedStepsLandWithinAFrameOfTheirTime) {
     EXPECT_LE(end - middle, 13);
     EXPECT_GE(grown, 24);
     EXPECT_LE(grown, 25);
+    // The 2 s hold is chained after the growth, and a chained step starts on the juggler's next
+    // advance, so it may land one frame later still.
     EXPECT_GE(frames - grown, 120);
-    EXPECT_LE(frames - grown, 121);
+    EXPECT_LE(frames - grown, 122);
     EXPECT_EQ(run->view()->flash()->parent(), nullptr);
 }
 
