@@ -14,6 +14,28 @@ const Value kUndefined;
 [[noreturn]] void wrongKind(const char* expected) {
     throw TypeError(std::string("Type Coercion failed: value is not ") + expected);
 }
+
+// The arrays whose conversion is under way on this thread. An array that contains itself (directly
+// or through other arrays) converts that inner occurrence as an empty element, as the runtime's
+// join does, instead of recursing without end.
+thread_local std::vector<const ValueArray*> tConverting;
+
+class ConversionGuard {
+public:
+    explicit ConversionGuard(const ValueArray& array)
+        : mCyclic(std::find(tConverting.begin(), tConverting.end(), &array) != tConverting.end()) {
+        if (!mCyclic) tConverting.push_back(&array);
+    }
+    ~ConversionGuard() {
+        if (!mCyclic) tConverting.pop_back();
+    }
+    ConversionGuard(const ConversionGuard&) = delete;
+    ConversionGuard& operator=(const ConversionGuard&) = delete;
+    bool cyclic() const noexcept { return mCyclic; }
+
+private:
+    bool mCyclic;
+};
 }  // namespace
 
 ValueObject::ValueObject(std::initializer_list<Property> properties) {
@@ -87,7 +109,8 @@ double Value::toNumber() const {
         case Kind::String: return platform::toNumber(std::get<std::string>(mData));
         case Kind::Array: {
             const auto& array = *std::get<std::shared_ptr<ValueArray>>(mData);
-            if (array.empty()) return 0;
+            const ConversionGuard guard(array);
+            if (array.empty() || guard.cyclic()) return 0;
             return array.size() == 1 ? array.front().toNumber() : std::nan("");
         }
         default: return std::nan("");
@@ -111,6 +134,8 @@ std::string Value::toString() const {
         case Kind::Array: {
             std::string text;
             const auto& array = *std::get<std::shared_ptr<ValueArray>>(mData);
+            const ConversionGuard guard(array);
+            if (guard.cyclic()) return text;
             for (std::size_t i = 0; i < array.size(); ++i) {
                 if (i > 0) text += ',';
                 if (!array[i].isNullish()) text += array[i].toString();

@@ -65,6 +65,21 @@ TEST(Value, SharesArraysAndObjectsLikeRuntimeReferences) {
     EXPECT_TRUE(Value::array({1})[5].isUndefined());
 }
 
+TEST(Value, AnArrayThatContainsItselfConvertsItsInnerOccurrenceAsEmpty) {
+    Value outer = Value::array({1});
+    Value inner = Value::array({2, outer});
+    outer.asArray().push_back(inner);
+    Value single = Value::array();
+    single.asArray().push_back(single);
+    EXPECT_EQ(outer.toString(), "1,2,");
+    EXPECT_EQ(inner.toString(), "2,1,");
+    EXPECT_EQ(single.toNumber(), 0);
+    EXPECT_EQ(single.toString(), "");
+    // Break the reference rings so that the arrays are released.
+    outer.asArray().clear();
+    single.asArray().clear();
+}
+
 TEST(Value, ComparesStrictly) {
     EXPECT_EQ(Value(1), Value(1.0));
     EXPECT_FALSE(Value(1) == Value("1"));
