@@ -76,12 +76,17 @@ HeadlessRun::HeadlessRun(Options options)
     config::ConstantsGame::init(profile.fullScreenWidth, profile.fullScreenHeight);
     config::ConstantsGame::TEST_IMMUNE_TO_SCORE = mOptions.immuneToScore;
     GameServices::install(mServices);
-    // Everything runs on the manual clock from the start, so that every run's frames fall on the
-    // same whole frames of its time, whatever ran in the process before.
+    // Everything runs on manual clocks from the start, whatever ran in the process before. Starting
+    // the engine and loading take as many turns, a frame each, as the worker threads need; the run
+    // then starts on a fresh clock, so that its frames fall on the same times in every run (the
+    // engine's frame times are whole milliseconds, and what a tween makes of their sums depends on
+    // where they fall).
     mClock = std::make_shared<platform::ManualClock>();
     mPreviousClock = platform::Clock::install(mClock);
     startEngine();
     loadAssets();
+    mClock = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(mClock);
     mEngine->start();
     mEngine->makeCurrent();
     mLoop = std::make_unique<platform::RunLoop>(mNativeStage);

@@ -221,7 +221,9 @@ TEST(HeadlessRunTimers, SecondTimedStepsLandWithinAFrameOfTheirTime) {
     while (tip->parent() && frames < 400) {
         ++frames;
         ASSERT_TRUE(run->advance(1));
-        if (grown == 0 && tip->scaleX() == 1.0) grown = frames;
+        // The growth ends on the frame before the hold first fades the tip (its scale may read 1
+        // a frame before its end, as the easing flattens out there).
+        if (grown == 0 && tip->alpha() < 1.0) grown = frames - 1;
     }
     // Each step takes ceil(60 T) or one more frame: 0.08 s, then 0.2 s; 0.4 s, then 2 s.
     EXPECT_GE(middle, 5);
@@ -230,10 +232,8 @@ TEST(HeadlessRunTimers, SecondTimedStepsLandWithinAFrameOfTheirTime) {
     EXPECT_LE(end - middle, 13);
     EXPECT_GE(grown, 24);
     EXPECT_LE(grown, 25);
-    // The 2 s hold is chained after the growth, and a chained step starts on the juggler's next
-    // advance, so it may land one frame later still.
     EXPECT_GE(frames - grown, 120);
-    EXPECT_LE(frames - grown, 122);
+    EXPECT_LE(frames - grown, 121);
     EXPECT_EQ(run->view()->flash()->parent(), nullptr);
 }
 
