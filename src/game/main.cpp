@@ -30,8 +30,7 @@ namespace {
 int runWindow(const platform::DeviceProfile& profile) {
     const auto stage = std::make_shared<platform::SdlStage>(profile);
     const platform::SdlAudioOutput audio;
-    const auto game = std::make_shared<game::OpenGame>(stage);
-    stage->addChild(game);
+    const auto game = game::OpenGame::create(stage);
     platform::RunLoop loop(stage);
     loop.run();
     game->engine()->dispose();

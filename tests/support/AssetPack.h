@@ -16,10 +16,13 @@ inline std::string assetSourcesDirectory() { return QM_ASSET_SOURCES_DIR; }
 inline std::string assetGenerator() { return QM_ASSETGEN; }
 inline std::string launchPicturesInclude() { return QM_LAUNCH_PICTURES_INCLUDE; }
 
-// Makes the pack the application directory (platform::File::applicationDirectory) while it lives.
+// Makes the pack (or another folder laid out as the pack) the application directory
+// (platform::File::applicationDirectory) while it lives.
 class AssetPackDirectory {
 public:
-    AssetPackDirectory() { platform::File::setApplicationDirectory(assetPackDirectory()); }
+    explicit AssetPackDirectory(const std::string& directory = assetPackDirectory()) {
+        platform::File::setApplicationDirectory(directory);
+    }
     ~AssetPackDirectory() { platform::File::setApplicationDirectory(""); }
     AssetPackDirectory(const AssetPackDirectory&) = delete;
     AssetPackDirectory& operator=(const AssetPackDirectory&) = delete;

@@ -92,6 +92,12 @@ void SWFProfiler::stop() {
     if (s.frame) s.frame->removeEventListener(platform::DisplayObject::ENTER_FRAME, s.drawListener);
 }
 
+void SWFProfiler::resetForTesting() {
+    if (state().displayed) hide();
+    stop();
+    state() = State();
+}
+
 double SWFProfiler::currentFps() { return state().frameCount / intervalTime(); }
 
 double SWFProfiler::currentMem() { return platform::System::totalMemory() / 1024 / 1000; }

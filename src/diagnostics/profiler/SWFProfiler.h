@@ -35,6 +35,8 @@ public:
                      const std::shared_ptr<platform::InteractiveObject>& main);
     static void start();
     static void stop();
+    // Hidden, stopped and forgotten, as before init (tests that launch the game more than once).
+    static void resetForTesting();
 
     static double currentFps();
     static double currentMem();

@@ -3,6 +3,7 @@
 #include "config/app/Constants.h"
 #include "config/app/ConstantsGame.h"
 #include "diagnostics/log/yxlog.h"
+#include "diagnostics/profiler/SWFProfiler.h"
 #include "engine/animation/Juggler.h"
 #include "engine/display/Quad.h"
 #include "engine/events/TouchEvent.h"
@@ -125,6 +126,8 @@ void GameManager::onGameEvent(vovuvuzo::Event& event) {
 }
 
 void GameManager::onShowOver() { PlayVO::getInstance()->gameEndShowOver(); }
+
+void GameManager::onShowFPS() { diagnostics::SWFProfiler::onSelect(nullptr); }
 
 void GameManager::onRefreshData() {
     GameServices::current().regeistUser();

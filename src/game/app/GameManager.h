@@ -37,7 +37,9 @@ public:
     const std::shared_ptr<QgroupPanel>& qgroupPanel() const noexcept { return mQgroupPanel; }
     const std::shared_ptr<GameView>& gameView() const noexcept { return mGameView; }
 
-    // A debugging operation no control triggers: registers the user with the ranking server again.
+    // Debugging operations no control triggers: shows or hides the profiler; registers the user
+    // with the ranking server again.
+    void onShowFPS();
     void onRefreshData();
 
 private:

@@ -1,11 +1,16 @@
 #include "game/app/OpenGame.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "config/app/Constants.h"
 #include "config/app/ConstantsGame.h"
 #include "config/app/DeviceTypeVO.h"
+#include "diagnostics/console/TrConsole.h"
+#include "diagnostics/console/go.h"
 #include "diagnostics/log/yxlog.h"
+#include "diagnostics/profiler/SWFProfiler.h"
 #include "engine/assets/AssetManager.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
@@ -13,6 +18,8 @@
 #include "engine/textures/EmbeddedAsset.h"
 #include "engine/textures/Texture.h"
 #include "engine/utils/StringUtil.h"
+#include "extensions/admob/VornAdmob.h"
+#include "extensions/rating/IOSFunction.h"
 #include "game/app/GameClock.h"
 #include "game/app/GameManager.h"
 #include "game/app/GameServices.h"
@@ -24,6 +31,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/fs/File.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
@@ -44,7 +52,21 @@ constexpr int LAYOUT_DIVISOR = 2;
 
 }  // namespace
 
-OpenGame::OpenGame(std::shared_ptr<platform::Stage> nativeStage) {
+std::shared_ptr<OpenGame> OpenGame::create(const std::shared_ptr<platform::Stage>& nativeStage) {
+    registerExtensions();
+    const std::shared_ptr<OpenGame> game(new OpenGame(nativeStage));
+    nativeStage->addChild(game);
+    platform::UIWindow::install(nativeStage);
+    return game;
+}
+
+// An extension keeps its first registration, so a second launch in the process changes nothing.
+void OpenGame::registerExtensions() {
+    extensions::VornAdmob::registerExtension();
+    extensions::IOSFunction::registerExtension();
+}
+
+OpenGame::OpenGame(const std::shared_ptr<platform::Stage>& nativeStage) : mNativeStage(nativeStage) {
     using config::ConstantsGame;
     ConstantsGame::init(nativeStage->fullScreenWidth(), nativeStage->fullScreenHeight());
     mDeviceVO = ConstantsGame::deviceVO;
@@ -130,6 +152,7 @@ void OpenGame::handle_start_init() {
     GameClock::init(*vovuvuzo::Vovuvuzo::current()->stage());
     const auto& sound = services::SoundManager::getInstance();
     sound->loadFile();
+    initConsole();
     sound->setMute(ConstantsGame::TEST_SOUND_MUTE);
     if (ConstantsGame::isShowlog) {
         createLogField();
@@ -137,6 +160,25 @@ void OpenGame::handle_start_init() {
     }
     GameServices::install(std::make_shared<ServiceBindings>());
     mGameManager = std::make_shared<GameManager>();
+}
+
+void OpenGame::initConsole() {
+    using config::Constants;
+    using diagnostics::TrConsole;
+    const std::shared_ptr<platform::Stage> nativeStage = mNativeStage.lock();
+    const std::shared_ptr<OpenGame> self = shared_from_this();
+    diagnostics::SWFProfiler::init(nativeStage, self);
+    TrConsole::install(nativeStage, self, 1.0);
+    TrConsole::regFn(TrConsole::G3, [] { TrConsole::show(); });
+    TrConsole::getInstance().setupFN("ShowSWF", 0, [] { diagnostics::SWFProfiler::onSelect(nullptr); });
+    const std::string appID(Constants::APP_ID);
+    diagnostics::go::l("***************************", std::nullopt, "a");
+    diagnostics::go::l("Game:" + appID, std::nullopt, "a");
+    diagnostics::go::l("Version:" + std::string(Constants::VERSION) + " build-" +
+                           std::to_string(TrConsole::getBuildNO(appID)),
+                       std::nullopt, "a");
+    diagnostics::go::l("***************************", std::nullopt, "a");
+    TrConsole::show(false);
 }
 
 void OpenGame::createLogField() {

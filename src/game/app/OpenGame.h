@@ -32,11 +32,15 @@ class VovuvuzoWorld;
 // engine with the root VovuvuzoWorld; once the root exists the world shows the picture as an engine
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
 // Unless the runtime is a debugger build, the application's deactivation stops the engine (rendering
-// suspended) and the sound, and its activation starts both again. Main thread only; the caller adds
-// the object to the native stage.
-class OpenGame : public platform::Sprite {
+// suspended) and the sound, and its activation starts both again. The initialisation also installs
+// the profiler and the log console (hidden; two taps in the bottom-left corner show it) on the main
+// object. Main thread only.
+class OpenGame : public platform::Sprite, public std::enable_shared_from_this<OpenGame> {
 public:
-    explicit OpenGame(std::shared_ptr<platform::Stage> nativeStage);
+    // The main object as the runtime makes it: the application's native extensions (ads, rating)
+    // registered, the object constructed and added to the native stage, and the stand-in kit's
+    // window laid over the stage for the extensions' views.
+    static std::shared_ptr<OpenGame> create(const std::shared_ptr<platform::Stage>& nativeStage);
     ~OpenGame() override;
 
     // The on-screen log field of log mode; null outside it.
@@ -54,6 +58,9 @@ public:
     bool initialised() const noexcept { return mGameManager != nullptr; }
 
 private:
+    explicit OpenGame(const std::shared_ptr<platform::Stage>& nativeStage);
+
+    static void registerExtensions();
     void enqueueAssetFolders();
     void showLaunchBitmap();
     void createEngine(const std::shared_ptr<platform::Stage>& nativeStage);
@@ -61,10 +68,13 @@ private:
 
     void onRootCreated();
     void handle_start_init();
+    void initConsole();
     void createLogField();
     void onActivate();
     void onDeactivate();
 
+    // Held without owning it: the stage holds the main object.
+    std::weak_ptr<platform::Stage> mNativeStage;
     std::shared_ptr<config::DeviceTypeVO> mDeviceVO;
     std::shared_ptr<vovuvuzo::AssetManager> mAssets;
     std::unique_ptr<vovuvuzo::EmbeddedAsset> mLaunchPicture;

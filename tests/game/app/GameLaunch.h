@@ -5,10 +5,14 @@
 #include <string>
 #include <thread>
 
+#include "diagnostics/console/go.h"
+#include "diagnostics/profiler/SWFProfiler.h"
 #include "engine/core/Vovuvuzo.h"
 #include "game/app/OpenGame.h"
 #include "game/app/VovuvuzoWorld.h"
 #include "platform/app/RunLoop.h"
+#include "platform/ext/UIView.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
@@ -21,22 +25,27 @@
 
 namespace apptest {
 
-// The main object on a headless device with the shipped asset pack, a recording GPU context, a
-// manual clock and a fresh storage directory.
+// The main object made as the runtime makes it, on a headless device with the shipped asset pack, a
+// recording GPU context, a manual clock and a fresh storage directory. Another folder laid out as the
+// pack may stand in for it.
 class GameLaunch {
 public:
-    explicit GameLaunch(const std::string& device)
+    explicit GameLaunch(const std::string& device,
+                        const std::string& applicationDirectory = testsupport::assetPackDirectory())
         : switches(device),
+          pack(applicationDirectory),
           stage(std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named(device),
                                                           platform::RecordingContext3D::provider())),
-          loop(stage) {
-        game = std::make_shared<game::OpenGame>(stage);
-        stage->addChild(game);
-    }
+          loop(stage),
+          game(game::OpenGame::create(stage)) {}
     ~GameLaunch() {
         game->engine()->dispose();
         // The engine keeps the native stage, which holds the main object: break the ring.
         stage->removeChild(game.get());
+        platform::UIWindow::install(nullptr);
+        for (const auto& view : platform::UIWindow::keyWindow()->subviews()) view->removeFromSuperview();
+        diagnostics::SWFProfiler::resetForTesting();
+        diagnostics::go::setConsole(nullptr);
         game::VovuvuzoWorld::resetForTesting();
         yolt::TextureRouter::setAssets(nullptr);
         yolt::YoltCook::importData(nullptr, 0);
@@ -46,8 +55,13 @@ public:
 
     // Frames of 1/60 s until the game's initialisation ran, waiting for the background decoding.
     bool runUntilInitialised() {
+        return runUntil([this] { return game->initialised(); });
+    }
+    // Frames of 1/60 s until the condition holds (false after a minute without it).
+    template <class Condition>
+    bool runUntil(Condition condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!game->initialised()) {
+        while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             loop.runFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

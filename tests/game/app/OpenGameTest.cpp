@@ -2,38 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "config/app/Constants.h"
 #include "config/app/ConstantsGame.h"
+#include "diagnostics/console/TrConsole.h"
+#include "diagnostics/profiler/ProfilerContent.h"
+#include "diagnostics/profiler/SWFProfiler.h"
+#include "engine/animation/Juggler.h"
 #include "engine/assets/AssetManager.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
+#include "game/app/GameManager.h"
 #include "game/app/GameVO.h"
 #include "game/app/VovuvuzoWorld.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/display/Bitmap.h"
+#include "platform/ext/UIView.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/NativeEvent.h"
 #include "services/ads/AdManager.h"
+#include "services/rating/IOSFunction.h"
+#include "services/rating/IOSFunctionDelegate.h"
 #include "services/rating/IOSFunctionManager.h"
 #include "game/app/GameLaunch.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
 #include "support/ManualTime.h"
+#include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/TraceCapture.h"
 #include "toolkit/boards/YoltCook.h"
 #include "toolkit/textures/TextureRouter.h"
 
 namespace {
 
 using config::ConstantsGame;
+using diagnostics::SWFProfiler;
+using diagnostics::TrConsole;
 using game::OpenGame;
 using game::VovuvuzoWorld;
 
@@ -94,13 +113,109 @@ TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
     EXPECT_TRUE(launch.game->engine()->isStarted());
 }
 
-TEST(OpenGame, AdsAndRatingRunOnTheIOSProfilesAndAreOffOnTheDesktop) {
+// The launch registers the extensions and lays the stand-in window over the stage, so on the iOS
+// profiles a banner request shows the stand-in's banner and the rating extension answers its
+// start-up call; the desktop profile leaves both alone.
+TEST(OpenGame, AdsAndRatingReachTheStandInsOnTheIOSProfilesAndAreOffOnTheDesktop) {
     for (const auto& [device, active] : {std::pair{"iphone", true}, std::pair{"desktop", false}}) {
         apptest::GameLaunch launch(device);
         ASSERT_TRUE(launch.runUntilInitialised()) << device;
-        EXPECT_EQ(services::AdManager::getInstance().active(), active) << device;
-        EXPECT_EQ(services::IOSFunctionManager::getInstance().active(), active) << device;
+        auto& ads = services::AdManager::getInstance();
+        const auto& rating = services::IOSFunctionManager::getInstance();
+        EXPECT_EQ(ads.active(), active) << device;
+        EXPECT_EQ(rating.active(), active) << device;
+
+        const auto& window = platform::UIWindow::keyWindow();
+        ASSERT_EQ(window->parent(), launch.stage.get()) << device;
+        EXPECT_EQ(launch.stage->getChildIndex(window.get()), launch.stage->numChildren() - 1)
+            << "the stand-in window lies above the game";
+        ads.showBanner();
+        launch.loop.runFrames(40);
+        const auto views = window->subviews();
+        EXPECT_EQ(std::ranges::any_of(views, [](const auto& view) { return !view->hidden(); }), active)
+            << device << ": a shown banner";
+        if (active) {
+            const auto backEnd = std::dynamic_pointer_cast<services::IOSFunctionDelegate>(rating.backEnd());
+            ASSERT_NE(backEnd, nullptr);
+            EXPECT_EQ(backEnd->aneIos()->tempLog(), "[ane-objc]end initAne()") << "the rating extension answered";
+        } else {
+            EXPECT_EQ(rating.backEnd(), nullptr);
+        }
     }
+}
+
+// A click of the native stage at a stage pixel, or at the centre of a native display object.
+void click(apptest::GameLaunch& launch, double x, double y) {
+    launch.stage->mouseDown(x, y);
+    launch.stage->mouseUp(x, y);
+    launch.loop.runFrames(1);
+}
+void click(apptest::GameLaunch& launch, const platform::DisplayObject& object) {
+    const platform::Point centre = object.localToGlobal({object.width() / 2.0, object.height() / 2.0});
+    click(launch, centre.x, centre.y);
+}
+
+TEST(OpenGame, InitialisationInstallsTheHiddenConsoleWhoseShowSWFTogglesTheProfiler) {
+    apptest::GameLaunch launch("iphone");
+    ASSERT_TRUE(launch.runUntilInitialised());
+    TrConsole& console = TrConsole::getInstance();
+    EXPECT_EQ(console.parent(), nullptr) << "the console starts hidden";
+    const int launchNumber = TrConsole::getBuildNO(std::string(config::Constants::APP_ID)) - 1;
+    const std::string stars = "A ***************************\n";
+    const std::string banner = stars + "A Game:com.vorn.quartzmeadow\nA Version:2.0.0 build-" +
+                               std::to_string(launchNumber) + "\n" + stars;
+    EXPECT_NE(console.textfield()->text().find(banner), std::string::npos) << console.textfield()->text();
+
+    // Two taps in the bottom-left corner zone, then a little over half a second without one.
+    click(launch, 10, 1300);
+    click(launch, 10, 1300);
+    launch.loop.runFrames(32);
+    EXPECT_EQ(console.parent(), launch.game.get()) << "the corner code 2,2 shows the console";
+    EXPECT_FALSE(console.showing()) << "collapsed to its tab";
+
+    click(launch, *console.minimizeButton());
+    click(launch, *console.cmdButton());
+    ASSERT_GT(console.fnSP()->numChildren(), 0);
+    const auto& showSWF = *console.fnSP()->getChildAt(0);
+    click(launch, showSWF);
+    EXPECT_TRUE(SWFProfiler::displayed());
+    EXPECT_EQ(SWFProfiler::content()->parent(), launch.stage.get());
+    click(launch, showSWF);
+    EXPECT_FALSE(SWFProfiler::displayed());
+    launch.game->gameManager()->onShowFPS();
+    EXPECT_TRUE(SWFProfiler::displayed()) << "the game manager's debugging operation toggles it too";
+}
+
+// A copy of the asset pack whose layout gives its text fields an alignment that does not exist.
+void copyPackWithBadAlignment(const std::filesystem::path& copy) {
+    std::filesystem::copy(testsupport::assetPackDirectory(), copy, std::filesystem::copy_options::recursive);
+    const std::filesystem::path layout = copy / "data" / "layout.xml";
+    std::stringstream text;
+    text << std::ifstream(layout).rdbuf();
+    const std::string bad = std::regex_replace(text.str(), std::regex("hAlign=\"[a-z]+\""), "hAlign=\"sideways\"");
+    std::ofstream(layout, std::ios::trunc) << bad;
+}
+
+// The error of a step of the initialisation (the first screen cooked from the bad layout when the
+// game manager is made) is traced at the frame's boundary: the steps before it stay done, the
+// rest of the initialisation does not run and the frames go on.
+TEST(OpenGame, AnErrorInTheInitialisationIsTracedAndStopsItsLaterStepsWhileTheFramesGoOn) {
+    const testsupport::TempFolder folder;
+    copyPackWithBadAlignment(folder.path() / "pack");
+    testsupport::TraceCapture trace;
+    apptest::GameLaunch launch("iphone", folder.native("pack"));
+    ASSERT_TRUE(launch.runUntil([&] { return trace.contains("ArgumentError: Invalid horizontal align: sideways"); }));
+
+    EXPECT_FALSE(launch.game->initialised()) << "no game manager";
+    const auto& content = launch.game->world()->contentLayerSprite();
+    EXPECT_TRUE(content == nullptr || content->numChildren() == 0) << "no title panel";
+    EXPECT_NO_THROW(TrConsole::getInstance()) << "the console was installed by an earlier step";
+    EXPECT_NE(yolt::YoltCook::currentLayoutXML(), nullptr);
+
+    const vovuvuzo::Juggler& juggler = *launch.game->engine()->juggler();
+    const double before = juggler.elapsedTime();
+    launch.loop.runFrames(10);
+    EXPECT_NEAR(juggler.elapsedTime() - before, 10 / 60.0, 0.005) << "the engine keeps running frames";
 }
 
 TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
