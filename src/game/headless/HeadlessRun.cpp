@@ -200,8 +200,11 @@ bool HeadlessRun::advance(int frames) {
     for (int count = 0; count < frames && !mFailure; ++count) {
         mProbe->beginFrame(++mFrame);
         mLoop->runFrames(1);
-        // A recording context keeps every call; a long run needs only the current frame's.
-        if (auto* recording = dynamic_cast<platform::RecordingContext3D*>(mEngine->context())) recording->clearCalls();
+        // A recording context keeps every call and draw; a long run needs only the current frame's.
+        if (auto* recording = dynamic_cast<platform::RecordingContext3D*>(mEngine->context())) {
+            recording->clearCalls();
+            recording->clearDraws();
+        }
         if (std::optional<std::string> broken = mProbe->endFrame()) {
             const std::vector<std::string>& traced = mProbe->lines();
             mFailure = *broken + (traced.empty() ? std::string() : " (last probe line: " + traced.back() + ")");

@@ -122,14 +122,7 @@ void RecordingContext3D::recordCall(std::string_view operation, std::string argu
     mCalls.push_back({std::string(operation), std::move(arguments)});
 }
 
-void RecordingContext3D::applyBackBuffer() {
-    const BackBufferSettings& back = state().backBuffer;
-    mBackBuffer = {
-        back.width,
-        back.height,
-        std::vector<std::uint32_t>(static_cast<std::size_t>(back.width) * static_cast<std::size_t>(back.height), 0),
-        {}};
-}
+void RecordingContext3D::applyBackBuffer() { mBackBufferColor = 0; }
 
 void RecordingContext3D::clearTarget(const ClearRequest& request) {
     if (!(request.mask & Context3DClearMask::COLOR)) return;
@@ -138,7 +131,7 @@ void RecordingContext3D::clearTarget(const ClearRequest& request) {
         dynamic_cast<RecordingTextureObject&>(*texture).storage().fillLevel0(texture->width(), texture->height(),
                                                                              color);
     } else {
-        std::fill(mBackBuffer.pixels.begin(), mBackBuffer.pixels.end(), color);
+        mBackBufferColor = color;
     }
 }
 
@@ -148,15 +141,14 @@ void RecordingContext3D::drawIndexed(const std::shared_ptr<IndexBuffer3D>& index
 }
 
 void RecordingContext3D::readBackBuffer(BitmapData& destination) {
-    const int width = std::min(mBackBuffer.width, destination.width());
-    const int height = std::min(mBackBuffer.height, destination.height());
-    const std::uint32_t forcedAlpha = destination.transparent() ? 0 : 0xFF000000u;
+    const BackBufferSettings& back = state().backBuffer;
+    const auto width = static_cast<std::size_t>(std::min(back.width, destination.width()));
+    const auto height = static_cast<std::size_t>(std::min(back.height, destination.height()));
+    const std::uint32_t color = mBackBufferColor | (destination.transparent() ? 0 : 0xFF000000u);
+    const auto rowLength = static_cast<std::size_t>(destination.width());
     auto pixels = destination.pixels();
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(destination.width()) +
-                   static_cast<std::size_t>(x)] = mBackBuffer.pixel(x, y) | forcedAlpha;
-        }
+    for (std::size_t y = 0; y < height; ++y) {
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * rowLength), width, color);
     }
 }
 

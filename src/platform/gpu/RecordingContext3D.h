@@ -14,7 +14,8 @@ namespace platform {
 // A Context3D for unit tests: it checks everything exactly as the GL context does, draws
 // nothing, and records instead: every operation with its arguments as text, a snapshot of the
 // state at every draw, uploaded buffer and texture contents, and the colours cleared into the back
-// buffer and into texture targets (which drawToBitmapData reads back).
+// buffer (which drawToBitmapData reads back) and into texture targets. As nothing is drawn, the
+// back buffer is one colour: it is kept as that colour, not as pixels.
 class RecordingContext3D : public Context3D {
 public:
     struct Call {
@@ -41,9 +42,10 @@ public:
     std::vector<std::string> operations() const;
     void clearCalls() noexcept { mCalls.clear(); }
     const std::vector<Draw>& draws() const noexcept { return mDraws; }
+    // Forgets the recorded draws; drawCount() counts from 0 again.
+    void clearDraws() noexcept { mDraws.clear(); }
     int drawCount() const noexcept { return static_cast<int>(mDraws.size()); }
     int presentCount() const noexcept { return mPresents; }
-    const RecordedImage& backBuffer() const noexcept { return mBackBuffer; }
 
     // What was uploaded into an object of a recording context (empty / null otherwise).
     static std::span<const float> vertexData(const VertexBuffer3D& buffer) noexcept;
@@ -71,7 +73,8 @@ private:
     std::vector<Call> mCalls;
     std::vector<Draw> mDraws;
     int mPresents = 0;
-    RecordedImage mBackBuffer;
+    // The colour last cleared into the back buffer (premultiplied ARGB), 0 once it is configured.
+    std::uint32_t mBackBufferColor = 0;
 };
 
 }  // namespace platform
