@@ -4,7 +4,10 @@
 // play_frame_us: one whole engine frame (touches, the play logic, juggler, render) with the up
 // arrow held, six running obstacles and both scenery strips.
 // play_frame_allocs: heap allocations of one frame of the play logic alone (the screen's
-// enter-frame) in that steady state; the recording context's own records are left out.
+// enter-frame) in that steady state, over the frames that build and pass no obstacle (a spawn
+// takes a set-aside obstacle when there is one); the recording context's own records are left out.
+// play_event_frame_allocs: the same over the frames that do (a spawn with an empty pool builds an
+// obstacle; a pass starts the score's popup and adds probe lines).
 // headless_run_frames_per_s: a 5,000-frame scripted run with presses every 30 frames.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include "game/headless/HeadlessScript.h"
 #include "game/play/BlockDM.h"
 #include "game/play/GameView.h"
+#include "game/play/PlayVO.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -41,6 +45,36 @@ void reachSteadyState(game::HeadlessRun& run) {
     run.advance(2);
 }
 
+struct FrameAllocations {
+    struct Sum {
+        std::size_t allocations = 0;
+        int frames = 0;
+        double perFrame() const { return frames == 0 ? 0.0 : static_cast<double>(allocations) / frames; }
+    };
+    Sum quiet;
+    Sum eventful;
+};
+
+// Runs the screen's enter-frame alone for the measured frames and sorts their allocations by
+// whether the frame built or passed an obstacle.
+FrameAllocations countAllocations(game::HeadlessRun& run) {
+    FrameAllocations sums;
+    const game::GameView& view = *run.view();
+    const auto obstacles = [&view] { return view.rBlockArr.size() + view.blockPool.size(); };
+    for (int frame = 0; frame < MEASURED_FRAMES; ++frame) {
+        const std::size_t built = obstacles();
+        const int passed = game::PlayVO::getInstance()->passCount();
+        const std::size_t before = benchsupport::allocationCount();
+        run.view()->dispatchEventWith(vovuvuzo::Event::ENTER_FRAME);
+        const std::size_t made = benchsupport::allocationCount() - before;
+        const bool event = obstacles() != built || game::PlayVO::getInstance()->passCount() != passed;
+        FrameAllocations::Sum& sum = event ? sums.eventful : sums.quiet;
+        sum.allocations += made;
+        ++sum.frames;
+    }
+    return sums;
+}
+
 void BM_PlayFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto run = makeRun();
@@ -49,14 +83,10 @@ void BM_PlayFrame(benchmark::State& state) {
         run->advance(MEASURED_FRAMES);
         const double frameUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                                MEASURED_FRAMES;
-        const std::size_t before = benchsupport::allocationCount();
-        for (int frame = 0; frame < MEASURED_FRAMES; ++frame) {
-            run->view()->dispatchEventWith(vovuvuzo::Event::ENTER_FRAME);
-        }
-        const double allocs =
-            static_cast<double>(benchsupport::allocationCount() - before) / MEASURED_FRAMES;
+        const FrameAllocations allocations = countAllocations(*run);
         state.counters["play_frame_us"] = frameUs;
-        state.counters["play_frame_allocs"] = allocs;
+        state.counters["play_frame_allocs"] = allocations.quiet.perFrame();
+        state.counters["play_event_frame_allocs"] = allocations.eventful.perFrame();
     }
 }
 

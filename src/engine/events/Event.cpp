@@ -9,6 +9,8 @@ namespace vovuvuzo {
 
 namespace {
 
+constexpr std::size_t POOLED_TYPE_CAPACITY = 32;
+
 // Events given back with toPool, last in first out. The pool owns them and never lets one go but
 // through fromPool.
 std::vector<std::shared_ptr<Event>>& eventPool() {
@@ -38,7 +40,14 @@ Event& Event::reset(std::string_view type, bool bubbles, const platform::Value& 
 
 std::shared_ptr<Event> Event::fromPool(std::string_view type, bool bubbles, const platform::Value& data) {
     auto& pool = eventPool();
-    if (pool.empty()) return std::make_shared<Event>(type, bubbles, data);
+    if (pool.empty()) {
+        // Room for the longer type names, so that reusing the event for another type does not
+        // allocate.
+        auto event = std::make_shared<Event>(std::string_view(), bubbles, data);
+        event->mType.reserve(POOLED_TYPE_CAPACITY);
+        event->mType = type;
+        return event;
+    }
     std::shared_ptr<Event> event = std::move(pool.back());
     pool.pop_back();
     event->mInPool = false;
