@@ -9,32 +9,23 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Vovuvuzo.h"
+#include "game/app/GameWindow.h"
 #include "game/app/LaunchOptions.h"
-#include "game/app/OpenGame.h"
 #include "game/headless/HeadlessRun.h"
 #include "game/headless/HeadlessScript.h"
-#include "platform/app/RunLoop.h"
 #include "platform/fs/File.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/ClockedAudioOutput.h"
-#include "platform/media/SdlAudioOutput.h"
-#include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
 
 namespace {
 
-// The game in a window: the device screen scaled to fit the desktop, sound through the sound card.
+// The game in a window until the window is closed.
 int runWindow(const platform::DeviceProfile& profile) {
-    const auto stage = std::make_shared<platform::SdlStage>(profile);
-    const platform::SdlAudioOutput audio;
-    const auto game = game::OpenGame::create(stage);
-    platform::RunLoop loop(stage);
-    loop.run();
-    game->engine()->dispose();
-    stage->removeChild(game.get());
+    game::GameWindow window(profile);
+    window.run();
     return 0;
 }
 

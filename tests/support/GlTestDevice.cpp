@@ -6,8 +6,6 @@
 
 namespace testsupport {
 
-namespace {
-
 // Mesa's software driver leaves a small allocation behind when eglTerminate unloads it, which
 // LeakSanitizer then reports with no way to attribute it. Kept mapped for the whole process, the
 // driver keeps that allocation reachable: no report, and no suppression that could hide ours.
@@ -21,8 +19,6 @@ void keepMesaDriverMapped() {
     }();
     static_cast<void>(mapped);
 }
-
-}  // namespace
 
 std::shared_ptr<platform::GlDevice> sharedGlDevice() {
     keepMesaDriverMapped();

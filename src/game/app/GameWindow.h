@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/app/RunLoop.h"
+#include "platform/media/SdlAudioOutput.h"
+
+namespace platform {
+struct DeviceProfile;
+class SdlStage;
+}  // namespace platform
+
+namespace game {
+
+class OpenGame;
+
+// The game in a window: the device screen scaled to fit the desktop (the mouse acting as a finger),
+// the sound through the sound card, the main object made as the runtime makes it, and the main
+// loop at the frame rate. Closing the window ends the loop. Destroying it disposes the engine and
+// takes the main object and the stand-in window off the stage. One per process; main thread only.
+class GameWindow {
+public:
+    // Throws platform::Error when no window can be opened.
+    explicit GameWindow(const platform::DeviceProfile& profile);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Runs frames until the window is closed.
+    void run() { mLoop.run(); }
+
+    const std::shared_ptr<platform::SdlStage>& stage() const noexcept { return mStage; }
+    const std::shared_ptr<OpenGame>& game() const noexcept { return mGame; }
+    platform::RunLoop& loop() noexcept { return mLoop; }
+
+private:
+    std::shared_ptr<platform::SdlStage> mStage;
+    platform::SdlAudioOutput mAudio;
+    std::shared_ptr<OpenGame> mGame;
+    platform::RunLoop mLoop;
+};
+
+}  // namespace game
