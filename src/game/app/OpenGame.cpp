@@ -50,6 +50,9 @@ std::shared_ptr<platform::TextField> sLogField;
 // Lengths in the layout XML are in half points.
 constexpr int LAYOUT_DIVISOR = 2;
 
+// The rule above and below the game's lines in the console's log.
+constexpr const char* LOG_RULE = "***************************";
+
 }  // namespace
 
 std::shared_ptr<OpenGame> OpenGame::create(const std::shared_ptr<platform::Stage>& nativeStage) {
@@ -172,12 +175,12 @@ void OpenGame::initConsole() {
     TrConsole::regFn(TrConsole::G3, [] { TrConsole::show(); });
     TrConsole::getInstance().setupFN("ShowSWF", 0, [] { diagnostics::SWFProfiler::onSelect(nullptr); });
     const std::string appID(Constants::APP_ID);
-    diagnostics::go::l("***************************", std::nullopt, "a");
+    diagnostics::go::l(LOG_RULE, std::nullopt, "a");
     diagnostics::go::l("Game:" + appID, std::nullopt, "a");
     diagnostics::go::l("Version:" + std::string(Constants::VERSION) + " build-" +
                            std::to_string(TrConsole::getBuildNO(appID)),
                        std::nullopt, "a");
-    diagnostics::go::l("***************************", std::nullopt, "a");
+    diagnostics::go::l(LOG_RULE, std::nullopt, "a");
     TrConsole::show(false);
 }
 

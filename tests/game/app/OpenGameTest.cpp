@@ -216,6 +216,9 @@ TEST(OpenGame, AnErrorInTheInitialisationIsTracedAndStopsItsLaterStepsWhileTheFr
     const double before = juggler.elapsedTime();
     launch.loop.runFrames(10);
     EXPECT_NEAR(juggler.elapsedTime() - before, 10 / 60.0, 0.005) << "the engine keeps running frames";
+    const auto errors =
+        std::ranges::count_if(trace.lines(), [](const std::string& line) { return line.starts_with("ArgumentError"); });
+    EXPECT_EQ(errors, 1) << "the initialisation is not tried again";
 }
 
 TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
