@@ -15,24 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetManager.h"
-#include "engine/core/Vovuvuzo.h"
-#include "engine/display/Sprite.h"
-#include "platform/app/MainLoop.h"
-#include "platform/app/RunLoop.h"
 #include "platform/app/Trace.h"
 #include "platform/fs/File.h"
 #include "platform/media/ImageDecoder.h"
-#include "platform/stage/HeadlessStage.h"
-#include "platform/system/DeviceProfile.h"
+#include "support/AssetPackLoad.h"
 #include "support/BenchMeasures.h"
-#include "support/EngineStart.h"
-#include "support/NullContext3D.h"
 
 namespace {
 
@@ -40,7 +30,6 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int ROUNDS = 5;
-const char* const LOADED_FOLDERS[] = {"textures/4x", "data", "pe"};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -56,7 +45,7 @@ double packBytes(const std::filesystem::path& pack) {
 
 std::vector<Bytes> packPictures(const std::filesystem::path& pack) {
     std::vector<Bytes> pictures;
-    for (const char* folder : LOADED_FOLDERS) {
+    for (const char* folder : benchsupport::ASSET_PACK_FOLDERS) {
         for (const auto& entry : std::filesystem::directory_iterator(pack / folder)) {
             if (entry.path().extension() != ".png") continue;
             std::ifstream in(entry.path(), std::ios::binary);
@@ -64,29 +53,6 @@ std::vector<Bytes> packPictures(const std::filesystem::path& pack) {
         }
     }
     return pictures;
-}
-
-double loadPack() {
-    const auto manager = std::make_shared<vovuvuzo::AssetManager>(2.0);
-    manager->setVerbose(false);
-    platform::RunLoop loop(nullptr);
-    bool done = false;
-    const Clock::time_point start = Clock::now();
-    const platform::File application = platform::File::applicationDirectory();
-    manager->enqueue(application.resolvePath(LOADED_FOLDERS[0]), application.resolvePath(LOADED_FOLDERS[1]),
-                     application.resolvePath(LOADED_FOLDERS[2]));
-    manager->loadQueue([&done](double ratio) { done = ratio == 1.0; });
-    const Clock::time_point deadline = start + std::chrono::seconds(60);
-    while (!done) {
-        if (Clock::now() > deadline) throw std::runtime_error("the asset manager never reported 1.0");
-        loop.runTurn();
-    }
-    const double elapsed = millisecondsSince(start);
-    if (!manager->getTexture("GameView_Scene0001") || !manager->getXml("layout")) {
-        throw std::runtime_error("the pack did not load");
-    }
-    manager->purge();
-    return elapsed;
 }
 
 double decodeAlone(const std::vector<Bytes>& pictures) {
@@ -100,17 +66,13 @@ void BM_AssetPackLoad(benchmark::State& state) {
     platform::File::setApplicationDirectory(QM_ASSET_PACK_DIR);
     try {
         const std::vector<Bytes> pictures = packPictures(QM_ASSET_PACK_DIR);
-        const auto native = std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named("iphone"),
-                                                                      benchsupport::NullContext3D::provider());
-        const auto engine =
-            std::make_shared<vovuvuzo::Vovuvuzo>([] { return std::make_shared<vovuvuzo::Sprite>(); }, native);
-        benchsupport::makeReadyAndCurrent(*engine);
+        const benchsupport::NullGpuEngine engine;
         decodeAlone(pictures);  // warms the decoder and the file cache
         for (auto _ : state) {
             std::vector<double> loads;
             std::vector<double> decodes;
             for (int round = 0; round < ROUNDS; ++round) {
-                loads.push_back(loadPack());
+                loads.push_back(benchsupport::loadAssetPackMs());
                 decodes.push_back(decodeAlone(pictures));
             }
             state.counters["asset_pack_bytes"] = packBytes(QM_ASSET_PACK_DIR);
@@ -118,7 +80,6 @@ void BM_AssetPackLoad(benchmark::State& state) {
             state.counters["asset_pack_decode_ms"] = benchsupport::median(decodes);
             state.counters["asset_pack_load_vs_decode"] = benchsupport::median(loads) / benchsupport::median(decodes);
         }
-        engine->dispose();
     } catch (const std::exception& failure) {
         state.SkipWithError((std::string("asset pack loading failed: ") + failure.what()).c_str());
     }

@@ -9,10 +9,13 @@
 // play_event_frame_allocs: the same over the frames that do (a spawn with an empty pool builds an
 // obstacle; a pass starts the score's popup and adds probe lines).
 // headless_run_frames_per_s: a 5,000-frame scripted run with presses every 30 frames.
+// run_frame_ms: the median frame of a 600-frame scripted run (arrows pressed and released every 30
+// frames) on headless OpenGL at the iPhone's 750 x 1334, the frame's GPU work finished.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "engine/events/Event.h"
 #include "game/headless/HeadlessRun.h"
@@ -21,6 +24,8 @@
 #include "game/play/GameView.h"
 #include "game/play/PlayVO.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchMeasures.h"
+#include "support/HeadlessGlBench.h"
 
 namespace {
 
@@ -30,12 +35,25 @@ using Kind = game::HeadlessScript::Kind;
 constexpr int RUNNING_OBSTACLES = 6;
 constexpr int MEASURED_FRAMES = 60;
 constexpr int SCRIPTED_FRAMES = 5000;
+constexpr int TIMED_RUN_FRAMES = 600;
+constexpr int PRESS_INTERVAL = 30;
 
-std::unique_ptr<game::HeadlessRun> makeRun() {
+std::unique_ptr<game::HeadlessRun> makeRun(bool headlessGL = false) {
     game::HeadlessRun::Options options;
     options.assetDirectory = QM_ASSET_PACK_DIR;
     options.immuneToScore = 1000000;
+    options.headlessGL = headlessGL;
     return std::make_unique<game::HeadlessRun>(options);
+}
+
+// An arrow pressed on one PRESS_INTERVAL-th frame and released on the next, down then up, until `frames`.
+game::HeadlessScript arrowScript(int frames) {
+    game::HeadlessScript script;
+    for (int frame = 1; frame < frames; frame += PRESS_INTERVAL) {
+        script.add(frame, (frame / PRESS_INTERVAL) % 2 == 0 ? Kind::Press : Kind::Release,
+                   (frame / (2 * PRESS_INTERVAL)) % 2 ? "up" : "down");
+    }
+    return script;
 }
 
 // Holds the up arrow and fills the band with six obstacles.
@@ -93,10 +111,7 @@ void BM_PlayFrame(benchmark::State& state) {
 void BM_HeadlessRun(benchmark::State& state) {
     for (auto _ : state) {
         auto run = makeRun();
-        game::HeadlessScript script;
-        for (int frame = 1; frame < SCRIPTED_FRAMES; frame += 30) {
-            script.add(frame, (frame / 30) % 2 == 0 ? Kind::Press : Kind::Release, (frame / 60) % 2 ? "up" : "down");
-        }
+        game::HeadlessScript script = arrowScript(SCRIPTED_FRAMES);
         script.add(SCRIPTED_FRAMES + 1, Kind::Stop);
         const auto start = Clock::now();
         const auto result = run->run(script);
@@ -105,7 +120,37 @@ void BM_HeadlessRun(benchmark::State& state) {
     }
 }
 
+// Each frame of the script is timed alone: its action is queued first (a run of no frames), and the
+// frame that delivers it is timed with the others.
+void BM_RunFrame(benchmark::State& state) {
+    const benchsupport::HeadlessGlBench gl;
+    if (!gl.device()) {
+        state.SkipWithError(benchsupport::HeadlessGlBench::NO_GL);
+        return;
+    }
+    for (auto _ : state) {
+        auto run = makeRun(true);
+        const game::HeadlessScript script = arrowScript(TIMED_RUN_FRAMES);
+        auto next = script.actions().begin();
+        std::vector<double> frames;
+        for (int frame = 1; frame <= TIMED_RUN_FRAMES; ++frame) {
+            for (; next != script.actions().end() && next->frame == frame; ++next) {
+                run->run(game::HeadlessScript().add(1, next->kind, next->argument).add(1, Kind::Stop));
+            }
+            const auto start = Clock::now();
+            if (!run->advance(1)) {
+                state.SkipWithError(run->failure()->c_str());
+                return;
+            }
+            gl.finish();
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        state.counters["run_frame_ms"] = benchsupport::median(frames);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HeadlessRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
