@@ -6,9 +6,9 @@
 
 namespace testsupport {
 
-// Mesa's software driver leaves a small allocation behind when eglTerminate unloads it, which
-// LeakSanitizer then reports with no way to attribute it. Kept mapped for the whole process, the
-// driver keeps that allocation reachable: no report, and no suppression that could hide ours.
+// Mesa's software driver leaves a small allocation behind when a window's GL teardown unloads it,
+// which LeakSanitizer then reports with no way to attribute it. Kept mapped for the whole process,
+// the driver keeps that allocation reachable: no report, and no suppression that could hide ours.
 void keepMesaDriverMapped() {
     static const bool mapped = [] {
         for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
@@ -21,7 +21,6 @@ void keepMesaDriverMapped() {
 }
 
 std::shared_ptr<platform::GlDevice> sharedGlDevice() {
-    keepMesaDriverMapped();
     static const std::shared_ptr<platform::GlDevice> device = platform::EglHeadlessDevice::create();
     return device;
 }

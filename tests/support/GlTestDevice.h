@@ -10,8 +10,8 @@ namespace testsupport {
 // milliseconds). Fails the calling test's expectations when no device can be made.
 std::shared_ptr<platform::GlDevice> sharedGlDevice();
 
-// Keeps Mesa's software driver loaded until the process ends (sharedGlDevice does it too), so that
-// what the driver keeps is not reported as leaked; for GL through a window (EGL or GLX) alone.
+// Keeps Mesa's software driver loaded until the process ends, so that what the driver keeps is not
+// reported as leaked; for GL through a window (EGL or GLX) alone: headless devices never unload it.
 void keepMesaDriverMapped();
 
 }  // namespace testsupport

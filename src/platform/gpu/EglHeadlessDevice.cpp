@@ -7,9 +7,9 @@ namespace platform {
 
 namespace {
 
-// EGL displays are per process: the display is terminated only when no device uses it.
-int sLiveDevices = 0;
-
+// The display is per process and, once initialised, is never terminated: terminating it unloads
+// the GL driver, whose process-wide data would then be left without any reference (reported as
+// leaked at exit), and the next device would load the driver again.
 EGLDisplay surfacelessDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -32,10 +32,6 @@ EGLContext coreContext(EGLDisplay display) {
     return eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
 }
 
-void releaseDisplay(EGLDisplay display) {
-    if (sLiveDevices == 0) eglTerminate(display);
-}
-
 }  // namespace
 
 std::shared_ptr<EglHeadlessDevice> EglHeadlessDevice::create() {
@@ -44,13 +40,9 @@ std::shared_ptr<EglHeadlessDevice> EglHeadlessDevice::create() {
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return nullptr;
     EGLContext context = coreContext(display);
-    if (context == EGL_NO_CONTEXT) {
-        releaseDisplay(display);
-        return nullptr;
-    }
+    if (context == EGL_NO_CONTEXT) return nullptr;
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         eglDestroyContext(display, context);
-        releaseDisplay(display);
         return nullptr;
     }
     try {
@@ -58,7 +50,6 @@ std::shared_ptr<EglHeadlessDevice> EglHeadlessDevice::create() {
     } catch (...) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, context);
-        releaseDisplay(display);
         return nullptr;
     }
 }
@@ -66,14 +57,11 @@ std::shared_ptr<EglHeadlessDevice> EglHeadlessDevice::create() {
 EglHeadlessDevice::EglHeadlessDevice(ConstructionKey, void* display, void* context)
     : mDisplay(display), mContext(context) {
     loadFunctions([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); });
-    ++sLiveDevices;
 }
 
 EglHeadlessDevice::~EglHeadlessDevice() {
     eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(mDisplay, mContext);
-    --sLiveDevices;
-    releaseDisplay(mDisplay);
 }
 
 void EglHeadlessDevice::makeCurrent() {
