@@ -59,6 +59,11 @@ public:
         return std::exchange(mFinished, {});
     }
 
+    void waitUntilIdle() {
+        std::unique_lock lock(mMutex);
+        mIdle.wait(lock, [this] { return mJobs.empty() && mRunning == 0; });
+    }
+
     unsigned threadCount() const noexcept { return static_cast<unsigned>(mThreads.size()); }
 
 private:
@@ -69,18 +74,23 @@ private:
             if (mStopping) return;
             WorkerThreads::Job job = std::move(mJobs.front());
             mJobs.pop_front();
+            ++mRunning;
             lock.unlock();
             MainLoop::Task handBack = job();
             job = nullptr;
             lock.lock();
             mFinished.push_back(std::move(handBack));
+            --mRunning;
+            mIdle.notify_all();
         }
     }
 
     std::mutex mMutex;
     std::condition_variable mWake;
+    std::condition_variable mIdle;
     std::deque<WorkerThreads::Job> mJobs;
     std::vector<MainLoop::Task> mFinished;
+    unsigned mRunning = 0;
     bool mStopping = false;
     std::vector<std::thread> mThreads;
 };
@@ -118,6 +128,10 @@ void WorkerThreads::submit(Job job) {
     ++outstanding;
     pool().submit(std::move(job));
     postDelivery();
+}
+
+void WorkerThreads::waitForJobs() {
+    if (outstanding > 0) pool().waitUntilIdle();
 }
 
 unsigned WorkerThreads::threadCount() {

@@ -19,6 +19,10 @@ public:
 
     // Main thread only.
     static void submit(Job job);
+    // Blocks until every job submitted so far has run on its thread; their results still come back
+    // on a later turn. Runs on a manual clock use it so that background work finishes on the same
+    // turn every time, however fast the threads are. Main thread only.
+    static void waitForJobs();
     static unsigned threadCount();
 };
 
