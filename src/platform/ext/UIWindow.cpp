@@ -19,9 +19,11 @@ constexpr const char* POINTER_TYPES[] = {NativeTouchEvent::TOUCH_BEGIN, NativeTo
 
 }  // namespace
 
+// Never destroyed: controllers kept in statics that outlive it at the process's exit (the
+// leaderboard's) still take their views off the window.
 const std::shared_ptr<UIWindow>& UIWindow::keyWindow() {
-    static const std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>();
-    return window;
+    static const auto* const window = new std::shared_ptr<UIWindow>(std::make_shared<UIWindow>());
+    return *window;
 }
 
 void UIWindow::install(const std::shared_ptr<Stage>& stage) { keyWindow()->attach(stage); }

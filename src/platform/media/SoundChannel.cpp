@@ -11,10 +11,11 @@ namespace platform {
 
 namespace {
 
-// The channels playing on the shared mixer, by voice; main thread only.
+// The channels playing on the shared mixer, by voice; main thread only. Never destroyed: objects
+// that outlive it at the process's exit (a sound manager kept in a static) still stop channels.
 std::unordered_map<AudioMixer::VoiceId, std::shared_ptr<SoundChannel>>& playing() {
-    static std::unordered_map<AudioMixer::VoiceId, std::shared_ptr<SoundChannel>> channels;
-    return channels;
+    static auto* const channels = new std::unordered_map<AudioMixer::VoiceId, std::shared_ptr<SoundChannel>>();
+    return *channels;
 }
 
 bool endingsWatched = false;
