@@ -39,6 +39,8 @@ QgroupPanel::QgroupPanel() {
     blackQuad = std::make_shared<vovuvuzo::Quad>(stageRect.width, stageRect.height, 0x000000);
     blackQuad->setX(stageRect.x);
     blackQuad->setAlpha(VEIL_ALPHA);
+    // Named after its field, as the board's objects can be found by theirs (scripted runs tap it).
+    blackQuad->setName("blackQuad");
     addChild(blackQuad);
     cookXML("QgroupPanel");
 }

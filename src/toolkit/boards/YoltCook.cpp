@@ -64,6 +64,12 @@ void YoltCook::cookXML(std::string_view boardName) {
     for (const platform::XmlElement& entry : entries) applyEntry(entry, boardName);
 }
 
+std::shared_ptr<vovuvuzo::DisplayObject> YoltCook::boardObject(std::string_view fieldName) {
+    const BoardFieldTable& fields = boardFields();
+    const auto field = fields.find(fieldName);
+    return field == fields.end() ? nullptr : field->second.read(*this);
+}
+
 platform::XmlElement YoltCook::findBoard(const platform::XmlDocument& layout, std::string_view boardName) {
     for (const platform::XmlElement board : layout.root().children("board")) {
         if (board.attribute("name") == boardName) return board;

@@ -36,6 +36,9 @@ public:
     // an unknown alignment name raises the text field's platform::ArgumentError, ending the cooking
     // at that entry; the entries applied before it stay.
     void cookXML(std::string_view boardName);
+    // The object held by the field of that name, which a board entry places: null when the screen
+    // declares no such field or holds nothing in it.
+    std::shared_ptr<vovuvuzo::DisplayObject> boardObject(std::string_view fieldName);
 
     std::string_view className() const noexcept override { return "YoltCook"; }
 

@@ -147,6 +147,19 @@ TEST(YoltCook, ABoardPlacesObjectsCreatesTextFieldsAndSizesCovers) {
     EXPECT_EQ(traces.lines().size(), 2u);
 }
 
+TEST(YoltCook, BoardObjectReadsADeclaredFieldByNameAndNothingElse) {
+    testsupport::TestEngine engine;
+    const Imported imported;
+    FixtureScreen screen;
+    screen.cookXML("Fixture");
+    EXPECT_EQ(screen.boardObject("icon"), screen.icon);
+    EXPECT_EQ(screen.boardObject("label"), screen.label) << "a text field the board created";
+    EXPECT_EQ(screen.boardObject("box"), screen.box) << "a cover, which is not a child";
+    EXPECT_EQ(screen.boardObject("empty"), nullptr) << "a declared field holding nothing";
+    EXPECT_EQ(screen.boardObject("ghost"), nullptr) << "a board entry the screen does not declare";
+    EXPECT_EQ(screen.boardObject("Icon"), nullptr) << "names are case-sensitive";
+}
+
 TEST(YoltCook, BoardsThatCannotBeFoundChangeNothingButTheName) {
     testsupport::TestEngine engine;
     {
