@@ -11,11 +11,8 @@
 
 #include "game/app/GameWindow.h"
 #include "game/app/LaunchOptions.h"
-#include "game/headless/HeadlessRun.h"
+#include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
-#include "platform/fs/File.h"
-#include "platform/media/AudioMixer.h"
-#include "platform/media/ClockedAudioOutput.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
@@ -29,15 +26,16 @@ int runWindow(const platform::DeviceProfile& profile) {
     return 0;
 }
 
-// The script's actions, relative screenshot files placed in `screenshotDir` (when given).
+// The script's actions, relative screenshot files placed in `screenshotDir` (made when missing),
+// or in the current directory without one.
 game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const std::string& screenshotDir) {
+    const std::filesystem::path folder = std::filesystem::absolute(screenshotDir.empty() ? "." : screenshotDir);
     game::HeadlessScript placed;
     for (const auto& action : script.actions()) {
         std::string argument = action.argument;
-        if (action.kind == game::HeadlessScript::Kind::Screenshot && !screenshotDir.empty() &&
-            std::filesystem::path(argument).is_relative()) {
-            std::filesystem::create_directories(screenshotDir);
-            argument = (std::filesystem::path(screenshotDir) / argument).string();
+        if (action.kind == game::HeadlessScript::Kind::Screenshot) {
+            std::filesystem::create_directories(folder);
+            argument = (folder / argument).lexically_normal().string();
         }
         placed.add(action.frame, action.kind, std::move(argument));
     }
@@ -62,8 +60,8 @@ game::HeadlessScript readScript(const game::LaunchOptions& options) {
     return placeScreenshots(game::HeadlessScript::parse(text.str()), options.screenshotDir);
 }
 
-// A scripted run without a window on the manual clock, the sound mixed by that clock. Prints what
-// the run traced; a broken invariant ends it with a non-zero status.
+// The whole game without a window on the manual clock, playing the script. Prints what the run
+// traced; a touch on something not on screen or a broken invariant ends it with a non-zero status.
 int runHeadless(const game::LaunchOptions& options) {
     game::HeadlessScript script;
     try {
@@ -72,13 +70,11 @@ int runHeadless(const game::LaunchOptions& options) {
         std::cerr << "quartzmeadow: " << error.message() << "\n";
         return 2;
     }
-    game::HeadlessRun::Options runOptions;
-    runOptions.assetDirectory = platform::File::applicationDirectory().nativePath();
-    runOptions.seed = options.seed.value_or(runOptions.seed);
-    runOptions.headlessGL = true;
-    game::HeadlessRun run(runOptions);
-    const platform::ClockedAudioOutput audio(platform::AudioMixer::shared(), platform::ClockedAudioOutput::Keep::Nothing);
-    const game::HeadlessRun::Result result = run.run(script);
+    game::HeadlessGame::Options gameOptions;
+    gameOptions.device = options.device;
+    gameOptions.seed = options.seed.value_or(gameOptions.seed);
+    game::HeadlessGame game(gameOptions);
+    const game::HeadlessGame::Result result = game.run(script);
     for (const std::string& line : result.lines) std::cout << line << "\n";
     std::cout << "frames: " << result.frames << "\n";
     if (result.failure) {

@@ -11,7 +11,8 @@ namespace game {
 // The command line of the game:
 //   quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]
 //                [--screenshot-dir DIR] [--help]
-// A window by default; --headless runs a script without a window on the manual clock.
+// A window by default; --headless runs the whole game with a script without a window, on the
+// manual clock.
 class LaunchOptions {
 public:
     std::string device = "iphone";

@@ -8,13 +8,6 @@
 
 #include "game/headless/HeadlessScript.h"
 
-namespace platform {
-class Clock;
-class ManualClock;
-class HeadlessStage;
-class RunLoop;
-}  // namespace platform
-
 namespace vovuvuzo {
 class AssetManager;
 class DisplayObject;
@@ -24,10 +17,11 @@ class Vovuvuzo;
 namespace game {
 
 class GameView;
+class HeadlessDevice;
 class HeadlessProbe;
 class RecordingGameServices;
 
-// The play screen run without a window on a manual clock: the engine on a headless stage in fixed
+// The play screen run without a window on a manual clock: the engine on a headless device in fixed
 // 1/60 s steps (touches, enter-frame, juggler, render), the shipped asset pack loaded through the
 // asset manager, seeded random streams, recording services, and a script of frame-stamped actions
 // injected as native touches at the buttons' centres. A probe traces spawns, passes, group
@@ -88,19 +82,13 @@ private:
     void loadAssets();
     void startGame();
     void listenAsTheGameManager();
-    void act(const HeadlessScript::Action& action);
-    void touch(const std::string& target, bool begin);
-    std::shared_ptr<vovuvuzo::DisplayObject> findNamed(const std::string& name) const;
 
     Options mOptions;
     bool mPreviousMultitouch = false;
     int mPreviousImmuneToScore = 0;
-    std::shared_ptr<platform::ManualClock> mClock;
-    std::shared_ptr<platform::Clock> mPreviousClock;
+    std::unique_ptr<HeadlessDevice> mDevice;
     std::shared_ptr<RecordingGameServices> mServices;
-    std::shared_ptr<platform::HeadlessStage> mNativeStage;
     std::shared_ptr<vovuvuzo::Vovuvuzo> mEngine;
-    std::unique_ptr<platform::RunLoop> mLoop;
     std::shared_ptr<vovuvuzo::AssetManager> mAssets;
     std::shared_ptr<GameView> mView;
     std::shared_ptr<HeadlessProbe> mProbe;

@@ -1,0 +1,146 @@
+#include "game/headless/HeadlessGame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/Stage.h"
+#include "game/app/GameManager.h"
+#include "game/app/OpenGame.h"
+#include "game/app/VovuvuzoWorld.h"
+#include "game/headless/HeadlessDevice.h"
+#include "game/headless/HeadlessProbe.h"
+#include "game/play/GameView.h"
+#include "game/ui/GameEndPanel.h"
+#include "platform/app/NativeApplication.h"
+#include "platform/ext/UIView.h"
+#include "platform/ext/UIWindow.h"
+#include "platform/media/AudioMixer.h"
+#include "platform/media/ClockedAudioOutput.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/util/Error.h"
+#include "platform/util/RandomSource.h"
+#include "toolkit/boards/YoltCook.h"
+#include "toolkit/textures/TextureRouter.h"
+
+namespace game {
+
+namespace {
+
+std::string whole(double value) { return std::to_string(std::lround(value)); }
+
+}  // namespace
+
+HeadlessGame::HeadlessGame(Options options) : mOptions(std::move(options)) {
+    const platform::DeviceProfile profile = platform::DeviceProfile::named(mOptions.device);
+    profile.apply();
+    mDevice = std::make_unique<HeadlessDevice>(profile, true);
+    mAudio = std::make_unique<platform::ClockedAudioOutput>(platform::AudioMixer::shared(),
+                                                            platform::ClockedAudioOutput::Keep::Nothing);
+    platform::RandomSource::shared().reseed(mOptions.seed);
+    mGame = OpenGame::create(mDevice->stage());
+    mDevice->attach(mGame->engine());
+}
+
+HeadlessGame::~HeadlessGame() {
+    mProbe.reset();
+    mGame->engine()->dispose();
+    // The engine keeps the native stage, which holds the main object: break the ring.
+    mDevice->stage()->removeChild(mGame.get());
+    platform::UIWindow::install(nullptr);
+    yolt::TextureRouter::setAssets(nullptr);
+    yolt::YoltCook::importData(nullptr, 0);
+}
+
+HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
+    auto next = script.actions().begin();
+    const auto end = script.actions().end();
+    bool stop = false;
+    while (!stop && !mFailure && mFrame < mOptions.maxFrames) {
+        ++mFrame;
+        std::vector<std::string> screenshots;
+        for (; next != end && next->frame == mFrame; ++next) {
+            if (next->kind == HeadlessScript::Kind::Stop) stop = true;
+            if (next->kind == HeadlessScript::Kind::Screenshot) screenshots.push_back(next->argument);
+            act(*next);
+        }
+        if (mFailure) break;
+        runFrame();
+        for (const std::string& path : screenshots) screenshot(path);
+    }
+    platform::NativeApplication::nativeApplication()->notifyExiting();
+    return Result{mFrame, mLines, mFailure};
+}
+
+void HeadlessGame::act(const HeadlessScript::Action& action) {
+    try {
+        mDevice->touch(action);
+    } catch (const platform::Error& error) {
+        mFailure = "frame " + std::to_string(mFrame) + ": " + error.message();
+    }
+}
+
+void HeadlessGame::screenshot(const std::string& path) {
+    try {
+        mDevice->screenshot(path);
+    } catch (const platform::Error& error) {
+        if (!mFailure) mFailure = "frame " + std::to_string(mFrame) + ": the screenshot " + path + ": " + error.message();
+    }
+}
+
+void HeadlessGame::runFrame() {
+    if (mProbe) mProbe->beginFrame(mFrame);
+    const std::size_t probed = mProbe ? mProbe->lines().size() : 0;
+    mDevice->runFrame();
+    traceNativeViews();
+    if (!mProbe && mGame->gameManager()) watchTheGame();
+    if (!mProbe) return;
+    // The play screen's invariants hold while it shows; between runs it waits off the stage.
+    std::optional<std::string> broken;
+    if (mGame->gameManager()->gameView()->stage()) broken = mProbe->endFrame();
+    const std::vector<std::string>& probeLines = mProbe->lines();
+    mLines.insert(mLines.end(), probeLines.begin() + static_cast<std::ptrdiff_t>(probed), probeLines.end());
+    traceScreens();
+    if (broken) mFailure = *broken;
+}
+
+// Once the game has initialised: the ready line, then the probe on the play screen and the end
+// panel's SHOW_OVER.
+void HeadlessGame::watchTheGame() {
+    const vovuvuzo::Stage& stage = *mGame->engine()->stage();
+    trace("ready stage " + std::to_string(stage.stageWidth()) + " x " + std::to_string(stage.stageHeight()) +
+          " layers x " + whole(mGame->world()->contentLayerSprite()->x()));
+    const GameManager& manager = *mGame->gameManager();
+    mProbe = std::make_shared<HeadlessProbe>(manager.gameView());
+    mProbe->beginFrame(mFrame);
+    manager.gameEndPanel()->addEventListener(GameEndPanel::SHOW_OVER, this, &HeadlessGame::onShowOver);
+}
+
+void HeadlessGame::traceScreens() {
+    const vovuvuzo::Sprite& layer = *mGame->world()->contentLayerSprite();
+    std::string screens;
+    for (int index = 0; index < layer.numChildren(); ++index) {
+        screens += " " + std::string(layer.getChildAt(index)->className());
+    }
+    if (screens == mScreens) return;
+    mScreens = screens;
+    trace("screens" + screens);
+}
+
+void HeadlessGame::traceNativeViews() {
+    const auto subviews = platform::UIWindow::keyWindow()->subviews();
+    const auto views = static_cast<std::size_t>(std::count_if(subviews.begin(), subviews.end(), [](const auto& view) {
+        return !view->hidden() && view->userInteractionEnabled();
+    }));
+    if (views == mNativeViews) return;
+    mNativeViews = views;
+    trace("native views " + std::to_string(views));
+}
+
+void HeadlessGame::onShowOver() { trace("SHOW_OVER"); }
+
+void HeadlessGame::trace(const std::string& what) { mLines.push_back("frame " + std::to_string(mFrame) + " " + what); }
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/headless/HeadlessScript.h"
+#include "platform/util/LifetimeTracked.h"
+
+namespace platform {
+class ClockedAudioOutput;
+}  // namespace platform
+
+namespace game {
+
+class HeadlessDevice;
+class HeadlessProbe;
+class OpenGame;
+
+// The whole game without a window: the main object (OpenGame) on a headless device of the chosen
+// profile with headless OpenGL, on the manual clock in fixed 1/60 s steps with the sound mixed by
+// that clock, with the real services and the record files of the storage directory, from the
+// launch (asset loading, the game's initialisation, the title panel) through runs and panels for
+// as long as a script says.
+//
+// Frames count from the launch: frame 1 is the first turn of the run loop after the main object
+// is made. Background decoding is waited for before every turn, so the game reaches each point
+// (the title panel included) on the same frame every time. A script's touches of frame n reach
+// the game in turn n; its screenshots of frame n show the screen once turn n has drawn; "stop" at
+// n ends the run after frame n, which the application then leaves as on quitting (the records
+// are saved).
+//
+// The run's lines, each starting "frame <n>": "ready stage <w> x <h> layers x <x>" once the game
+// has initialised; "screens <names>" whenever the screens on the world's content layer change
+// (bottom first); "SHOW_OVER" when the end panel raises it; "native views <count>" whenever the
+// number of views the native extensions show over the game, taking touches, changes (the ad
+// banner, an interstitial, the store sheet, the leaderboard); and the play screen's probe lines
+// (spawns, passes, hits, ends; see HeadlessProbe), whose invariants are checked every frame the
+// play screen is on the stage.
+class HeadlessGame : public platform::LifetimeTracked {
+public:
+    struct Options {
+        // "iphone", "ipad" or "desktop".
+        std::string device = "iphone";
+        std::uint64_t seed = 1;
+        // The run ends after this many frames unless a "stop" comes first.
+        int maxFrames = 100000;
+    };
+
+    struct Result {
+        int frames = 0;
+        std::vector<std::string> lines;
+        // What ended the run early, "frame <n>: <what>": a touch on something not on screen, a
+        // screenshot that could not be written, or a broken invariant of the play screen.
+        std::optional<std::string> failure;
+    };
+
+    // Makes the main object on a new device; the application directory holds the asset pack.
+    explicit HeadlessGame(Options options);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Plays the script from frame 1. Runs once per game.
+    Result run(const HeadlessScript& script);
+
+private:
+    void act(const HeadlessScript::Action& action);
+    void screenshot(const std::string& path);
+    void runFrame();
+    void watchTheGame();
+    void traceScreens();
+    void traceNativeViews();
+    void onShowOver();
+    void trace(const std::string& what);
+
+    Options mOptions;
+    std::unique_ptr<HeadlessDevice> mDevice;
+    std::unique_ptr<platform::ClockedAudioOutput> mAudio;
+    std::shared_ptr<OpenGame> mGame;
+    std::shared_ptr<HeadlessProbe> mProbe;
+    int mFrame = 0;
+    std::string mScreens;
+    std::size_t mNativeViews = 0;
+    std::vector<std::string> mLines;
+    std::optional<std::string> mFailure;
+};
+
+}  // namespace game
