@@ -1,0 +1,249 @@
+// End to end: the game's executable run headless as a child process, in a data home of its own,
+// with its analytics and ranking endpoints pointed at a local server.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/BitmapData.h"
+#include "platform/media/ImageDecoder.h"
+#include "platform/util/Value.h"
+#include "services/save/GameRecordVO.h"
+#include "services/save/SaveManager.h"
+#include "support/LocalEndpoints.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string MISSING_TEXTURE = "can`t find texture";
+
+struct Launch {
+    int exitStatus = -1;
+    std::string output;
+    std::vector<std::string> lines;
+
+    // The words after "frame <n> " of the lines whose first word there is `word`.
+    std::vector<std::string> after(const std::string& word) const {
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string frame;
+            std::string number;
+            std::string first;
+            words >> frame >> number >> first;
+            if (frame != "frame" || first != word) continue;
+            std::string rest;
+            std::getline(words, rest);
+            found.push_back(rest.empty() ? rest : rest.substr(1));
+        }
+        return found;
+    }
+};
+
+// Runs quartzmeadow --headless with the script and the extra arguments, its standard output and
+// error captured together; the environment is this process's.
+Launch play(const std::string& script, const std::vector<std::string>& extra, const testsupport::TempFolder& folder) {
+    const std::string scriptFile = folder.native("script.txt");
+    std::ofstream(scriptFile) << script;
+    const std::string outputFile = folder.native("output.txt");
+    std::vector<std::string> arguments{QM_GAME_EXECUTABLE, "--headless", "--script", scriptFile};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    Launch launch;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return launch;
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) launch.exitStatus = WEXITSTATUS(status);
+    std::ifstream output(outputFile);
+    launch.output.assign(std::istreambuf_iterator<char>(output), {});
+    std::istringstream text(launch.output);
+    for (std::string line; std::getline(text, line);) launch.lines.push_back(line);
+    return launch;
+}
+
+std::string sampleScript() {
+    std::ifstream file(QM_SAMPLE_SCRIPT);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+using Requests = std::vector<testsupport::HttpRequestRecord>;
+
+// The requests the server received once `done` holds for them, or after two seconds: the game may
+// have left before the server finished reading what it sent last.
+Requests requestsWhen(const testsupport::LocalHttpServer& server, const std::function<bool(const Requests&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    Requests requests = server.requests();
+    while (!done(requests) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        requests = server.requests();
+    }
+    return requests;
+}
+
+long countOn(const Requests& requests, const std::string& path) {
+    return std::count_if(requests.begin(), requests.end(),
+                         [&path](const testsupport::HttpRequestRecord& request) { return request.path == path; });
+}
+
+// A screenshot of the device's size that shows more than a flat colour.
+testing::AssertionResult aScreenOf(const std::filesystem::path& file, int width, int height) {
+    std::ifstream stream(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), {}};
+    if (bytes.empty()) return testing::AssertionFailure() << file << " was not written";
+    const auto picture = platform::ImageDecoder::decode(bytes);
+    if (picture->width() != width || picture->height() != height) {
+        return testing::AssertionFailure() << file << " is " << picture->width() << " x " << picture->height();
+    }
+    std::set<std::uint32_t> colours;
+    const auto pixels = picture->pixels();
+    for (std::size_t index = 0; index < pixels.size(); index += 97) colours.insert(pixels[index]);
+    if (colours.size() < 16) return testing::AssertionFailure() << file << " is blank: " << colours.size() << " colours";
+    return testing::AssertionSuccess();
+}
+
+// The player record as the record file holds it now.
+std::shared_ptr<services::GameRecordVO> storedPlayer() {
+    services::SaveManager::resetForTesting();
+    const platform::Value data = services::SaveManager::getInstance().getLocalFile(services::GameRecordVO::NAME);
+    services::SaveManager::resetForTesting();
+    if (data.isNullish()) return nullptr;
+    return std::make_shared<services::GameRecordVO>(data);
+}
+
+TEST(HeadlessGame, TheSampleSessionPlaysTwoRunsSendsItsResultsAndTheNextLaunchReadsItsRecords) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    const Launch session = play(sampleScript(), {"--screenshot-dir", folder.native("shots")}, folder);
+    ASSERT_EQ(session.exitStatus, 0) << session.output;
+
+    EXPECT_EQ(session.after("ready"), std::vector<std::string>{"stage 375 x 667 layers x 0"});
+    const std::vector<std::string> screens{"SplashPanel", "GameView", "GameView GameEndPanel",
+                                           "GameView",    "GameView GameEndPanel", "SplashPanel"};
+    EXPECT_EQ(session.after("screens"), screens) << "title, run, end panel, restart, end panel, back to the title";
+    EXPECT_EQ(session.after("SHOW_OVER").size(), 2u);
+    EXPECT_EQ(session.after("hit").size(), 2u) << "the restart plays on the play screen the probe watches";
+    EXPECT_EQ(session.after("pass"), (std::vector<std::string>{"score 1", "score 1"}));
+    EXPECT_EQ(session.after("native"), (std::vector<std::string>{"views 1", "views 0", "views 1"}))
+        << "the ad banner shows with each end panel and hides when the next run starts";
+    EXPECT_EQ(session.output.find(MISSING_TEXTURE), std::string::npos) << session.output;
+    for (const char* shot : {"launch.png", "title.png", "run.png", "end.png", "back-to-title.png"}) {
+        EXPECT_TRUE(aScreenOf(folder.path() / "shots" / shot, 750, 1334));
+    }
+
+    const Requests requests = requestsWhen(endpoints.server, [](const Requests& received) {
+        return countOn(received, "/record/add") >= 2 && countOn(received, "/collect") >= 1;
+    });
+    const auto scores = std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+        return request.method == "POST" && request.path == "/record/add" && request.body.find("record=1") != std::string::npos;
+    });
+    EXPECT_EQ(scores, 2) << "each run's score of 1 is posted to the ranking server";
+    EXPECT_GE(countOn(requests, "/collect"), 1) << "no analytics hit arrived";
+
+    for (const char* record : {"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(endpoints.storage.storageDirectory() / record)) << record;
+    }
+    const auto first = storedPlayer();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->playTime(), 2);
+    EXPECT_EQ(first->bestScore(), 1);
+
+    const Launch next = play("30 stop\n", {}, folder);
+    ASSERT_EQ(next.exitStatus, 0) << next.output;
+    const auto second = storedPlayer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->mGUID(), first->mGUID()) << "the next launch made a new player";
+    EXPECT_EQ(second->playTime(), first->playTime());
+    EXPECT_EQ(second->bestScore(), first->bestScore());
+}
+
+struct DeviceCase {
+    const char* device;
+    const char* language;
+    const char* ready;
+    int width;
+    int height;
+    // Plays a run to the end panel and taps the leaderboard button, which shows the waiting panel
+    // (and, where the leaderboard runs, its page over the game).
+    const char* script;
+    std::vector<std::string> screens;
+    // The ad, store and leaderboard stand-ins put views over the game only on the iOS profiles.
+    bool nativeViews;
+};
+
+class HeadlessGameDevices : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(HeadlessGameDevices, ARunReachesTheEndPanelAndTheWaitingPanelWithEveryTextureOfTheLocale) {
+    const DeviceCase& device = GetParam();
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::ScopedEnvironment language("LANGUAGE", device.language);
+    const testsupport::TempFolder folder;
+    const Launch launch = play(device.script, {"--device", device.device, "--screenshot-dir", folder.native()}, folder);
+    ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+
+    EXPECT_EQ(launch.after("ready"), std::vector<std::string>{device.ready});
+    EXPECT_EQ(launch.after("screens"), device.screens);
+    EXPECT_EQ(launch.after("SHOW_OVER").size(), 1u);
+    EXPECT_EQ(launch.output.find(MISSING_TEXTURE), std::string::npos) << launch.output;
+    for (const char* shot : {"title.png", "end.png", "leaderboard-button.png"}) {
+        EXPECT_TRUE(aScreenOf(folder.path() / shot, device.width, device.height));
+    }
+    EXPECT_EQ(!launch.after("native").empty(), device.nativeViews) << launch.output;
+    const Requests requests = requestsWhen(endpoints.server, [](const Requests& received) {
+        return countOn(received, "/record/add") >= 1 && countOn(received, "/collect") >= 1;
+    });
+    EXPECT_EQ(countOn(requests, "/record/add"), 1);
+    EXPECT_GE(countOn(requests, "/collect"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfilesAndLocales, HeadlessGameDevices,
+    testing::Values(
+        DeviceCase{"ipad", "zh_CN", "stage 501 x 667 layers x 63", 1536, 2048,
+                   "39 screenshot title.png\n40 tap btn_start\n282 press up\n332 release up\n"
+                   "639 screenshot end.png\n640 tap btn_gc\n660 screenshot leaderboard-button.png\n661 stop\n",
+                   {"SplashPanel", "GameView", "GameView GameEndPanel", "GameView GameEndPanel WaitingPanel"},
+                   true},
+        DeviceCase{"desktop", "en_US", "stage 375 x 667 layers x 0", 750, 1334,
+                   "39 screenshot title.png\n40 tap btn_start\n250 press up\n300 release up\n"
+                   "599 screenshot end.png\n600 tap btn_gc\n620 screenshot leaderboard-button.png\n"
+                   "850 tap btn_back\n851 stop\n",
+                   {"SplashPanel", "GameView", "GameView GameEndPanel", "GameView GameEndPanel WaitingPanel",
+                    "GameView GameEndPanel", "SplashPanel"},
+                   false}),
+    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.device); });
+
+TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    const Launch launch = play("30 tap btn_restart\n40 stop\n", {}, folder);
+    EXPECT_NE(launch.exitStatus, 0);
+    EXPECT_NE(launch.output.find("frame 30: nothing named \"btn_restart\" is on screen"), std::string::npos)
+        << launch.output;
+}
+
+}  // namespace
