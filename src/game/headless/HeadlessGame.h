@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/headless/HeadlessResult.h"
 #include "game/headless/HeadlessScript.h"
 #include "platform/util/LifetimeTracked.h"
 
@@ -50,13 +51,7 @@ public:
         int maxFrames = 100000;
     };
 
-    struct Result {
-        int frames = 0;
-        std::vector<std::string> lines;
-        // What ended the run early, "frame <n>: <what>": a touch on something not on screen, a
-        // screenshot that could not be written, or a broken invariant of the play screen.
-        std::optional<std::string> failure;
-    };
+    using Result = HeadlessResult;
 
     // Makes the main object on a new device; the application directory holds the asset pack.
     explicit HeadlessGame(Options options);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/headless/HeadlessResult.h"
 #include "game/headless/HeadlessScript.h"
 
 namespace vovuvuzo {
@@ -46,12 +47,7 @@ public:
         int maxFrames = 100000;
     };
 
-    struct Result {
-        int frames = 0;
-        std::vector<std::string> lines;
-        // The first broken invariant, "frame <n>: <what broke>", with the probe's last line.
-        std::optional<std::string> failure;
-    };
+    using Result = HeadlessResult;
 
     explicit HeadlessRun(Options options);
     ~HeadlessRun();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// What a headless run did: how many frames it ran, the lines it traced and, when it ended early,
+// why ("frame <n>: <what>").
+struct HeadlessResult {
+    int frames = 0;
+    std::vector<std::string> lines;
+    std::optional<std::string> failure;
+};
+
+}  // namespace game
