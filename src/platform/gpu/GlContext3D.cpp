@@ -279,7 +279,7 @@ void GlContext3D::bindTextures(GlStateCache& cache, const AgalProgram& fragmentP
     for (std::size_t unit = 0; unit < samplers.size(); ++unit) {
         if (!samplers[unit]) continue;
         auto& texture = dynamic_cast<GlTextureObject&>(*state().textures[unit]);
-        cache.bindTexture(static_cast<int>(unit), texture.storage().name());
+        cache.bindTexture(static_cast<int>(unit), texture.storage().sampledName());
         cache.bindSampler(static_cast<int>(unit), sampler(*samplers[unit]));
     }
 }

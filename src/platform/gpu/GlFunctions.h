@@ -50,6 +50,7 @@ namespace platform {
     X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                             \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                       \
     X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)         \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                       \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                           \

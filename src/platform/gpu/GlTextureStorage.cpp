@@ -22,10 +22,22 @@ GlTextureStorage::GlTextureStorage(std::shared_ptr<GlContextCore> core, int widt
     cache.bindTextureForUpload(mTexture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (format == TextureFormat::Bgra) {
-        // Level 0 exists from the start, so the texture can be a render target before any upload.
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    }
+}
+
+GLuint GlTextureStorage::sampledName() {
+    allocateBlankLevel0();
+    return mTexture;
+}
+
+// A raw texture's level 0 gets its memory once, when first needed: the first upload brings its
+// pixels along, while rendering into or sampling a texture before any upload finds it transparent
+// black. Allocating it up front would have the driver clear memory that the upload then replaces.
+void GlTextureStorage::allocateBlankLevel0() {
+    if (mFormat != TextureFormat::Bgra || (mAllocated & 1u)) return;
+    mCore->begin().bindTextureForUpload(mTexture);
+    mCore->gl().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                           nullptr);
+    mAllocated |= 1u;
 }
 
 void GlTextureStorage::noteLevel(int level) {
@@ -43,9 +55,17 @@ void GlTextureStorage::writeLevel(int level, int width, int height, std::span<co
     const GlFunctions& gl = mCore->gl();
     cache.bindTextureForUpload(mTexture);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    // ARGB words in native order are exactly GL's BGRA with the reversed 8-8-8-8 packing.
-    gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                  pixels.data());
+    // ARGB words in native order are exactly GL's BGRA with the reversed 8-8-8-8 packing. A level
+    // that has its memory already is written in place.
+    const std::uint32_t bit = 1u << level;
+    if (mAllocated & bit) {
+        gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         pixels.data());
+    } else {
+        gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      pixels.data());
+        mAllocated |= bit;
+    }
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     noteLevel(level);
 }
@@ -63,6 +83,7 @@ void GlTextureStorage::writeCompressedLevel(int level, int width, int height, st
 GLuint GlTextureStorage::renderTarget(bool withDepthAndStencil) {
     GlStateCache& cache = mCore->begin();
     const GlFunctions& gl = mCore->gl();
+    allocateBlankLevel0();
     const bool created = mFramebuffer == 0;
     if (created) mFramebuffer = mCore->createFramebuffer();
     cache.bindFramebuffer(mFramebuffer);

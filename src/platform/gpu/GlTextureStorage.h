@@ -20,6 +20,9 @@ public:
     GlTextureStorage& operator=(const GlTextureStorage&) = delete;
 
     GLuint name() const noexcept { return mTexture; }
+    // The name to bind for sampling; a raw texture never uploaded nor rendered into is
+    // transparent black.
+    GLuint sampledName();
 
     void writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels, int rowLength);
     void writeCompressedLevel(int level, int width, int height, std::span<const std::uint8_t> blocks);
@@ -32,6 +35,7 @@ public:
     void release() noexcept;
 
 private:
+    void allocateBlankLevel0();
     void noteLevel(int level);
     void attachDepthStencil(bool attached);
 
@@ -43,6 +47,8 @@ private:
     GLuint mFramebuffer = 0;
     GLuint mDepthStencil = 0;
     bool mDepthStencilAttached = false;
+    // Levels that have their memory (bit n: level n), and levels that have content.
+    std::uint32_t mAllocated = 0;
     std::uint32_t mLevels = 0;
     int mMaxLevel = 0;
 };

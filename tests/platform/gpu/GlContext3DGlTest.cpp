@@ -194,6 +194,35 @@ TEST_F(GlContext3DGlTest, ATextureRenderedIntoSamplesUpright) {
     }
 }
 
+TEST_F(GlContext3DGlTest, ATextureShowsWhatWasLastUploadedOrRenderedIntoIt) {
+    using Step = std::function<void(const std::shared_ptr<platform::Texture>&)>;
+    const Step upload = [](const auto& target) { target->uploadFromBitmapData(BitmapData(2, 2, true, RED), 0); };
+    const Step reupload = [](const auto& target) { target->uploadFromBitmapData(BitmapData(2, 2, true, GREEN), 0); };
+    const Step render = [this](const auto& target) {
+        context->setRenderToTexture(target);
+        context->clear(0, 0, 1, 1);
+    };
+    struct Case {
+        const char* history;
+        std::vector<Step> steps;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"nothing: transparent black", {}, 0x00000000},
+        {"an upload", {upload}, RED},
+        {"an upload over an upload", {upload, reupload}, GREEN},
+        {"an upload after rendering", {render, upload}, RED},
+        {"rendering after an upload", {upload, render}, BLUE},
+    };
+    configure(2, 2);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.history);
+        auto target = context->createTexture(2, 2, "bgra", true);
+        for (const Step& step : each.steps) step(target);
+        EXPECT_EQ(hex(at(drawnToBackBuffer(target), 1, 1)), hex(each.expected));
+    }
+}
+
 TEST_F(GlContext3DGlTest, TheScissorRectangleIsTopLeftBasedOnEveryTarget) {
     configure(8, 6);
     const platform::Rectangle scissor(2, 1, 3, 2);
