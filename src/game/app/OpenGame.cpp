@@ -33,6 +33,7 @@
 #include "platform/display/TextFormat.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/fs/File.h"
+#include "platform/media/BitmapData.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/util/NumberConversion.h"
@@ -52,6 +53,19 @@ constexpr int LAYOUT_DIVISOR = 2;
 
 // The rule above and below the game's lines in the console's log.
 constexpr const char* LOG_RULE = "***************************";
+
+// The picture whose next instance shows `decoded`, the pixels of an instance made already, and
+// whose later instances decode anew. The launch texture is made this way from the native launch
+// bitmap's pixels, so that start-up decodes the picture once: the bitmap is dropped before the
+// texture is made, and nothing draws into it.
+vovuvuzo::EmbeddedAsset handingOnPixels(const vovuvuzo::EmbeddedAsset& picture,
+                                        std::shared_ptr<platform::BitmapData> decoded) {
+    auto pending = std::make_shared<std::shared_ptr<platform::BitmapData>>(std::move(decoded));
+    return vovuvuzo::EmbeddedAsset(picture.className(), [picture, pending]() -> vovuvuzo::EmbeddedAsset::Instance {
+        if (!*pending) return picture.instantiate();
+        return std::make_shared<platform::Bitmap>(std::exchange(*pending, nullptr));
+    });
+}
 
 }  // namespace
 
@@ -103,9 +117,10 @@ void OpenGame::enqueueAssetFolders() {
 }
 
 void OpenGame::showLaunchBitmap() {
-    mLaunchPicture = std::make_unique<vovuvuzo::EmbeddedAsset>(config::ConstantsGame::isIPAD ? LaunchPictures::ipad()
-                                                                                             : LaunchPictures::iphone());
-    mLaunchBitmap = std::get<std::shared_ptr<platform::Bitmap>>(mLaunchPicture->instantiate());
+    const vovuvuzo::EmbeddedAsset picture =
+        config::ConstantsGame::isIPAD ? LaunchPictures::ipad() : LaunchPictures::iphone();
+    mLaunchBitmap = std::get<std::shared_ptr<platform::Bitmap>>(picture.instantiate());
+    mLaunchPicture = std::make_unique<vovuvuzo::EmbeddedAsset>(handingOnPixels(picture, mLaunchBitmap->bitmapData()));
     const platform::Rectangle& viewPort = *config::ConstantsGame::VIEW_PORT;
     mLaunchBitmap->setX(viewPort.x);
     mLaunchBitmap->setY(viewPort.y);

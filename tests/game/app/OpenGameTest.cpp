@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config/app/Constants.h"
 #include "config/app/ConstantsGame.h"
@@ -20,7 +21,9 @@
 #include "engine/animation/Juggler.h"
 #include "engine/assets/AssetManager.h"
 #include "engine/core/Vovuvuzo.h"
+#include "engine/display/Image.h"
 #include "engine/display/Stage.h"
+#include "engine/textures/Texture.h"
 #include "game/app/GameManager.h"
 #include "game/app/GameVO.h"
 #include "game/app/VovuvuzoWorld.h"
@@ -30,6 +33,7 @@
 #include "platform/ext/UIView.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
+#include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
@@ -83,6 +87,28 @@ TEST_P(OpenGameProfiles, ConstructorSetsTheEngineSwitchesStageAndNativeLaunchPic
     EXPECT_DOUBLE_EQ(bitmap->width(), launch.stage->fullScreenWidth());
     EXPECT_DOUBLE_EQ(bitmap->height(), launch.stage->fullScreenHeight());
     EXPECT_TRUE(bitmap->smoothing());
+}
+
+TEST_P(OpenGameProfiles, TheEngineLaunchImageShowsTheNativeLaunchPicturesPixels) {
+    apptest::GameLaunch launch(GetParam().device);
+    const platform::BitmapData& shown = *launch.game->launchBitmap()->bitmapData();
+    const int width = shown.width();
+    const int height = shown.height();
+    const std::vector<std::uint32_t> expected(shown.pixels().begin(), shown.pixels().end());
+    launch.loop.runFrames(1);
+
+    ASSERT_NE(launch.game->world(), nullptr) << "the engine's root was not created on the first frame";
+    const auto& image = launch.game->world()->launchImage();
+    ASSERT_NE(image, nullptr);
+    const platform::RecordedImage* uploaded = platform::RecordingContext3D::textureLevel(*image->texture()->base(), 0);
+    ASSERT_NE(uploaded, nullptr);
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            differing += uploaded->pixel(x, y) != expected[static_cast<std::size_t>(y * width + x)];
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the launch texture that differ from the launch picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OpenGameProfiles,
