@@ -1,4 +1,4 @@
-"""Turns Google Benchmark's JSON report into one "name: value" line per figure."""
+"""Turns Google Benchmark's JSON reports into one "name: value" line per figure, report after report."""
 import json
 import re
 import sys
@@ -21,9 +21,11 @@ def format_value(value):
     return str(int(value))
 
 
-def main(path):
-    with open(path, encoding="utf-8") as report:
-        benchmarks = json.load(report)["benchmarks"]
+def main(paths):
+    benchmarks = []
+    for path in paths:
+        with open(path, encoding="utf-8") as report:
+            benchmarks += json.load(report)["benchmarks"]
     for bench in benchmarks:
         if bench.get("error_occurred"):
             print(f"{figure_name(bench['name'])}_error: {bench.get('error_message', '')}")
@@ -36,4 +38,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])
