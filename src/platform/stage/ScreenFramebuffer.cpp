@@ -30,18 +30,28 @@ void ScreenFramebuffer::ensureSize(int width, int height, std::uint32_t color) {
 }
 
 void ScreenFramebuffer::receive(unsigned framebuffer, int width, int height, int x, int y, std::uint32_t color) {
-    clear(color);
+    // The stage colour shows only where the frame leaves the screen uncovered: clearing what the
+    // frame then covers is wasted work, which a software renderer pays in full every frame.
+    const bool covered = x <= 0 && y <= 0 && x + width >= mWidth && y + height >= mHeight;
+    if (covered) {
+        bindForDrawing();
+    } else {
+        clear(color);
+    }
     mGl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    mGl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
     // GL rows run bottom-up: the picture's top row goes to screen row y from the top.
     const int bottom = mHeight - y - height;
     mGl.BlitFramebuffer(0, 0, width, height, x, bottom, x + width, bottom + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void ScreenFramebuffer::clear(std::uint32_t color) const {
+void ScreenFramebuffer::bindForDrawing() const {
     mGl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
     mGl.Disable(GL_SCISSOR_TEST);
     mGl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void ScreenFramebuffer::clear(std::uint32_t color) const {
+    bindForDrawing();
     mGl.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
     mGl.Clear(GL_COLOR_BUFFER_BIT);
 }

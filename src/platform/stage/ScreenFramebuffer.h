@@ -35,6 +35,8 @@ public:
     int height() const noexcept { return mHeight; }
 
 private:
+    // Binds the screen as the draw framebuffer, with no scissor and every colour channel written.
+    void bindForDrawing() const;
     void clear(std::uint32_t color) const;
 
     const GlFunctions& mGl;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/app/MainLoop.h"
 #include "platform/display/Shape.h"
@@ -66,6 +68,43 @@ TEST(HeadlessStageGlTest, ACapturedFrameIsThePresentedBackBufferAtItsPositionUnd
     EXPECT_PRED2(near, frame->getPixel32(150, 300), 0xFF330000u) << "red frame under the 0.8 black veil";
     EXPECT_PRED2(near, frame->getPixel32(20, 20), 0xFF0A141Fu) << "stage colour under the veil outside the frame";
     EXPECT_PRED2(near, frame->getPixel32(450, 620), 0xFF550000u) << "the opaque panel on top";
+    context->dispose(false);
+}
+
+TEST(HeadlessStageGlTest, TheStageColourShowsWhereverTheLastFrameLeavesTheScreenUncovered) {
+    testsupport::sharedGlDevice();
+    HeadlessStage stage;
+    stage.setColor(0x336699);
+    const auto context = requestContext(stage);
+    ASSERT_NE(context, nullptr);
+    auto& stage3D = *stage.stage3Ds().front();
+    struct Frame {
+        const char* placement;
+        double x, y;
+        int width, height;
+        std::uint32_t colour;
+    };
+    const Frame frames[] = {
+        {"the whole screen", 0, 0, 750, 1334, 0xFFFF0000},
+        {"a part of it", 50, 100, 200, 400, 0xFF00FF00},
+        {"the whole screen again", 0, 0, 750, 1334, 0xFF0000FF},
+        {"the screen's size, moved right", 50, 0, 750, 1334, 0xFFFF0000},
+        {"more than the screen, moved up and left", -10, -10, 760, 1344, 0xFF00FF00},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.placement);
+        stage3D.setX(frame.x);
+        stage3D.setY(frame.y);
+        context->configureBackBuffer(frame.width, frame.height, 0, false);
+        context->clear(((frame.colour >> 16) & 0xFF) / 255.0, ((frame.colour >> 8) & 0xFF) / 255.0,
+                       (frame.colour & 0xFF) / 255.0, 1.0);
+        context->present();
+        const auto screen = stage.captureFrame();
+        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{150, 300}, std::pair{740, 1330}}) {
+            const bool inside = x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height;
+            EXPECT_EQ(screen->getPixel32(x, y), inside ? frame.colour : 0xFF336699u) << "at " << x << ", " << y;
+        }
+    }
     context->dispose(false);
 }
 
