@@ -37,7 +37,8 @@
 namespace {
 
 // The asset pack loaded and the records made, as start-up leaves them, with one end panel on the
-// stage, for the whole process.
+// stage, for one benchmark: the panel listens to the run state, which the later benchmarks of the
+// process use too, and the engine must not stay current for them.
 struct EndPanelRig {
     platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
     std::shared_ptr<platform::HeadlessStage> native = std::make_shared<platform::HeadlessStage>(
@@ -60,6 +61,18 @@ struct EndPanelRig {
         panel = std::make_shared<game::GameEndPanel>();
         engine->stage()->addChild(panel);
     }
+
+    ~EndPanelRig() {
+        panel->removeFromParent(true);
+        panel.reset();
+        engine->dispose();
+        yolt::TextureRouter::setAssets(nullptr);
+        yolt::YoltCook::importData(nullptr, 0);
+        game::GameServices::install(nullptr);
+        platform::Trace::setSink(previousSink);
+    }
+    EndPanelRig(const EndPanelRig&) = delete;
+    EndPanelRig& operator=(const EndPanelRig&) = delete;
 
     void loadPack() {
         assets->setVerbose(false);
@@ -85,13 +98,8 @@ struct EndPanelRig {
     }
 };
 
-EndPanelRig& rig() {
-    static EndPanelRig instance;
-    return instance;
-}
-
 void BM_EndPanelShow(benchmark::State& state) {
-    rig();
+    const EndPanelRig panelRig;
     double microseconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -103,7 +111,7 @@ void BM_EndPanelShow(benchmark::State& state) {
 BENCHMARK(BM_EndPanelShow);
 
 void BM_EndPanelCount(benchmark::State& state) {
-    EndPanelRig& panelRig = rig();
+    EndPanelRig panelRig;
     // Far enough that the count never arrives: at most 4 points per frame.
     EndPanelRig::endRun(99999);
     for (int frame = 0; frame < 60; ++frame) panelRig.engine->advanceTime(1.0 / 60);
@@ -115,7 +123,6 @@ void BM_EndPanelCount(benchmark::State& state) {
     }
     state.counters["end_panel_count_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames));
-    panelRig.engine->juggler()->purge();
 }
 BENCHMARK(BM_EndPanelCount)->Iterations(20000);
 

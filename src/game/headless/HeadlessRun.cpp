@@ -16,6 +16,7 @@
 #include "game/level/LevelVO.h"
 #include "game/play/GameView.h"
 #include "game/play/PEManager.h"
+#include "game/play/PlayVO.h"
 #include "platform/fs/File.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
@@ -109,6 +110,9 @@ void HeadlessRun::startGame() {
     GrownManagerVO::init(platform::Value::null());
     services::GameRecordVO::init(platform::Value::null());
     services::GameServerVO::init(platform::Value::object({{"game_global_factor", mOptions.gameFactor}}));
+    // The run state keeps the tier record it made from the last run's score: remade from the fresh
+    // records, every run starts in the same tier whatever ran before in the process.
+    PlayVO::getInstance()->grownVO.reset();
     platform::RandomSource::shared().reseed(mOptions.seed);
     LevelVO::resetForTesting();
     PEManager::resetInstance();

@@ -240,6 +240,8 @@ TEST(HeadlessRunTimers, SecondTimedStepsLandWithinAFrameOfTheirTime) {
 TEST(HeadlessRunDeterminism, TwoRunsWithTheSameSeedTraceTheSameLines) {
     std::vector<std::string> lines[2];
     for (auto& each : lines) {
+        // The second run follows a run that ended in a high tier, which the run state keeps.
+        if (&each == &lines[1]) game::PlayVO::getInstance()->grownVO.emplace(345, 300);
         HeadlessRun::Options options;
         options.seed = 77;
         auto run = playtest::makeRun(options);
