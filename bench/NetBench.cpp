@@ -2,11 +2,6 @@
 // the main thread's time to start the reports of a finished run.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -19,21 +14,9 @@
 #include "platform/system/Settings.h"
 #include "services/analytics/GAManager.h"
 #include "services/ranking/YxHome.h"
+#include "support/ClosedPort.h"
 
 namespace {
-
-// A port on 127.0.0.1 where nothing listens: the reports are refused at once and go nowhere else.
-int closedLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 void runUntilNetworkIdle() {
     platform::RunLoop loop(nullptr);
@@ -76,7 +59,7 @@ BENCHMARK(BM_FormEncodeHit);
 // The end of a first run: three analytics hits and the score POST are started (timed), then left
 // to fail against the closed port before the next run (not timed).
 void BM_RunEndRequests(benchmark::State& state) {
-    const std::string base = "http://127.0.0.1:" + std::to_string(closedLoopbackPort());
+    const std::string base = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
     setenv(platform::Settings::environmentName("ga_url").c_str(), (base + "/collect").c_str(), 1);
     setenv(platform::Settings::environmentName("ranking_url").c_str(), "http://127.0.0.1", 1);
     setenv(platform::Settings::environmentName("ranking_port").c_str(), base.substr(base.rfind(':') + 1).c_str(), 1);

@@ -15,17 +15,14 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
+#include "support/FolderContents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::contentOf;
 using platform::FileReference;
 using Listener = platform::NativeEventDispatcher::NativeListener;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // A home folder of its own for each test, with the stage the panel shows on.
 struct FileReferenceTest : ::testing::Test {

@@ -14,25 +14,16 @@
 #include "platform/util/Error.h"
 #include "support/FileSizeLimit.h"
 #include "support/TemporaryStorage.h"
+#include "support/FolderContents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::contentOf;
+using testsupport::namesIn;
 using platform::File;
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct FileWriteTest : ::testing::Test {
     testsupport::TemporaryStorage storage;

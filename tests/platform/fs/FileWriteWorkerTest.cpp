@@ -11,17 +11,14 @@
 #include "platform/app/MainLoop.h"
 #include "support/MainLoopWaits.h"
 #include "support/TemporaryStorage.h"
+#include "support/FolderContents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::contentOf;
 using platform::File;
 using platform::FileWriteWorker;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 platform::Bytes bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 

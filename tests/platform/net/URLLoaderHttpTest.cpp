@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,6 +12,7 @@
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
 #include "support/LocalHttpServer.h"
+#include "support/ClosedPort.h"
 
 namespace {
 
@@ -26,19 +23,6 @@ using platform::URLRequest;
 using testsupport::HttpReply;
 
 constexpr int LONG_STALL_MS = 20000;
-
-// A port on 127.0.0.1 where nothing listens.
-int closedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 class URLLoaderHttpTest : public ::testing::Test {
 protected:
@@ -91,7 +75,7 @@ TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndUnsafeRedirec
         int status;
     } cases[] = {
         {server.url("/missing.png"), {"httpResponseStatus", "progress", "ioError"}, 404},
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x", {"ioError"}, 0},
+        {"http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/x", {"ioError"}, 0},
         {server.url("/to-file"), {"ioError"}, 0},
     };
     for (const auto& [url, events, status] : cases) {

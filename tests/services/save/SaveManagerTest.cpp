@@ -23,6 +23,7 @@
 #include "support/ManualTime.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
+#include "support/FolderContents.h"
 
 namespace savetest {
 
@@ -42,24 +43,14 @@ protected:
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::contentOf;
+using testsupport::namesIn;
 using platform::NativeApplication;
 using platform::Value;
 using savetest::PlainVO;
 using services::SaveManager;
 
 const std::vector<std::string> RECORDS{"GameRecordVO", "GameServerVO", "GrownManagerVO", "GameVO"};
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A fresh save manager on the manual clock, over a storage directory of its own and an
 // application object of its own (for deactivate and exit).
