@@ -44,7 +44,21 @@ Table& table() {
     return instance;
 }
 
+InternedNames& names() {
+    static InternedNames instance{BlendMode::AUTO,     BlendMode::NONE,   BlendMode::NORMAL, BlendMode::ADD,
+                                  BlendMode::MULTIPLY, BlendMode::SCREEN, BlendMode::ERASE,  BlendMode::BELOW};
+    return instance;
+}
+
 }  // namespace
+
+BlendMode::Id BlendMode::idOf(std::string_view mode) {
+    return names().idOf(mode);
+}
+
+const std::string& BlendMode::nameOf(Id id) {
+    return names().nameOf(id);
+}
 
 const BlendMode::Factors& BlendMode::getBlendFactors(std::string_view mode, bool premultipliedAlpha) {
     const Half& half = table().half(premultipliedAlpha);

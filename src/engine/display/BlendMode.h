@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/utils/InternedNames.h"
+
 namespace vovuvuzo {
 
 // The ways a drawn pixel combines with the target, and the table that turns a mode name into the
@@ -23,7 +25,16 @@ public:
     static constexpr std::string_view ERASE = "erase";
     static constexpr std::string_view BELOW = "below";
 
+    // Every mode name, registered or not, carries a number for quick comparison.
+    using Id = InternedNames::Id;
+    static constexpr Id AUTO_ID = 0;
+    static constexpr Id NORMAL_ID = 2;
+
     BlendMode() = delete;
+
+    static Id idOf(std::string_view mode);
+    // The name of a number idOf gave.
+    static const std::string& nameOf(Id id);
 
     // The stored [source, destination] pair of the mode in the chosen half. Throws
     // platform::ArgumentError "Invalid blend mode" for a name that is not registered (and "auto").

@@ -140,8 +140,9 @@ public:
     // touch interacts with it, to "auto" otherwise.
     bool useHandCursor() const noexcept { return mUseHandCursor; }
     void setUseHandCursor(bool value);
-    const std::string& blendMode() const noexcept { return mBlendMode; }
-    void setBlendMode(std::string_view value) { mBlendMode = value; }
+    const std::string& blendMode() const { return BlendMode::nameOf(mBlendMode); }
+    void setBlendMode(std::string_view value) { mBlendMode = BlendMode::idOf(value); }
+    BlendMode::Id blendModeId() const noexcept { return mBlendMode; }
     // Absent (not merely empty) unless set.
     const std::optional<std::string>& name() const noexcept { return mName; }
     void setName(std::optional<std::string> value) { mName = std::move(value); }
@@ -171,6 +172,8 @@ public:
 
 protected:
     DisplayObject() = default;
+
+    void setBlendModeId(BlendMode::Id value) noexcept { mBlendMode = value; }
 
     EventDispatcher* bubbleParent() const noexcept override;
 
@@ -214,7 +217,7 @@ private:
     bool mUseHandCursor = false;
     std::shared_ptr<FragmentFilter> mFilter;
     std::shared_ptr<DisplayObject> mMask;
-    std::string mBlendMode{BlendMode::AUTO};
+    BlendMode::Id mBlendMode = BlendMode::AUTO_ID;
     std::optional<std::string> mName;
     DisplayObjectContainer* mParent = nullptr;
     mutable std::unique_ptr<platform::Matrix3D> mTransformationMatrix3D;

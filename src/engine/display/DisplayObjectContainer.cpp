@@ -304,14 +304,14 @@ void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha) 
 // common child that has none of them.
 void DisplayObjectContainer::renderChildren(RenderSupport& support, double parentAlpha) {
     const double renderAlpha = parentAlpha * alpha();
-    const std::string previousBlendMode = support.blendMode();
+    const BlendMode::Id previousBlendMode = support.blendModeId();
     const std::size_t count = mChildren.size();
     for (std::size_t i = 0; i < count && i < mChildren.size(); ++i) {
         DisplayObject& child = *mChildren[i];
         if (!child.hasVisibleArea()) continue;
         support.pushMatrix();
         support.transformMatrix(child);
-        const bool ownBlendMode = child.blendMode() != BlendMode::AUTO;
+        const bool ownBlendMode = child.blendModeId() != BlendMode::AUTO_ID;
         if (ownBlendMode) support.setBlendMode(child.blendMode());
         const bool masked = child.mask() != nullptr;
         if (masked) support.pushMask(child.mask());
@@ -324,7 +324,7 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, double paren
             child.render(support, renderAlpha);
         }
         if (masked) support.popMask();
-        if (ownBlendMode || masked || filtered) support.setBlendMode(previousBlendMode);
+        if (ownBlendMode || masked || filtered) support.setBlendMode(BlendMode::nameOf(previousBlendMode));
         support.popMatrix();
     }
 }

@@ -34,7 +34,7 @@ Image::Image(std::shared_ptr<Texture> texture)
 Image::Image(std::shared_ptr<Texture> texture, double width, double height)
     : Quad(width, height, 0xFFFFFF, texture->premultipliedAlpha()),
       mTexture(std::move(texture)),
-      mSmoothing(TextureSmoothing::BILINEAR),
+      mSmoothing(&TextureSmoothing::intern(TextureSmoothing::BILINEAR)),
       mVertexDataCache(4, mVertexData.premultipliedAlpha()) {
     mVertexData.setTexCoords(0, 0.0, 0.0);
     mVertexData.setTexCoords(1, 1.0, 0.0);
@@ -88,24 +88,20 @@ void Image::setSmoothing(std::string_view value) {
     if (!TextureSmoothing::isValid(value)) {
         throw platform::ArgumentError("Invalid smoothing mode: " + std::string(value));
     }
-    mSmoothing = value;
+    mSmoothing = &TextureSmoothing::intern(value);
 }
 
-void Image::copyVertexDataTo(VertexData& targetData, int vertexID) const {
-    copyVertexDataTransformedTo(targetData, vertexID, nullptr);
-}
-
-void Image::copyVertexDataTransformedTo(VertexData& targetData, int vertexID, const platform::Matrix* matrix) const {
+const VertexData& Image::drawnVertexData() const {
     if (mVertexDataCacheInvalid) {
         mVertexData.copyTo(mVertexDataCache);
         mTexture->adjustVertexData(mVertexDataCache, 0, 4);
         mVertexDataCacheInvalid = false;
     }
-    copyQuadTransformed(mVertexDataCache, targetData, vertexID, matrix);
+    return mVertexDataCache;
 }
 
 void Image::render(RenderSupport& support, double parentAlpha) {
-    support.batchQuad(*this, parentAlpha, mTexture, mSmoothing);
+    support.batchQuad(*this, parentAlpha, mTexture, *mSmoothing);
 }
 
 void Image::onVertexDataChanged() {

@@ -38,13 +38,12 @@ public:
     // Takes over the texture's alpha mode; the size stays (see readjustSize). Raises
     // platform::ArgumentError "Texture cannot be null".
     void setTexture(std::shared_ptr<Texture> value);
-    const std::string& smoothing() const noexcept { return mSmoothing; }
+    const std::string& smoothing() const noexcept { return *mSmoothing; }
     // Raises platform::ArgumentError "Invalid smoothing mode: <value>" for an unknown name.
     void setSmoothing(std::string_view value);
 
-    void copyVertexDataTo(VertexData& targetData, int vertexID = 0) const override;
-    void copyVertexDataTransformedTo(VertexData& targetData, int vertexID = 0,
-                                     const platform::Matrix* matrix = nullptr) const override;
+    // The texture-adjusted copy of the vertices, rebuilt first when the vertices changed.
+    const VertexData& drawnVertexData() const override;
     void render(RenderSupport& support, double parentAlpha) override;
 
     std::string_view className() const noexcept override { return "Image"; }
@@ -56,7 +55,7 @@ private:
     Image(std::shared_ptr<Texture> texture, double width, double height);
 
     std::shared_ptr<Texture> mTexture;
-    std::string mSmoothing;
+    const std::string* mSmoothing;
     mutable VertexData mVertexDataCache;
     mutable bool mVertexDataCacheInvalid = true;
 };

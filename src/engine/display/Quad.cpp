@@ -58,11 +58,11 @@ void Quad::setAlpha(double value) noexcept {
 }
 
 void Quad::copyVertexDataTo(VertexData& targetData, int vertexID) const {
-    copyQuadTransformed(mVertexData, targetData, vertexID, nullptr);
+    copyQuadTransformed(drawnVertexData(), targetData, vertexID, nullptr);
 }
 
 void Quad::copyVertexDataTransformedTo(VertexData& targetData, int vertexID, const platform::Matrix* matrix) const {
-    copyQuadTransformed(mVertexData, targetData, vertexID, matrix);
+    copyQuadTransformed(drawnVertexData(), targetData, vertexID, matrix);
 }
 
 // The per-quad copy of every frame, written out for four vertices; a target too short for them

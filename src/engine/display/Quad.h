@@ -31,6 +31,8 @@ public:
     virtual void copyVertexDataTo(VertexData& targetData, int vertexID = 0) const;
     virtual void copyVertexDataTransformedTo(VertexData& targetData, int vertexID = 0,
                                              const platform::Matrix* matrix = nullptr) const;
+    // The four vertices as they are drawn: an image's after its texture has adjusted them.
+    virtual const VertexData& drawnVertexData() const { return mVertexData; }
     bool tinted() const noexcept { return mTinted; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
 

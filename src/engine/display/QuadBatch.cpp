@@ -1,5 +1,6 @@
 #include "engine/display/QuadBatch.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <typeinfo>
@@ -57,6 +58,39 @@ platform::Context3D* currentContext() noexcept {
 
 [[noreturn]] void throwFull() {
     throw platform::Error("Exceeded maximum number of quads!");
+}
+
+constexpr std::size_t STRIDE = VertexData::ELEMENTS_PER_VERTEX;
+
+std::size_t elementOf(int vertexID) noexcept { return static_cast<std::size_t>(vertexID) * STRIDE; }
+
+// Writes count vertices with their positions mapped through the matrix (as VertexData maps them)
+// as 32-bit floats into gpu, and as they are into numbers unless that is null.
+void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
+                      double* numbers) noexcept {
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+        const double x = (m.a * source[0] + m.c * source[1]) + m.tx;
+        const double y = (m.d * source[1] + m.b * source[0]) + m.ty;
+        gpu[0] = static_cast<float>(x);
+        gpu[1] = static_cast<float>(y);
+        for (std::size_t k = 2; k < STRIDE; ++k) gpu[k] = static_cast<float>(source[k]);
+        if (numbers) {
+            numbers[0] = x;
+            numbers[1] = y;
+            std::copy(source + 2, source + STRIDE, numbers + 2);
+            numbers += STRIDE;
+        }
+    }
+}
+
+// Stored names (an image's smoothing, a batch's) match by address; other texts by their characters.
+bool sameName(const std::string& stored, std::string_view name) noexcept {
+    return (name.data() == stored.data() && name.size() == stored.size()) || name == stored;
+}
+
+const std::string& noSmoothing() {
+    static const std::string& none = TextureSmoothing::intern({});
+    return none;
 }
 
 void writeIndices(std::vector<std::uint32_t>& indices, int firstQuad, int endQuad) {
@@ -122,7 +156,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<
                                                                     &transformationMatrix, blendMode);
     } else if (const auto* const batch = dynamic_cast<const QuadBatch*>(&object)) {
         quadBatchID = batchFor(quadBatches, quadBatchID, batch->mTinted, alpha * objectAlpha, batch->mTexture,
-                               batch->mSmoothing, blendMode, batch->mNumQuads);
+                               *batch->mSmoothing, blendMode, batch->mNumQuads);
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuadBatch(*batch, alpha, &transformationMatrix,
                                                                          blendMode);
     } else {
@@ -230,7 +264,7 @@ const std::string& QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool
     return found->second;
 }
 
-QuadBatch::QuadBatch() : mVertexData(0, true) {
+QuadBatch::QuadBatch() : mVertexData(0, true), mSmoothing(&noSmoothing()) {
     const Vovuvuzo* const engine = Vovuvuzo::current();
     platform::Stage3D* const stage3D = engine ? engine->stage3D() : nullptr;
     if (!stage3D) return;
@@ -247,6 +281,8 @@ QuadBatch::~QuadBatch() {
 std::shared_ptr<QuadBatch> QuadBatch::clone() const {
     auto copy = std::make_shared<QuadBatch>();
     copy->mVertexData = mVertexData.clone(0, mNumQuads * 4);
+    copy->mGpuVertexData.assign(mGpuVertexData.begin(),
+                                mGpuVertexData.begin() + static_cast<std::ptrdiff_t>(elementOf(mNumQuads * 4)));
     copy->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + static_cast<std::ptrdiff_t>(mNumQuads) * 6);
     copy->mNumQuads = mNumQuads;
     copy->mTinted = mTinted;
@@ -269,6 +305,8 @@ void QuadBatch::setCapacity(int value) {
     if (value > MAX_NUM_QUADS) value = MAX_NUM_QUADS;
     if (mNumQuads > value) mNumQuads = value;
     mVertexData.setNumVertices(value * 4);
+    mGpuVertexData.resize(elementOf(value * 4));
+    if (value > oldCapacity) writeGpuVertices(oldCapacity * 4, (value - oldCapacity) * 4);
     mIndexData.resize(static_cast<std::size_t>(value) * 6);
     writeIndices(mIndexData, oldCapacity, value);
     destroyBuffers();
@@ -289,7 +327,7 @@ void QuadBatch::createBuffers() {
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
     mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
-    mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, numVertices);
+    mVertexBuffer->uploadFromVector(std::span<const float>(mGpuVertexData), 0, numVertices);
     mIndexBuffer = context->createIndexBuffer(numIndices, "staticDraw");
     mIndexBuffer->uploadFromVector(mIndexData, 0, numIndices);
     mSyncRequired = false;
@@ -310,7 +348,7 @@ void QuadBatch::syncBuffers() {
         createBuffers();
         return;
     }
-    mVertexBuffer->uploadFromVector(mVertexData.rawData(), 0, mNumQuads * 4);
+    mVertexBuffer->uploadFromVector(std::span<const float>(mGpuVertexData), 0, mNumQuads * 4);
     mSyncRequired = false;
 }
 
@@ -319,7 +357,7 @@ std::shared_ptr<platform::Program3D> QuadBatch::getProgram(bool tinted) const {
     if (!engine) throw MissingContextError();
     static const std::string quadProgramName(QUAD_PROGRAM_NAME);
     const std::string& name = mTexture ? getImageProgramName(tinted, mTexture->mipMapping(), mTexture->repeat(),
-                                                            mTexture->format(), mSmoothing)
+                                                            mTexture->format(), *mSmoothing)
                                        : quadProgramName;
     if (std::shared_ptr<platform::Program3D> program = engine->getProgram(name)) return program;
     std::string vertexShader = QUAD_VERTEX_SHADER;
@@ -329,7 +367,7 @@ std::shared_ptr<platform::Program3D> QuadBatch::getProgram(bool tinted) const {
         fragmentShader = tinted ? TINTED_IMAGE_FRAGMENT_SHADER : IMAGE_FRAGMENT_SHADER;
         fragmentShader.replace(fragmentShader.find(SAMPLER_PLACEHOLDER), SAMPLER_PLACEHOLDER.size(),
                                RenderSupport::getTextureLookupFlags(mTexture->format(), mTexture->mipMapping(),
-                                                                    mTexture->repeat(), mSmoothing));
+                                                                    mTexture->repeat(), *mSmoothing));
     }
     engine->registerProgramFromSource(name, vertexShader, fragmentShader);
     return engine->getProgram(name);
@@ -369,7 +407,7 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
 void QuadBatch::reset() {
     mNumQuads = 0;
     mTexture.reset();
-    mSmoothing.clear();
+    mSmoothing = &noSmoothing();
     mSyncRequired = true;
 }
 
@@ -381,61 +419,94 @@ void QuadBatch::addImage(const Image& image, double parentAlpha, const platform:
 void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                         std::string_view smoothing, const platform::Matrix* modelViewMatrix,
                         std::string_view blendMode) {
-    if (!modelViewMatrix) modelViewMatrix = &quad.transformationMatrix();
-    const double alpha = parentAlpha * quad.alpha();
+    appendQuad(quad, parentAlpha, texture, smoothing, modelViewMatrix ? *modelViewMatrix : quad.transformationMatrix(),
+               blendMode.empty() ? quad.blendModeId() : BlendMode::idOf(blendMode));
+}
+
+void QuadBatch::appendQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                           std::string_view smoothing, const platform::Matrix& modelViewMatrix,
+                           BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
     if (mNumQuads == 0) {
-        setBlendMode(blendMode.empty() ? std::string_view(quad.blendMode()) : blendMode);
+        setBlendModeId(blendMode);
         mTexture = texture;
         mTinted = mForceTinted || quad.tinted() || parentAlpha != 1.0;
-        mSmoothing = smoothing;
+        mSmoothing = &TextureSmoothing::intern(smoothing);
         mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha(), true);
     }
-    quad.copyVertexDataTransformedTo(mVertexData, vertexID, modelViewMatrix);
-    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, 4);
-    mSyncRequired = true;
+    writeVertices(quad.drawnVertexData(), vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
     ++mNumQuads;
 }
 
 void QuadBatch::addQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
                              std::string_view blendMode) {
-    if (!modelViewMatrix) modelViewMatrix = &quadBatch.transformationMatrix();
-    const double alpha = parentAlpha * quadBatch.alpha();
+    appendQuadBatch(quadBatch, parentAlpha, modelViewMatrix ? *modelViewMatrix : quadBatch.transformationMatrix(),
+                    blendMode.empty() ? quadBatch.blendModeId() : BlendMode::idOf(blendMode));
+}
+
+void QuadBatch::appendQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix& modelViewMatrix,
+                                BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     const int numQuads = quadBatch.numQuads();
     if (mNumQuads + numQuads > MAX_NUM_QUADS) throwFull();
     if (mNumQuads + numQuads > capacity()) setCapacity(mNumQuads + numQuads);
     if (mNumQuads == 0) {
-        setBlendMode(blendMode.empty() ? std::string_view(quadBatch.blendMode()) : blendMode);
+        setBlendModeId(blendMode);
         mTexture = quadBatch.mTexture;
         mSmoothing = quadBatch.mSmoothing;
         mTinted = mForceTinted || quadBatch.mTinted || parentAlpha != 1.0;
         mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
     }
-    quadBatch.mVertexData.copyTransformedTo(mVertexData, vertexID, modelViewMatrix, 0, numQuads * 4);
-    if (alpha != 1.0) mVertexData.scaleAlpha(vertexID, alpha, numQuads * 4);
-    mSyncRequired = true;
+    writeVertices(quadBatch.mVertexData, vertexID, numQuads * 4, modelViewMatrix, parentAlpha * quadBatch.alpha());
     mNumQuads += numQuads;
+}
+
+// Unscaled vertices go straight into both forms. Scaled premultiplied alphas follow the vertex
+// data's rules (colours re-multiplied, alphas clamped), so those vertices are scaled there first.
+void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
+                              double alpha) {
+    if (alpha == 1.0) {
+        double* const numbers = mKeepsVertexData ? mVertexData.rawData().data() + elementOf(vertexID) : nullptr;
+        writeTransformed(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix,
+                         mGpuVertexData.data() + elementOf(vertexID), numbers);
+    } else {
+        source.copyTransformedTo(mVertexData, vertexID, &matrix, 0, numVertices);
+        mVertexData.scaleAlpha(vertexID, alpha, numVertices);
+        writeGpuVertices(vertexID, numVertices);
+    }
+    mSyncRequired = true;
+}
+
+void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
+    const auto first = mVertexData.rawData().begin() + static_cast<std::ptrdiff_t>(elementOf(vertexID));
+    std::copy(first, first + static_cast<std::ptrdiff_t>(elementOf(numVertices)),
+              mGpuVertexData.begin() + static_cast<std::ptrdiff_t>(elementOf(vertexID)));
+    mSyncRequired = true;
 }
 
 bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
                               std::string_view smoothing, std::string_view blendMode, int numQuads) const {
+    return changesState(tinted, parentAlpha, texture, smoothing, BlendMode::idOf(blendMode), numQuads);
+}
+
+bool QuadBatch::changesState(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                             std::string_view smoothing, BlendMode::Id blendMode, int numQuads) const {
     if (mNumQuads == 0) return false;
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
-    if (!mTexture && !texture) return this->blendMode() != blendMode;
+    if (!mTexture && !texture) return blendModeId() != blendMode;
     if (!mTexture || !texture) return true;
     // Textures of one root (regions of one atlas) sample alike.
     const ConcreteTexture* const root = texture->root();
     const bool sameSampling = texture == mTexture || (root && root == mTexture->root()) ||
                               (mTexture->base() == texture->base() && mTexture->repeat() == texture->repeat());
-    return !sameSampling || mSmoothing != smoothing || mTinted != (mForceTinted || tinted || parentAlpha != 1.0) ||
-           this->blendMode() != blendMode;
+    return !sameSampling || !sameName(*mSmoothing, smoothing) ||
+           mTinted != (mForceTinted || tinted || parentAlpha != 1.0) || blendModeId() != blendMode;
 }
 
 void QuadBatch::transformQuad(int quadID, const platform::Matrix& transformation) {
     mVertexData.transformVertex(quadID * 4, transformation, 4);
-    mSyncRequired = true;
+    writeGpuVertices(quadID * 4, 4);
 }
 
 std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
@@ -444,7 +515,7 @@ std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
     mVertexData.setColor(quadID * 4 + vertexID, color);
-    mSyncRequired = true;
+    writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
 double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
@@ -453,7 +524,7 @@ double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
     mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
-    mSyncRequired = true;
+    writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
 std::uint32_t QuadBatch::getQuadColor(int quadID) const {
@@ -462,7 +533,7 @@ std::uint32_t QuadBatch::getQuadColor(int quadID) const {
 
 void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setColor(quadID * 4 + vertex, color);
-    mSyncRequired = true;
+    writeGpuVertices(quadID * 4, 4);
 }
 
 double QuadBatch::getQuadAlpha(int quadID) const {
@@ -471,14 +542,14 @@ double QuadBatch::getQuadAlpha(int quadID) const {
 
 void QuadBatch::setQuadAlpha(int quadID, double alpha) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setAlpha(quadID * 4 + vertex, alpha);
-    mSyncRequired = true;
+    writeGpuVertices(quadID * 4, 4);
 }
 
 void QuadBatch::setQuad(int quadID, const Quad& quad) {
     const int vertexID = quadID * 4;
     quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
     if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
-    mSyncRequired = true;
+    writeGpuVertices(vertexID, 4);
 }
 
 platform::Rectangle& QuadBatch::getQuadBounds(int quadID, const platform::Matrix* transformationMatrix,
@@ -513,6 +584,7 @@ void QuadBatch::dispose() {
     stopListeningForContexts();
     destroyBuffers();
     mVertexData.setNumVertices(0);
+    mGpuVertexData.clear();
     mIndexData.clear();
     mNumQuads = 0;
     DisplayObject::dispose();

@@ -109,7 +109,7 @@ public:
     int numQuads() const noexcept { return mNumQuads; }
     bool tinted() const noexcept { return mTinted || mForceTinted; }
     const std::shared_ptr<Texture>& texture() const noexcept { return mTexture; }
-    const std::string& smoothing() const noexcept { return mSmoothing; }
+    const std::string& smoothing() const noexcept { return *mSmoothing; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
     bool batchable() const noexcept { return mBatchable; }
     void setBatchable(bool value) noexcept { mBatchable = value; }
@@ -133,6 +133,8 @@ protected:
     VertexData mVertexData;
 
 private:
+    friend class RenderSupport;
+
     // Adds the object's quads from batch quadBatchID on (-1: the object is the root of the
     // compilation) and answers the index of the last batch used.
     static int compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
@@ -149,7 +151,22 @@ private:
                         double alpha, const std::shared_ptr<Texture>& texture, std::string_view smoothing,
                         std::string_view blendMode, int numQuads);
 
+    // isStateChange, addQuad and addQuadBatch as the render support calls them for every quad: the
+    // blend mode as its number, the matrix given.
+    bool changesState(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                      std::string_view smoothing, BlendMode::Id blendMode, int numQuads) const;
+    void appendQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                    std::string_view smoothing, const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
+    void appendQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix& modelViewMatrix,
+                         BlendMode::Id blendMode);
+
     void onContextCreated();
+    // Appends or overwrites numVertices vertices from vertexID on with the first ones of source,
+    // positions through the matrix and alphas scaled, in both forms.
+    void writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
+                       double alpha);
+    // Brings the vertices' GPU form up to date with the vertex data after a change there.
+    void writeGpuVertices(int vertexID, int numVertices);
     void expand();
     void createBuffers();
     void destroyBuffers() noexcept;
@@ -163,7 +180,14 @@ private:
     bool mForceTinted = false;
     bool mTinted = false;
     std::shared_ptr<Texture> mTexture;
-    std::string mSmoothing;
+    // A stored name (TextureSmoothing::intern).
+    const std::string* mSmoothing;
+    // The vertices as the vertex buffer holds them (32-bit floats, VertexData's layout), written as
+    // quads are added and uploaded as they stand.
+    std::vector<float> mGpuVertexData;
+    // False for the render support's pooled batches, which are drawn and never read: their unscaled
+    // quads are written in the GPU form only.
+    bool mKeepsVertexData = true;
     std::shared_ptr<platform::VertexBuffer3D> mVertexBuffer;
     std::vector<std::uint32_t> mIndexData;
     std::shared_ptr<platform::IndexBuffer3D> mIndexBuffer;

@@ -200,15 +200,15 @@ void RenderSupport::setProjectionMatrix3D(const platform::Matrix3D& matrix) {
 }
 
 void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
-    setBlendFactors(premultipliedAlpha, mBlendMode);
+    setBlendFactors(premultipliedAlpha, BlendMode::nameOf(mBlendMode));
 }
 
 const std::string& RenderSupport::blendMode() const {
-    return mBlendMode;
+    return BlendMode::nameOf(mBlendMode);
 }
 
 void RenderSupport::setBlendMode(std::string_view mode) {
-    if (mode != BlendMode::AUTO) mBlendMode = mode;
+    if (mode != BlendMode::AUTO) mBlendMode = BlendMode::idOf(mode);
 }
 
 const std::shared_ptr<Texture>& RenderSupport::renderTarget() const {
@@ -342,18 +342,18 @@ void RenderSupport::drawMask(DisplayObject& mask) {
 
 void RenderSupport::batchQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                               std::string_view smoothing) {
-    if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quad.tinted(), parentAlpha, texture, smoothing, mBlendMode)) {
+    if (mQuadBatches[mCurrentQuadBatchID]->changesState(quad.tinted(), parentAlpha, texture, smoothing, mBlendMode, 1)) {
         finishQuadBatch();
     }
-    mQuadBatches[mCurrentQuadBatchID]->addQuad(quad, parentAlpha, texture, smoothing, &mModelViewMatrix, mBlendMode);
+    mQuadBatches[mCurrentQuadBatchID]->appendQuad(quad, parentAlpha, texture, smoothing, mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::batchQuadBatch(const QuadBatch& quadBatch, double parentAlpha) {
-    if (mQuadBatches[mCurrentQuadBatchID]->isStateChange(quadBatch.tinted(), parentAlpha, quadBatch.texture(),
-                                                         quadBatch.smoothing(), mBlendMode, quadBatch.numQuads())) {
+    if (mQuadBatches[mCurrentQuadBatchID]->changesState(quadBatch.tinted(), parentAlpha, quadBatch.texture(),
+                                                        quadBatch.smoothing(), mBlendMode, quadBatch.numQuads())) {
         finishQuadBatch();
     }
-    mQuadBatches[mCurrentQuadBatchID]->addQuadBatch(quadBatch, parentAlpha, &mModelViewMatrix, mBlendMode);
+    mQuadBatches[mCurrentQuadBatchID]->appendQuadBatch(quadBatch, parentAlpha, mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {
@@ -378,7 +378,7 @@ void RenderSupport::nextFrame() {
     mMasks.clear();
     mTargetSelections.resize(1);
     mCurrentQuadBatchID = 0;
-    mBlendMode = BlendMode::NORMAL;
+    mBlendMode = BlendMode::NORMAL_ID;
     mDrawCount = 0;
 }
 
@@ -398,6 +398,7 @@ void RenderSupport::trimQuadBatches() {
 // texture-only programs save fill rate.
 std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
     auto batch = std::make_shared<QuadBatch>();
+    batch->mKeepsVertexData = false;
     const Vovuvuzo* const engine = Vovuvuzo::current();
     const std::string_view profile = engine ? std::string_view(engine->profile()) : std::string_view();
     batch->setForceTinted(profile != platform::Context3DProfile::BASELINE_CONSTRAINED &&

@@ -83,6 +83,7 @@ public:
     virtual const std::string& blendMode() const;
     // "auto" keeps the current mode.
     virtual void setBlendMode(std::string_view mode);
+    BlendMode::Id blendModeId() const noexcept { return mBlendMode; }
 
     // The texture being drawn into; null for the back buffer.
     virtual const std::shared_ptr<Texture>& renderTarget() const;
@@ -175,7 +176,7 @@ private:
     std::vector<platform::Matrix3D> mMatrixStack3D;
     std::size_t mMatrixStack3DSize = 0;
     int mDrawCount = 0;
-    std::string mBlendMode{BlendMode::NORMAL};
+    BlendMode::Id mBlendMode = BlendMode::NORMAL_ID;
     std::shared_ptr<Texture> mRenderTarget;
     std::vector<platform::Rectangle> mClipRectStack;
     std::size_t mClipRectStackSize = 0;

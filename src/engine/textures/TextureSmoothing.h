@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vovuvuzo {
@@ -17,6 +18,10 @@ public:
     static constexpr bool isValid(std::string_view smoothing) noexcept {
         return smoothing == NONE || smoothing == BILINEAR || smoothing == TRILINEAR;
     }
+
+    // The one stored copy of a smoothing name (any text), so that holders of the same name hold
+    // the same address.
+    static const std::string& intern(std::string_view smoothing);
 };
 
 }  // namespace vovuvuzo

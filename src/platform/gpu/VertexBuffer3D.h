@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -18,6 +19,8 @@ public:
     // Writes numVertices vertices from the start of data (converted to 32-bit floats) at
     // startVertex. RangeError when the range leaves the buffer or data is too short.
     void uploadFromVector(std::span<const double> data, int startVertex, int numVertices);
+    // The same for values already in the buffer's format: they go to the GPU as they stand.
+    void uploadFromVector(std::span<const float> data, int startVertex, int numVertices);
 
 protected:
     VertexBuffer3D(std::shared_ptr<const Context3DLink> link, int id, int numVertices, int data32PerVertex) noexcept
@@ -26,6 +29,9 @@ protected:
     virtual void write(int startVertex, std::span<const float> values) = 0;
 
 private:
+    // The number of values the upload writes, after checking its range and the data's length.
+    std::size_t checkedUploadSize(std::size_t dataSize, int startVertex, int numVertices) const;
+
     int mNumVertices;
     int mData32PerVertex;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,18 @@ TEST(BlendMode, RegisteringAnExistingModeReplacesOnlyTheChosenHalf) {
     EXPECT_EQ(BlendMode::getBlendFactors("add", true), (Factors{"one", "oneMinusSourceColor"}));
     EXPECT_EQ(BlendMode::getBlendFactors("add", false), (Factors{"sourceAlpha", "destinationAlpha"}));
     BlendMode::registerBlendMode(BlendMode::ADD, "one", "one");  // the built-in pair again, for other tests
+}
+
+TEST(BlendMode, EveryNameCarriesOneNumberForLife) {
+    EXPECT_EQ(BlendMode::idOf(BlendMode::AUTO), BlendMode::AUTO_ID);
+    EXPECT_EQ(BlendMode::idOf(BlendMode::NORMAL), BlendMode::NORMAL_ID);
+    const BlendMode::Id unregistered = BlendMode::idOf("numberedButNeverRegistered");
+    EXPECT_EQ(BlendMode::idOf(std::string("numberedButNeverRegistered")), unregistered) << "the same text, the same number";
+    std::vector<BlendMode::Id> ids{unregistered};
+    for (const auto& each : kModes) {
+        const BlendMode::Id id = BlendMode::idOf(each.mode);
+        EXPECT_EQ(BlendMode::nameOf(id), each.mode);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << each.mode << " shares a number";
+        ids.push_back(id);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,25 @@ using vovuvuzo::Texture;
 
 RecordingContext3D& recording(const TestEngine& engine) {
     return dynamic_cast<RecordingContext3D&>(engine.context());
+}
+
+// A batch whose vertex data a test may read.
+class ReadableBatch : public QuadBatch {
+public:
+    using QuadBatch::mVertexData;
+};
+
+// The 32-bit values the batch's last draw read from its vertex buffer, one per number of its used quads.
+std::vector<float> uploadedVertices(const TestEngine& engine, QuadBatch& batch) {
+    batch.renderCustom(platform::Matrix3D());
+    const auto& buffer = *recording(engine).draws().back().state.vertexBuffers[0].buffer;
+    const auto values = RecordingContext3D::vertexData(buffer);
+    return {values.begin(), values.begin() + static_cast<std::ptrdiff_t>(batch.numQuads()) * 32};
+}
+
+std::vector<float> asFloats(const vovuvuzo::VertexData& data, int numQuads) {
+    const auto numbers = data.rawData();
+    return {numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(numQuads) * 32};
 }
 
 void expectErrorText(const std::function<void()>& action, const std::string& message) {
@@ -106,6 +126,48 @@ TEST(QuadBatchTest, AddedQuadsAreTransformedAndTheirAlphaScaled) {
     EXPECT_EQ(copy->numQuads(), 2);
     EXPECT_EQ(copy->capacity(), 2);
     EXPECT_EQ(copy->getQuadBounds(1), Rectangle(100, 0, 20, 40));
+}
+
+TEST(QuadBatchTest, TheGpuGetsTheVertexDataAsFloatsAfterEveryChange) {
+    TestEngine engine;
+    const auto texture = Texture::fromColor(8, 8, 0xFFFFFFFF, false, 1);
+    const auto image = std::make_shared<Image>(texture);
+    image->setX(3.3);
+    const auto quad = std::make_shared<Quad>(10, 20, 0x336699);
+    quad->setAlpha(0.7);
+    const platform::Matrix skewed(1.5, 0.25, -0.5, 2, 7.1, -3.9);
+    QuadBatch faded;
+    faded.addQuad(*quad, 0.5, nullptr, {}, &skewed);
+    struct Case {
+        const char* change;
+        std::function<void(ReadableBatch&)> apply;
+    };
+    const Case cases[] = {
+        {"quads added", [](ReadableBatch&) {}},
+        {"a quad added at a parent alpha", [&](ReadableBatch& b) { b.addQuad(*quad, 0.3, nullptr, {}, &skewed); }},
+        {"a batch added through a matrix", [&](ReadableBatch& b) { b.addQuadBatch(faded, 0.6, &skewed); }},
+        {"a slot overwritten", [&](ReadableBatch& b) { b.setQuad(1, *image); }},
+        {"a quad transformed", [&](ReadableBatch& b) { b.transformQuad(0, skewed); }},
+        {"a quad's colour", [](ReadableBatch& b) { b.setQuadColor(1, 0x123456); }},
+        {"a quad's alpha", [](ReadableBatch& b) { b.setQuadAlpha(0, 0.4); }},
+        {"a vertex colour", [](ReadableBatch& b) { b.setVertexColor(1, 2, 0xABCDEF); }},
+        {"a vertex alpha", [](ReadableBatch& b) { b.setVertexAlpha(0, 3, 0.2); }},
+        {"the capacity cut", [](ReadableBatch& b) { b.setCapacity(1); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.change);
+        ReadableBatch batch;
+        batch.setForceTinted(true);
+        batch.addQuad(*quad, 1.0, nullptr, {}, &skewed, "normal");
+        batch.addQuad(*image, 0.8, nullptr, {}, &skewed);
+        uploadedVertices(engine, batch);
+        each.apply(batch);
+        EXPECT_EQ(uploadedVertices(engine, batch), asFloats(batch.mVertexData, batch.numQuads()));
+    }
+    ReadableBatch source;
+    source.addQuad(*quad, 1.0, nullptr, {}, &skewed, "normal");
+    const auto copy = source.clone();
+    EXPECT_EQ(uploadedVertices(engine, *copy), asFloats(source.mVertexData, 1)) << "a clone draws what it copied";
 }
 
 TEST(QuadBatchTest, StateChangeRules) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,35 @@ TEST_F(RenderSupportBatching, ABatchThatWouldPassTheLimitStartsANewOne) {
     copy->setBatchable(true);
     stage->addChild(copy);
     EXPECT_EQ(drawCallsOfFrame(engine), 1) << "two batchable batches of one state merge";
+}
+
+TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
+    const platform::Matrix placement(1.25, 0.5, -0.75, 2, 10.3, 20.7);
+    const auto image = std::make_shared<Image>(atlas);
+    const auto straight = std::make_shared<Quad>(12, 7, 0x808080, false);
+    straight->setAlpha(0.4);
+    const auto premultiplied = std::make_shared<Quad>(5, 9, 0x204060);
+    vovuvuzo::RenderSupport support;
+    support.prependMatrix(placement);
+    QuadBatch expected;
+    for (const auto& [quad, alpha] : {std::pair{std::shared_ptr<Quad>(image), 1.0}, std::pair{straight, 0.5},
+                                      std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0}}) {
+        auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
+        const std::size_t drawsBefore = context.draws().size();
+        const auto* const texture = dynamic_cast<const Image*>(quad.get());
+        support.batchQuad(*quad, alpha, texture ? texture->texture() : nullptr, texture ? texture->smoothing() : "");
+        support.finishQuadBatch();
+        expected.reset();
+        expected.addQuad(*quad, alpha, texture ? texture->texture() : nullptr, texture ? texture->smoothing() : "",
+                         &placement, "normal");
+        expected.renderCustom(platform::Matrix3D());
+        ASSERT_EQ(context.draws().size(), drawsBefore + 2);
+        const auto values = [&](std::size_t draw) {
+            const auto all = RecordingContext3D::vertexData(*context.draws()[draw].state.vertexBuffers[0].buffer);
+            return std::vector<float>(all.begin(), all.begin() + 32);
+        };
+        EXPECT_EQ(values(drawsBefore), values(drawsBefore + 1)) << "at alpha " << alpha;
+    }
 }
 
 TEST(RenderSupportProfiles, PooledBatchesTintEverythingExceptOnBaselineProfiles) {
