@@ -154,7 +154,7 @@ GlContext3D::GlContext3D(std::shared_ptr<GlDevice> device, std::string profile)
     const GlFunctions& gl = mCore->gl();
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &mMaxRenderbufferSize);
     mBlockCompression = gl.hasExtension("GL_EXT_texture_compression_s3tc");
-    mBackFramebuffer = mCore->createFramebuffer();
+    mBack.framebuffer = mCore->createFramebuffer();
 }
 
 GlContext3D::~GlContext3D() {
@@ -178,14 +178,19 @@ Context3DProvider GlContext3D::headlessProvider() {
 }
 
 void GlContext3D::applyBackBuffer() {
+    allocate(mBack);
+}
+
+void GlContext3D::allocate(FrameBuffer& buffer) {
     GlStateCache& cache = mCore->begin();
     const GlFunctions& gl = mCore->gl();
     const BackBufferSettings& settings = state().backBuffer;
-    if (mBackColor == 0) mBackColor = mCore->createRenderbuffer();
-    gl.BindRenderbuffer(GL_RENDERBUFFER, mBackColor);
+    if (buffer.framebuffer == 0) buffer.framebuffer = mCore->createFramebuffer();
+    if (buffer.color == 0) buffer.color = mCore->createRenderbuffer();
+    gl.BindRenderbuffer(GL_RENDERBUFFER, buffer.color);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, settings.width, settings.height);
-    cache.bindFramebuffer(mBackFramebuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mBackColor);
+    cache.bindFramebuffer(buffer.framebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer.color);
     if (settings.depthAndStencil) {
         if (mBackDepthStencil == 0) mBackDepthStencil = mCore->createRenderbuffer();
         gl.BindRenderbuffer(GL_RENDERBUFFER, mBackDepthStencil);
@@ -199,13 +204,16 @@ void GlContext3D::applyBackBuffer() {
         throw Error("The back buffer of " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
                     " could not be created.");
     }
+    buffer.width = settings.width;
+    buffer.height = settings.height;
+    buffer.depthAndStencil = settings.depthAndStencil;
 }
 
 GlContext3D::Target GlContext3D::bindTarget(GlStateCache& cache) {
     const RenderTargetSettings& target = state().renderTarget;
     if (!target.texture) {
         const BackBufferSettings& back = state().backBuffer;
-        cache.bindFramebuffer(mBackFramebuffer);
+        cache.bindFramebuffer(mBack.framebuffer);
         cache.viewport(back.width, back.height);
         return {back.width, back.height, false};
     }
@@ -326,7 +334,13 @@ void GlContext3D::drawIndexed(const std::shared_ptr<IndexBuffer3D>& indexBuffer,
 void GlContext3D::presentFrame() {
     mCore->begin();
     const BackBufferSettings& back = state().backBuffer;
-    mCore->device().presentFrame(mBackFramebuffer, back.width, back.height);
+    GlDevice& device = mCore->device();
+    device.presentFrame(mBack.framebuffer, back.width, back.height);
+    if (!device.keepsPresentedFrames()) return;
+    std::swap(mBack, mFront);
+    if (mBack.width != back.width || mBack.height != back.height || mBack.depthAndStencil != back.depthAndStencil) {
+        allocate(mBack);
+    }
 }
 
 void GlContext3D::readBackBuffer(BitmapData& destination) {
@@ -335,7 +349,7 @@ void GlContext3D::readBackBuffer(BitmapData& destination) {
     const int width = std::min(back.width, destination.width());
     const int height = std::min(back.height, destination.height());
     mReadBack.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    cache.bindFramebuffer(mBackFramebuffer);
+    cache.bindFramebuffer(mBack.framebuffer);
     // GL rows run bottom-up: read the picture's top `height` rows and store them top row first.
     mCore->gl().ReadPixels(0, back.height - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                            mReadBack.data());
@@ -376,8 +390,11 @@ std::shared_ptr<RectangleTexture> GlContext3D::makeRectangleTexture(int width, i
 }
 
 void GlContext3D::releaseAll() noexcept {
+    if (mFront.framebuffer != 0 && mCore->alive()) mCore->device().presentedFrameEnding();
     mCore->shutDown();
-    mBackFramebuffer = mBackColor = mBackDepthStencil = 0;
+    mBack = {};
+    mFront = {};
+    mBackDepthStencil = 0;
     mSamplers.fill(0);
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 
 // Context3D over OpenGL 3.3 core. The back buffer is a framebuffer object of the configured size
 // (RGBA8, plus depth 24 / stencil 8 when asked); present() hands it to the device, which shows it
-// in a window or nowhere. Drawing into a texture flips clip-space y so the picture's top lands in
+// in a window or nowhere. For a device that reads presented frames later, present() also swaps
+// the back buffer with a second one, which holds the presented frame until the next present. Drawing into a texture flips clip-space y so the picture's top lands in
 // row 0, where sampling with v = 0 finds it again. GL state is cached and only changes are sent.
 class GlContext3D : public Context3D {
 public:
@@ -48,6 +49,17 @@ private:
         bool flipped;  // a texture: row 0 is GL's y = 0
     };
 
+    // A framebuffer of the back buffer's pair, with its colour storage and the size it has.
+    struct FrameBuffer {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        int width = 0;
+        int height = 0;
+        bool depthAndStencil = false;
+    };
+
+    // Gives the buffer storage of the configured back-buffer size.
+    void allocate(FrameBuffer& buffer);
     Target bindTarget(GlStateCache& cache);
     void applyRenderState(GlStateCache& cache, const Target& target);
     void applyScissor(GlStateCache& cache, const Target& target);
@@ -59,8 +71,11 @@ private:
     std::shared_ptr<GlContextCore> mCore;
     int mMaxRenderbufferSize = 0;
     bool mBlockCompression = false;
-    GLuint mBackFramebuffer = 0;
-    GLuint mBackColor = 0;
+    // Drawn into.
+    FrameBuffer mBack;
+    // Presented last, while the device keeps presented frames.
+    FrameBuffer mFront;
+    // Shared by both: a presented frame is only ever read for its colours.
     GLuint mBackDepthStencil = 0;
     std::array<GLuint, 4 * 3 * 2> mSamplers{};
     std::vector<std::uint32_t> mReadBack;

@@ -27,6 +27,12 @@ public:
     // it). A headless device has nowhere to show it. An implementation that changes GL state here
     // (binding framebuffers to blit, say) calls claim(nullptr) before returning.
     virtual void presentFrame(unsigned framebuffer, int width, int height) = 0;
+    // True for a device that reads presented frames only when asked, after presentFrame returned.
+    // Its contexts then present from two framebuffers in turn, so that the one presented last stays
+    // untouched until the next present, and call presentedFrameEnding() before deleting it.
+    virtual bool keepsPresentedFrames() const { return false; }
+    // The framebuffer presented last is about to go with its context: copy what is still needed.
+    virtual void presentedFrameEnding() {}
     // Describes the renderer for Context3D::driverInfo.
     virtual std::string description() const;
     // True for a renderer that draws on the CPU (llvmpipe and the like).

@@ -27,16 +27,33 @@ void HeadlessScreenDevice::makeCurrent() { mContext->makeCurrent(); }
 
 void HeadlessScreenDevice::presentFrame(unsigned framebuffer, int width, int height) {
     if (!mStage) return;
-    mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
     const Stage3D& surface = *mStage->stage3Ds().front();
-    mScreen.receive(framebuffer, width, height, toInt32(surface.x()), toInt32(surface.y()), mStage->color());
+    mPresented = PresentedFrame{framebuffer, width, height, toInt32(surface.x()), toInt32(surface.y()), mStage->color()};
+}
+
+void HeadlessScreenDevice::presentedFrameEnding() {
+    receivePresentedFrame();
     claim(nullptr);
 }
 
 void HeadlessScreenDevice::readScreen(BitmapData& target) {
     claim(nullptr);
-    if (mStage) mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
+    receivePresentedFrame();
+    if (mStage) ensureScreenSize(mStage->color());
     mScreen.read(target);
+}
+
+void HeadlessScreenDevice::receivePresentedFrame() {
+    if (!mPresented || !mStage) return;
+    makeCurrent();
+    const PresentedFrame& frame = *mPresented;
+    ensureScreenSize(frame.color);
+    mScreen.receive(frame.framebuffer, frame.width, frame.height, frame.x, frame.y, frame.color);
+    mPresented.reset();
+}
+
+void HeadlessScreenDevice::ensureScreenSize(std::uint32_t color) {
+    mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), color);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/gpu/EglHeadlessDevice.h"
 #include "platform/gpu/GlDevice.h"
@@ -12,7 +14,8 @@ class BitmapData;
 class Stage;
 
 // The GL device of a headless stage: its own EGL context (no window), whose presented frames land
-// on a screen framebuffer of the stage's size that can be read back at any time.
+// on a screen framebuffer of the stage's size that can be read back at any time. A presented frame
+// is copied there only when the screen is read (or its framebuffer is about to go), not per frame.
 class HeadlessScreenDevice : public GlDevice {
 private:
     struct ConstructionKey {
@@ -29,6 +32,8 @@ public:
 
     void makeCurrent() override;
     void presentFrame(unsigned framebuffer, int width, int height) override;
+    bool keepsPresentedFrames() const override { return true; }
+    void presentedFrameEnding() override;
     std::string description() const override { return mContext->description(); }
     bool isSoftware() const override { return mContext->isSoftware(); }
 
@@ -38,9 +43,24 @@ public:
     void readScreen(BitmapData& target);
 
 private:
+    // A presented frame not yet on the screen, with the placement and stage colour it was presented with.
+    struct PresentedFrame {
+        unsigned framebuffer;
+        int width;
+        int height;
+        int x;
+        int y;
+        std::uint32_t color;
+    };
+
+    // Puts the frame waiting, if any, on the screen.
+    void receivePresentedFrame();
+    void ensureScreenSize(std::uint32_t color);
+
     std::shared_ptr<EglHeadlessDevice> mContext;
     const Stage* mStage;
     ScreenFramebuffer mScreen;
+    std::optional<PresentedFrame> mPresented;
 };
 
 }  // namespace platform

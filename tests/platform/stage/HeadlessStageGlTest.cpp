@@ -109,3 +109,21 @@ TEST(HeadlessStageGlTest, TheStageColourShowsWhereverTheLastFrameLeavesTheScreen
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessStageGlTest, TheScreenKeepsTheLastPresentedFrameWhenItsContextGoes) {
+    testsupport::sharedGlDevice();
+    HeadlessStage stage;
+    const auto context = requestContext(stage);
+    ASSERT_NE(context, nullptr);
+    context->configureBackBuffer(750, 1334, 0, false);
+    for (const double green : {0.0, 1.0}) {
+        context->clear(1.0 - green, green, 0.0, 1.0);
+        context->present();
+    }
+    context->dispose(false);
+    EXPECT_EQ(stage.captureFrame()->getPixel32(100, 100), 0xFF00FF00u) << "the second frame, read after the loss";
+}
+
+}  // namespace
