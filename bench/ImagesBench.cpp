@@ -6,8 +6,9 @@
 // images_frame_ms (engine frame: advance, tree walk, batching, upload, draw, present), images_draw_calls,
 // images_allocs_per_frame (steady state), raw_gl_frame_ms and images_vs_raw_gl. CPU side alone, with
 // draws going to a context that does nothing: images_cpu_ns and raw_cpu_ns per image per frame and
-// their ratio images_cpu_vs_raw. Engine and minimal program run in alternating blocks of frames so that
-// both see the same machine state.
+// their ratio images_cpu_vs_raw, and upload_floats_per_quad, the 32-bit values the engine writes into
+// vertex buffers per image per frame. Engine and minimal program run in alternating blocks of frames
+// so that both see the same machine state.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -228,11 +229,19 @@ struct Figures {
     double rawSeconds;
     double allocationsPerFrame;
     double drawsPerFrame;
+    double uploadedValuesPerFrame;
+};
+
+// Where the engine's context counts its draw calls and the values written to its vertex buffers,
+// when it does.
+struct EngineCounts {
+    const int* draws = nullptr;
+    const benchsupport::NullContext3D* uploads = nullptr;
 };
 
 // Runs both programs FRAMES frames each in alternating blocks; finish() waits for the GPU.
 template <class Finish>
-Figures measure(EngineScene& engine, RawScene& raw, Finish finish, const int* engineDraws) {
+Figures measure(EngineScene& engine, RawScene& raw, Finish finish, EngineCounts counts) {
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
         engine.frame();
         raw.frame();
@@ -243,7 +252,8 @@ Figures measure(EngineScene& engine, RawScene& raw, Finish finish, const int* en
     engineTimes.reserve(FRAMES);
     rawTimes.reserve(FRAMES);
     std::size_t allocations = 0;
-    const int drawsBefore = engineDraws ? *engineDraws : 0;
+    const int drawsBefore = counts.draws ? *counts.draws : 0;
+    const std::size_t uploadsBefore = counts.uploads ? counts.uploads->vertexValuesWritten() : 0;
     for (int block = 0; block < FRAMES / BLOCK_FRAMES; ++block) {
         for (int i = 0; i < BLOCK_FRAMES; ++i) {
             const std::size_t before = benchsupport::allocationCount();
@@ -260,8 +270,10 @@ Figures measure(EngineScene& engine, RawScene& raw, Finish finish, const int* en
             }));
         }
     }
-    const double draws = engineDraws ? static_cast<double>(*engineDraws - drawsBefore) / FRAMES : 0.0;
-    return {median(engineTimes), median(rawTimes), static_cast<double>(allocations) / FRAMES, draws};
+    const double draws = counts.draws ? static_cast<double>(*counts.draws - drawsBefore) / FRAMES : 0.0;
+    const double uploads =
+        counts.uploads ? static_cast<double>(counts.uploads->vertexValuesWritten() - uploadsBefore) / FRAMES : 0.0;
+    return {median(engineTimes), median(rawTimes), static_cast<double>(allocations) / FRAMES, draws, uploads};
 }
 
 void BM_Images(benchmark::State& state) {
@@ -277,11 +289,12 @@ void BM_Images(benchmark::State& state) {
             std::shared_ptr<CountingGlContext3D> engineContext;
             EngineScene gpuEngine(CountingGlContext3D::provider(device, engineContext));
             RawScene gpuRaw(std::make_shared<platform::GlContext3D>(device, "baselineConstrained"));
-            const Figures gpu = measure(gpuEngine, gpuRaw, finishGl, &engineContext->draws);
+            const Figures gpu = measure(gpuEngine, gpuRaw, finishGl, {&engineContext->draws, nullptr});
 
-            EngineScene cpuEngine(benchsupport::NullContext3D::provider());
+            std::shared_ptr<benchsupport::NullContext3D> cpuContext;
+            EngineScene cpuEngine(benchsupport::NullContext3D::provider(cpuContext));
             RawScene cpuRaw(std::make_shared<benchsupport::NullContext3D>());
-            const Figures cpu = measure(cpuEngine, cpuRaw, [] {}, nullptr);
+            const Figures cpu = measure(cpuEngine, cpuRaw, [] {}, {nullptr, cpuContext.get()});
 
             state.counters["images_frame_ms"] = gpu.engineSeconds * 1e3;
             state.counters["images_draw_calls"] = gpu.drawsPerFrame;
@@ -291,6 +304,7 @@ void BM_Images(benchmark::State& state) {
             state.counters["images_cpu_ns"] = cpu.engineSeconds * 1e9 / IMAGE_COUNT;
             state.counters["raw_cpu_ns"] = cpu.rawSeconds * 1e9 / IMAGE_COUNT;
             state.counters["images_cpu_vs_raw"] = cpu.engineSeconds / cpu.rawSeconds;
+            state.counters["upload_floats_per_quad"] = cpu.uploadedValuesPerFrame / IMAGE_COUNT;
         }
     } catch (const std::exception& failure) {
         state.SkipWithError((std::string("images scene failed: ") + failure.what()).c_str());

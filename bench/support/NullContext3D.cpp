@@ -17,12 +17,16 @@ protected:
 
 class NullVertexBuffer3D : public platform::VertexBuffer3D {
 public:
-    NullVertexBuffer3D(std::shared_ptr<const Context3DLink> link, int id, int numVertices, int data32PerVertex) noexcept
-        : VertexBuffer3D(std::move(link), id, numVertices, data32PerVertex) {}
+    NullVertexBuffer3D(std::shared_ptr<const Context3DLink> link, int id, int numVertices, int data32PerVertex,
+                       std::shared_ptr<std::size_t> valuesWritten) noexcept
+        : VertexBuffer3D(std::move(link), id, numVertices, data32PerVertex), mValuesWritten(std::move(valuesWritten)) {}
 
 protected:
-    void write(int, std::span<const float>) override {}
+    void write(int, std::span<const float> values) override { *mValuesWritten += values.size(); }
     void release() noexcept override {}
+
+private:
+    std::shared_ptr<std::size_t> mValuesWritten;
 };
 
 class NullIndexBuffer3D : public platform::IndexBuffer3D {
@@ -73,13 +77,21 @@ platform::Context3DProvider NullContext3D::provider() {
     };
 }
 
+platform::Context3DProvider NullContext3D::provider(std::shared_ptr<NullContext3D>& made) {
+    return [&made](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
+        made = std::make_shared<NullContext3D>(profile);
+        return made;
+    };
+}
+
 std::shared_ptr<platform::Program3D> NullContext3D::makeProgram() {
     return std::make_shared<NullProgram3D>(link(), nextResourceId());
 }
 
 std::shared_ptr<platform::VertexBuffer3D> NullContext3D::makeVertexBuffer(int numVertices, int data32PerVertex,
                                                                           platform::BufferUsage) {
-    return std::make_shared<NullVertexBuffer3D>(link(), nextResourceId(), numVertices, data32PerVertex);
+    return std::make_shared<NullVertexBuffer3D>(link(), nextResourceId(), numVertices, data32PerVertex,
+                                                mVertexValuesWritten);
 }
 
 std::shared_ptr<platform::IndexBuffer3D> NullContext3D::makeIndexBuffer(int numIndices, platform::BufferUsage) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/gpu/Context3D.h"
@@ -15,6 +16,11 @@ public:
     ~NullContext3D() override;
 
     static platform::Context3DProvider provider();
+    // The same; `made` holds the latest context made.
+    static platform::Context3DProvider provider(std::shared_ptr<NullContext3D>& made);
+
+    // The 32-bit values written into this context's vertex buffers so far.
+    std::size_t vertexValuesWritten() const noexcept { return *mVertexValuesWritten; }
 
 protected:
     int maxBackBufferSize() const noexcept override { return 8192; }
@@ -33,6 +39,10 @@ protected:
                                                                      platform::TextureFormat format,
                                                                      bool renderTarget) override;
     void releaseAll() noexcept override {}
+
+private:
+    // Shared with the vertex buffers, which count into it.
+    std::shared_ptr<std::size_t> mVertexValuesWritten = std::make_shared<std::size_t>(0);
 };
 
 }  // namespace benchsupport
