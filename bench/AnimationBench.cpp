@@ -67,9 +67,9 @@ void BM_JugglerAdvanceTenThousandTweens(benchmark::State& state) {
     }
     juggler.advanceTime(FRAME_TIME);  // reads the start values
 
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) juggler.advanceTime(FRAME_TIME);
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters["juggler_allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["tween_advance_ns"] = nanosecondsPer(static_cast<double>(state.iterations() * TWEEN_COUNT));
 }
@@ -80,12 +80,12 @@ void BM_JugglerTweenFromWarmPool(benchmark::State& state) {
     Juggler juggler;
     const auto dot = std::make_shared<Dot>();
     const auto makeAndFinish = [&](std::size_t& tweenAllocations, std::size_t& completionAllocations) {
-        const std::size_t start = benchsupport::allocationCount();
+        const std::size_t start = testsupport::allocationCount();
         juggler.tween(dot, 0.5, {{"x", 100.0}, {"y", 20.0}, {"transition", "easeOut"}, {"delay", 0.1}});
-        const std::size_t made = benchsupport::allocationCount();
+        const std::size_t made = testsupport::allocationCount();
         juggler.advanceTime(1.0);
         tweenAllocations += made - start;
-        completionAllocations += benchsupport::allocationCount() - made;
+        completionAllocations += testsupport::allocationCount() - made;
     };
     std::size_t tweenAllocations = 0;
     std::size_t completionAllocations = 0;

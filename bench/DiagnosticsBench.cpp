@@ -93,11 +93,11 @@ void BM_ProfilerFrame(benchmark::State& state) {
     SWFProfiler::stop();
     SWFProfiler::start();
     platform::DisplayObject::dispatchEnterFrameToListeners();  // the listener lists settle
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) platform::DisplayObject::dispatchEnterFrameToListeners();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters["profiler_frame_ns"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
     state.counters["profiler_frame_allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     platform::Clock::install(previous);

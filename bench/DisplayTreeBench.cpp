@@ -71,9 +71,9 @@ Tree& tree() {
 template <class Work>
 void measure(benchmark::State& state, const char* allocationCounter, Work work) {
     work();
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) work();
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters[allocationCounter] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 

@@ -111,11 +111,11 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     int index = 0;
     for (int warmUp = 0; warmUp < kWarmUpFrames; ++warmUp) rig.frame(++index);
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) rig.frame(++index);
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters["engine_frame_allocs"] = benchmark::Counter(allocations);
     state.counters["engine_frame_us"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(rig.heard);

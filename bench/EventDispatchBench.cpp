@@ -40,9 +40,9 @@ struct HitCounter : platform::LifetimeTracked {
 template <class Dispatch>
 void measureDispatch(benchmark::State& state, const char* counterName, Dispatch dispatch) {
     dispatch();
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) dispatch();
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters[counterName] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 

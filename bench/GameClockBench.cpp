@@ -11,9 +11,9 @@ namespace {
 
 void BM_GameClockFrame(benchmark::State& state) {
     game::GameClock::resetForTesting();
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) game::GameClock::onEF();
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters["game_clock_frame_allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["game_clock_frame_ns"] = benchmark::Counter(
         static_cast<double>(state.iterations()) / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -116,13 +116,13 @@ void BM_EndPanelCount(benchmark::State& state) {
     EndPanelRig::endRun(99999);
     for (int frame = 0; frame < 60; ++frame) panelRig.engine->advanceTime(1.0 / 60);
     std::size_t frames = 0;
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) {
         panelRig.engine->advanceTime(1.0 / 60);
         ++frames;
     }
     state.counters["end_panel_count_allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(testsupport::allocationCount() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_EndPanelCount)->Iterations(20000);
 

@@ -40,7 +40,7 @@ void BM_HitTestFrame(benchmark::State& state) {
     constexpr double laneY = 275.0;
     constexpr double extent = 80.0;
     bool hit = false;
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) {
         for (const auto& shape : character) shape->setCenter(100.0, 300.0);
         for (std::size_t index = 0; index < OBSTACLE_COUNT; ++index) {
@@ -51,7 +51,7 @@ void BM_HitTestFrame(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(hit);
     }
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     if (hit) state.SkipWithError("the character touched an obstacle");
     state.counters["hit_test_allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["hit_test_frame_ns"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e9,

@@ -256,12 +256,12 @@ Figures measure(EngineScene& engine, RawScene& raw, Finish finish, EngineCounts 
     const std::size_t uploadsBefore = counts.uploads ? counts.uploads->vertexValuesWritten() : 0;
     for (int block = 0; block < FRAMES / BLOCK_FRAMES; ++block) {
         for (int i = 0; i < BLOCK_FRAMES; ++i) {
-            const std::size_t before = benchsupport::allocationCount();
+            const std::size_t before = testsupport::allocationCount();
             engineTimes.push_back(timeFrame([&] {
                 engine.frame();
                 finish();
             }));
-            allocations += benchsupport::allocationCount() - before;
+            allocations += testsupport::allocationCount() - before;
         }
         for (int i = 0; i < BLOCK_FRAMES; ++i) {
             rawTimes.push_back(timeFrame([&] {

@@ -42,12 +42,12 @@ void BM_MixerBlock(benchmark::State& state) {
     }
     std::vector<float> block(BLOCK_FRAMES * AudioMixer::CHANNELS);
     mixer.mix(block);
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) {
         mixer.mix(block);
         benchmark::DoNotOptimize(block.data());
     }
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     if (mixer.voiceCount() != VOICES) state.SkipWithError("a voice ended during the benchmark");
     state.counters["mixer_allocs_per_block"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["mixer_block_us"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e6,

@@ -108,13 +108,13 @@ void BM_Particles(benchmark::State& state) {
             for (int i = 0; i < WARM_UP_FRAMES; ++i) scene.frame();
             std::vector<double> times;
             times.reserve(FRAMES);
-            const std::size_t allocationsBefore = benchsupport::allocationCount();
+            const std::size_t allocationsBefore = testsupport::allocationCount();
             for (int i = 0; i < FRAMES; ++i) {
                 const auto start = std::chrono::steady_clock::now();
                 scene.frame();
                 times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
-            const std::size_t allocations = benchsupport::allocationCount() - allocationsBefore;
+            const std::size_t allocations = testsupport::allocationCount() - allocationsBefore;
             std::sort(times.begin(), times.end());
             state.counters["particles_frame_us"] = times[times.size() / 2] * 1e6;
             state.counters["particles_allocs_per_frame"] = static_cast<double>(allocations) / FRAMES;

@@ -82,9 +82,9 @@ FrameAllocations countAllocations(game::HeadlessRun& run) {
     for (int frame = 0; frame < MEASURED_FRAMES; ++frame) {
         const std::size_t built = obstacles();
         const int passed = game::PlayVO::getInstance()->passCount();
-        const std::size_t before = benchsupport::allocationCount();
+        const std::size_t before = testsupport::allocationCount();
         run.view()->dispatchEventWith(vovuvuzo::Event::ENTER_FRAME);
-        const std::size_t made = benchsupport::allocationCount() - before;
+        const std::size_t made = testsupport::allocationCount() - before;
         const bool event = obstacles() != built || game::PlayVO::getInstance()->passCount() != passed;
         FrameAllocations::Sum& sum = event ? sums.eventful : sums.quiet;
         sum.allocations += made;

@@ -40,14 +40,14 @@ void BM_TextRelayout(benchmark::State& state) {
     };
     relayout();  // grows the pools and the batch to the text's size
 
-    const std::size_t allocationsBefore = benchsupport::allocationCount();
+    const std::size_t allocationsBefore = testsupport::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         relayout();
         benchmark::DoNotOptimize(batch.numQuads());
     }
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - allocationsBefore);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - allocationsBefore);
     state.counters["text_relayout_us"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
     state.counters["text_relayout_allocs"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters["text_relayout_quads"] = batch.numQuads();

@@ -72,11 +72,11 @@ Tree& tree() {
 template <class Pass>
 void measurePasses(benchmark::State& state, const char* allocationCounter, const char* timeCounter, Pass pass) {
     for (int warmUp = 0; warmUp < 16; ++warmUp) pass();
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) pass();
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    const auto allocations = static_cast<double>(benchsupport::allocationCount() - before);
+    const auto allocations = static_cast<double>(testsupport::allocationCount() - before);
     state.counters[allocationCounter] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     state.counters[timeCounter] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
 }

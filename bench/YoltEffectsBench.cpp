@@ -108,11 +108,11 @@ struct Scene {
 
     // Microseconds per frame over one round; the round's allocations are added to `allocations`.
     double runRound(std::size_t& allocations) {
-        const std::size_t before = benchsupport::allocationCount();
+        const std::size_t before = testsupport::allocationCount();
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kRoundFrames; ++frame) engine.juggler()->advanceTime(kFrame);
         const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        allocations += benchsupport::allocationCount() - before;
+        allocations += testsupport::allocationCount() - before;
         return elapsed / kRoundFrames;
     }
 };

@@ -143,10 +143,10 @@ void BM_NumberRedraw(benchmark::State& state) {
     number.setHAlign("right");
     number.setNum(888888);  // makes the six digit images
     int value = 0;
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) number.setNum(100000 + (++value % 900000));
     state.counters["number_redraw_allocs"] = benchmark::Counter(
-        static_cast<double>(benchsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(testsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NumberRedraw);
 
@@ -157,10 +157,10 @@ void BM_CounterStep(benchmark::State& state) {
     yolt::NumberController counter(rig.engine->stage(), [&reported](int value) { reported += value; });
     counter.moveTo(2000000000);
     stage.advanceTime(1.0 / 60);  // the first frame registers nothing new afterwards
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (auto _ : state) stage.advanceTime(1.0 / 60);
     state.counters["counter_step_allocs"] = benchmark::Counter(
-        static_cast<double>(benchsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(testsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(reported);
 }
 BENCHMARK(BM_CounterStep);

@@ -62,6 +62,8 @@ game::HeadlessScript readScript(const game::LaunchOptions& options) {
 
 // The whole game without a window on the manual clock, playing the script. Prints what the run
 // traced; a touch on something not on screen or a broken invariant ends it with a non-zero status.
+// A launch that was given its spawn time also reports, on the standard error, the milliseconds from
+// the spawn to the title panel's first frame.
 int runHeadless(const game::LaunchOptions& options) {
     game::HeadlessScript script;
     try {
@@ -77,6 +79,7 @@ int runHeadless(const game::LaunchOptions& options) {
     const game::HeadlessGame::Result result = game.run(script);
     for (const std::string& line : result.lines) std::cout << line << "\n";
     std::cout << "frames: " << result.frames << "\n";
+    if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
     if (result.failure) {
         std::cerr << "quartzmeadow: " << *result.failure << "\n";
         return 1;

@@ -12,11 +12,16 @@ namespace {
 }  // namespace
 
 vovuvuzo::EmbeddedAsset LaunchPictures::iphone() {
-    return vovuvuzo::EmbeddedAsset::picture("game::Background_iphone", PHONE_PNG);
+    return vovuvuzo::EmbeddedAsset::picture("game::Background_iphone", encoded(false));
 }
 
 vovuvuzo::EmbeddedAsset LaunchPictures::ipad() {
-    return vovuvuzo::EmbeddedAsset::picture("game::Background_ipad", IPAD_PNG);
+    return vovuvuzo::EmbeddedAsset::picture("game::Background_ipad", encoded(true));
+}
+
+std::span<const std::uint8_t> LaunchPictures::encoded(bool ipad) {
+    if (ipad) return IPAD_PNG;
+    return PHONE_PNG;
 }
 
 }  // namespace game

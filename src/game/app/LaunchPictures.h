@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "engine/textures/EmbeddedAsset.h"
 
 namespace game {
@@ -13,6 +16,8 @@ public:
 
     static vovuvuzo::EmbeddedAsset iphone();
     static vovuvuzo::EmbeddedAsset ipad();
+    // The encoded picture that ipad() or iphone() decodes.
+    static std::span<const std::uint8_t> encoded(bool ipad);
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "platform/ext/UIWindow.h"
 #include "platform/fs/File.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/PendingPicture.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/util/NumberConversion.h"
@@ -93,8 +94,12 @@ OpenGame::OpenGame(const std::shared_ptr<platform::Stage>& nativeStage) : mNativ
     mAssets = std::make_shared<vovuvuzo::AssetManager>(mDeviceVO->assetsScaleFactor, false);
     mAssets->setVerbose(platform::Capabilities::isDebugger());
     enqueueAssetFolders();
+    // The launch picture decodes on a worker thread while the engine gets its GPU context; the
+    // native bitmap has its pixels before the constructor returns, so nothing sees it without them.
+    platform::PendingPicture launchPicture(LaunchPictures::encoded(ConstantsGame::isIPAD));
     showLaunchBitmap();
     createEngine(nativeStage);
+    receiveLaunchPixels(launchPicture.take());
     hookActivation();
 }
 
@@ -116,18 +121,24 @@ void OpenGame::enqueueAssetFolders() {
                      appDir.resolvePath(vovuvuzo::formatString("pe", scale)));
 }
 
+// Placed at the viewport's corner now; sized to fill it once its pixels are in.
 void OpenGame::showLaunchBitmap() {
-    const vovuvuzo::EmbeddedAsset picture =
-        config::ConstantsGame::isIPAD ? LaunchPictures::ipad() : LaunchPictures::iphone();
-    mLaunchBitmap = std::get<std::shared_ptr<platform::Bitmap>>(picture.instantiate());
-    mLaunchPicture = std::make_unique<vovuvuzo::EmbeddedAsset>(handingOnPixels(picture, mLaunchBitmap->bitmapData()));
     const platform::Rectangle& viewPort = *config::ConstantsGame::VIEW_PORT;
+    mLaunchBitmap = std::make_shared<platform::Bitmap>();
     mLaunchBitmap->setX(viewPort.x);
     mLaunchBitmap->setY(viewPort.y);
-    mLaunchBitmap->setWidth(viewPort.width);
-    mLaunchBitmap->setHeight(viewPort.height);
     mLaunchBitmap->setSmoothing(true);
     addChild(mLaunchBitmap);
+}
+
+void OpenGame::receiveLaunchPixels(std::shared_ptr<platform::BitmapData> pixels) {
+    const platform::Rectangle& viewPort = *config::ConstantsGame::VIEW_PORT;
+    mLaunchBitmap->setBitmapData(pixels);
+    mLaunchBitmap->setWidth(viewPort.width);
+    mLaunchBitmap->setHeight(viewPort.height);
+    const vovuvuzo::EmbeddedAsset picture =
+        config::ConstantsGame::isIPAD ? LaunchPictures::ipad() : LaunchPictures::iphone();
+    mLaunchPicture = std::make_unique<vovuvuzo::EmbeddedAsset>(handingOnPixels(picture, std::move(pixels)));
 }
 
 void OpenGame::createEngine(const std::shared_ptr<platform::Stage>& nativeStage) {

@@ -10,6 +10,7 @@ class DeviceTypeVO;
 
 namespace platform {
 class Bitmap;
+class BitmapData;
 class NativeEvent;
 class Stage;
 class TextField;
@@ -63,6 +64,7 @@ private:
     static void registerExtensions();
     void enqueueAssetFolders();
     void showLaunchBitmap();
+    void receiveLaunchPixels(std::shared_ptr<platform::BitmapData> pixels);
     void createEngine(const std::shared_ptr<platform::Stage>& nativeStage);
     void hookActivation();
 

@@ -13,6 +13,7 @@
 #include "game/headless/HeadlessProbe.h"
 #include "game/play/GameView.h"
 #include "game/ui/GameEndPanel.h"
+#include "platform/app/LaunchStopwatch.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/ext/UIView.h"
 #include "platform/ext/UIWindow.h"
@@ -71,7 +72,7 @@ HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
         for (const std::string& path : screenshots) screenshot(path);
     }
     platform::NativeApplication::nativeApplication()->notifyExiting();
-    return Result{mFrame, mLines, mFailure};
+    return Result{mFrame, mLines, mFailure, mLaunchToTitleMs};
 }
 
 void HeadlessGame::act(const HeadlessScript::Action& action) {
@@ -106,9 +107,10 @@ void HeadlessGame::runFrame() {
     if (broken) mFailure = *broken;
 }
 
-// Once the game has initialised: the ready line, then the probe on the play screen and the end
-// panel's SHOW_OVER.
+// Once the game has initialised, on the frame that showed the title panel: the time since the
+// spawn, the ready line, then the probe on the play screen and the end panel's SHOW_OVER.
 void HeadlessGame::watchTheGame() {
+    mLaunchToTitleMs = platform::LaunchStopwatch::millisecondsSinceSpawn();
     const vovuvuzo::Stage& stage = *mGame->engine()->stage();
     trace("ready stage " + std::to_string(stage.stageWidth()) + " x " + std::to_string(stage.stageHeight()) +
           " layers x " + whole(mGame->world()->contentLayerSprite()->x()));

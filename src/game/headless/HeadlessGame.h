@@ -82,6 +82,7 @@ private:
     std::size_t mNativeViews = 0;
     std::vector<std::string> mLines;
     std::optional<std::string> mFailure;
+    std::optional<double> mLaunchToTitleMs;
 };
 
 }  // namespace game

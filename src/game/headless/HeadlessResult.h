@@ -7,11 +7,14 @@
 namespace game {
 
 // What a headless run did: how many frames it ran, the lines it traced and, when it ended early,
-// why ("frame <n>: <what>").
+// why ("frame <n>: <what>"). When the process was spawned with its spawn time in the environment
+// (platform::LaunchStopwatch), also the milliseconds from the spawn until the frame that first
+// showed the title panel had been presented.
 struct HeadlessResult {
     int frames = 0;
     std::vector<std::string> lines;
     std::optional<std::string> failure;
+    std::optional<double> launchToTitleMs;
 };
 
 }  // namespace game

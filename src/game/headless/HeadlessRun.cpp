@@ -159,7 +159,7 @@ HeadlessRun::Result HeadlessRun::run(const HeadlessScript& script) {
             if (shot->frame == frameInRun && shot->kind == HeadlessScript::Kind::Screenshot) screenshot(shot->argument);
         }
     }
-    return Result{mFrame - first + 1, mProbe->lines(), mFailure};
+    return Result{mFrame - first + 1, mProbe->lines(), mFailure, std::nullopt};
 }
 
 bool HeadlessRun::advance(int frames) {

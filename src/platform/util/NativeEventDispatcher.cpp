@@ -1,8 +1,26 @@
 #include "platform/util/NativeEventDispatcher.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+// A dispatcher on a bubbling event's way, and whether it still exists.
+struct BubbleStop {
+    NativeEventDispatcher* dispatcher;
+    std::weak_ptr<const void> lifetime;
+};
+
+// Bubble chains are a display object's ancestors: this many stops are kept on the stack, so that a
+// dispatch allocates nothing; a deeper chain goes on to the heap.
+constexpr std::size_t STOPS_ON_STACK = 32;
+
+}  // namespace
 
 void NativeEventDispatcher::addEventListener(const std::string& type, NativeListener listener, int priority) {
     auto& slot = mListeners[type];
@@ -40,15 +58,14 @@ bool NativeEventDispatcher::dispatchEvent(NativeEvent& event) {
         notify(event);
         return !event.isDefaultPrevented();
     }
-    struct Stop {
-        NativeEventDispatcher* dispatcher;
-        std::weak_ptr<const void> lifetime;
-    };
-    std::vector<Stop> path;
+    alignas(BubbleStop) std::array<std::byte, STOPS_ON_STACK * sizeof(BubbleStop)> storage;
+    std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size());
+    std::pmr::vector<BubbleStop> path(&arena);
+    path.reserve(STOPS_ON_STACK);
     for (NativeEventDispatcher* node = this; node; node = node->bubbleParent()) {
         path.push_back({node, node->lifetimeToken()});
     }
-    for (const Stop& stop : path) {
+    for (const BubbleStop& stop : path) {
         if (stop.lifetime.expired()) continue;
         stop.dispatcher->notify(event);
         if (event.stopsPropagation()) break;

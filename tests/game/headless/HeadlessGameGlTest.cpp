@@ -2,10 +2,6 @@
 // with its analytics and ranking endpoints pointed at a local server.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,11 +19,10 @@
 #include "platform/util/Value.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/SaveManager.h"
+#include "support/ChildProcess.h"
 #include "support/LocalEndpoints.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -61,26 +56,12 @@ struct Launch {
 Launch play(const std::string& script, const std::vector<std::string>& extra, const testsupport::TempFolder& folder) {
     const std::string scriptFile = folder.native("script.txt");
     std::ofstream(scriptFile) << script;
-    const std::string outputFile = folder.native("output.txt");
     std::vector<std::string> arguments{QM_GAME_EXECUTABLE, "--headless", "--script", scriptFile};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
+    const testsupport::ChildProcess child = testsupport::ChildProcess::run(arguments, folder.native("output.txt"));
     Launch launch;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return launch;
-    int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) launch.exitStatus = WEXITSTATUS(status);
-    std::ifstream output(outputFile);
-    launch.output.assign(std::istreambuf_iterator<char>(output), {});
+    launch.exitStatus = child.exitStatus;
+    launch.output = child.output;
     std::istringstream text(launch.output);
     for (std::string line; std::getline(text, line);) launch.lines.push_back(line);
     return launch;

@@ -1,13 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/util/NativeEventDispatcher.h"
+#include "support/AllocationCounter.h"
 
 using platform::NativeEvent;
 using platform::NativeEventDispatcher;
 using Listener = NativeEventDispatcher::NativeListener;
+
+namespace {
+
+// A dispatcher under another, as a display object under its parent.
+class Child : public NativeEventDispatcher {
+public:
+    explicit Child(NativeEventDispatcher* parent) : mParent(parent) {}
+
+protected:
+    NativeEventDispatcher* bubbleParent() const noexcept override { return mParent; }
+
+private:
+    NativeEventDispatcher* mParent;
+};
+
+}  // namespace
 
 TEST(NativeEventDispatcher, CallsListenersByDescendingPriorityThenRegistrationOrder) {
     NativeEventDispatcher dispatcher;
@@ -76,4 +94,28 @@ TEST(NativeEventDispatcher, ReportsAPreventedDefaultOnlyForCancelableEvents) {
     NativeEvent plain("keyDown");
     EXPECT_FALSE(dispatcher.dispatchEvent(cancelable));
     EXPECT_TRUE(dispatcher.dispatchEvent(plain));
+}
+
+TEST(NativeEventDispatcher, ABubblingEventReachesEveryDispatcherUpTheChainWithoutAllocating) {
+    // A chain deeper than a display tree's usual depth may allocate, but is still walked to its end.
+    struct Case {
+        int depth;
+        bool allocationFree;
+    };
+    for (const auto [depth, allocationFree] : {Case{1, true}, Case{3, true}, Case{32, true}, Case{40, false}}) {
+        std::vector<std::unique_ptr<NativeEventDispatcher>> chain;
+        chain.push_back(std::make_unique<NativeEventDispatcher>());
+        for (int level = 1; level < depth; ++level) chain.push_back(std::make_unique<Child>(chain.back().get()));
+        int heard = 0;
+        for (const auto& dispatcher : chain) dispatcher->addEventListener("mouseMove", Listener::of([&] { ++heard; }));
+        NativeEvent event("mouseMove", false, true);
+
+        const std::size_t before = testsupport::allocationCount();
+        chain.back()->dispatchEvent(event);
+        const std::size_t allocations = testsupport::allocationCount() - before;
+        EXPECT_EQ(heard, depth) << "depth " << depth;
+        if (allocationFree) {
+            EXPECT_EQ(allocations, 0u) << "a dispatch up " << depth << " dispatchers allocated";
+        }
+    }
 }

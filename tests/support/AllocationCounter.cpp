@@ -24,13 +24,13 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-namespace benchsupport {
+namespace testsupport {
 
 std::size_t allocationCount() noexcept {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace benchsupport
+}  // namespace testsupport
 
 // Every form is replaced, so that memory from any of them is released by the matching delete below
 // (a library allocating with the nothrow form and freeing with plain delete stays consistent).

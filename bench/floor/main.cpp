@@ -1,0 +1,94 @@
+// The least a launch to the title panel can cost on this machine, for the launch benchmark to hold
+// the game against: a process that creates the headless GL device the game draws with, decodes the
+// pictures of the game's atlas folder on the decoding threads, uploads each to a texture, presents
+// one frame and exits. Like quartzmeadow --headless, it reports the milliseconds since its spawn
+// on the standard error when it was given its spawn time (platform::LaunchStopwatch):
+// "launch_floor_ms: <ms>".
+//
+// qm_launch_floor <atlas folder>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/LaunchStopwatch.h"
+#include "platform/app/MainLoop.h"
+#include "platform/gpu/Context3D.h"
+#include "platform/gpu/Context3DProfile.h"
+#include "platform/gpu/Stage3D.h"
+#include "platform/gpu/Texture.h"
+#include "platform/media/BitmapData.h"
+#include "platform/media/ImageDecodeWorkers.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/system/DeviceProfile.h"
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+std::shared_ptr<platform::Context3D> headlessContext(platform::Stage3D& surface) {
+    surface.requestContext3D("auto", platform::Context3DProfile::BASELINE_CONSTRAINED);
+    while (!surface.context3D() && platform::MainLoop::hasPending()) platform::MainLoop::runPending();
+    return surface.context3D();
+}
+
+// Decodes every PNG of the folder on the decoding threads and uploads each picture as it comes
+// back; false when one fails.
+bool uploadPictures(platform::Context3D& context, const std::filesystem::path& folder,
+                    std::vector<std::shared_ptr<platform::Texture>>& textures) {
+    int pending = 0;
+    bool failed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".png") continue;
+        ++pending;
+        platform::ImageDecodeWorkers::decode(readFile(entry.path()), [&](std::shared_ptr<platform::BitmapData> picture,
+                                                                         const std::string&) {
+            --pending;
+            if (!picture) {
+                failed = true;
+                return;
+            }
+            textures.push_back(context.createTexture(picture->width(), picture->height(), "bgra", false, 0));
+            textures.back()->uploadFromBitmapData(*picture, 0);
+        });
+    }
+    while (pending > 0) {
+        if (platform::MainLoop::runPending() == 0) std::this_thread::yield();
+    }
+    return !failed && !textures.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: qm_launch_floor <atlas folder>\n";
+        return 2;
+    }
+    const platform::DeviceProfile profile = platform::DeviceProfile::named("iphone");
+    const auto stage = std::make_shared<platform::HeadlessStage>(profile);
+    const std::shared_ptr<platform::Context3D> context = headlessContext(*stage->stage3Ds().front());
+    if (!context) {
+        std::cerr << "qm_launch_floor: no headless OpenGL context\n";
+        return 1;
+    }
+    std::vector<std::shared_ptr<platform::Texture>> textures;
+    if (!uploadPictures(*context, argv[1], textures)) {
+        std::cerr << "qm_launch_floor: the pictures of " << argv[1] << " did not decode\n";
+        return 1;
+    }
+    context->configureBackBuffer(stage->stageWidth(), stage->stageHeight(), 0, false);
+    context->clear();
+    context->present();
+    if (const auto elapsed = platform::LaunchStopwatch::millisecondsSinceSpawn()) {
+        std::cerr << "launch_floor_ms: " << *elapsed << "\n";
+    }
+    return 0;
+}
