@@ -93,7 +93,7 @@ void YxHome::resetUV() {
 
 void YxHome::getData() {
     if (url().empty()) return;
-    if (const auto loader = FormPost::send(finalUrl, uv)) {
+    if (const auto loader = FormPost::send(finalUrl, uv, REPLY_LIMIT)) {
         loader->addEventListener(platform::URLLoader::COMPLETE, NativeListener::member(this, &YxHome::handle_receive));
     }
 }
