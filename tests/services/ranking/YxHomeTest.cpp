@@ -138,7 +138,7 @@ TEST_F(YxHomeTest, OnlyANewerCodeOneReplyChangesTheStoredSettingsAndNeverThePlay
         {200, R"({"code":1,"server_version":0,"inter_interval":90})", unchanged, false, false},
         {200, R"({"code":1,"inter_interval":90})", unchanged, false, false},
         {200, R"({"code":1,"server_version":3,"inter_interval":90})", unchanged, false, false},
-        {200, R"({"code":1,"server_version":2.5,"inter_interval":90})", unchanged, false, false},
+        {200, R"({"code":1,"server_version":2.5,"inter_interval":90})", unchanged, false, true},
         {200, R"({"code":1,"server_version":"abc","inter_interval":90})", unchanged, false, true},
         {200, R"({"code":2,"server_version":9,"zero_num":4,"one_more_num":1,"inter_interval":90})", unchanged, false, false},
         {200, R"({"server_version":9,"inter_interval":90})", unchanged, false, false},
@@ -177,6 +177,29 @@ TEST_F(YxHomeTest, AReplyIsTakenOnce) {
     YxHome::getInstance().addScore(2);
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(storedSettings(), (Settings{4, 150, 120})) << "the second reply is not newer than the stored version";
+}
+
+TEST_F(YxHomeTest, OnlyAVersionTheSettingsReadBackExactlyIsTaken) {
+    const struct {
+        std::string version;
+        bool taken;
+    } cases[] = {
+        {"2147483647", true}, {"0.5", false}, {"2147483648", false},
+        {"4294967297", false}, {"-1", false}, {"1e300", false},
+    };
+    for (const auto& [version, taken] : cases) {
+        SCOPED_TRACE(version);
+        GameServerVO::init(Value::null());
+        logField->setText("");
+        const std::string reply = R"({"code":1,"inter_interval":90,"server_version":)" + version + "}";
+        endpoints.server.reply("/record/add", HttpReply{200, {}, reply, 0});
+        const testsupport::TraceCapture trace;
+        YxHome::getInstance().addScore(10);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(storedSettings(), (taken ? Settings{2147483647, 90, 120} : Settings{0, 150, 120}));
+        EXPECT_EQ(logField->text().find(NEW_PARAMS) != std::string::npos, taken);
+        EXPECT_EQ(trace.lines().size(), taken ? 0u : 1u) << "a dropped reply is traced once";
+    }
 }
 
 TEST_F(YxHomeTest, AReplyLongerThanTheLimitFailsItsRequestWithOneTrace) {
