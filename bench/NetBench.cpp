@@ -1,22 +1,32 @@
-// The network layer's share of each run-loop turn, the cost of building one analytics hit, and
-// the main thread's time to start the reports of a finished run.
+// The network layer's share of each run-loop turn, the cost of building one analytics hit, the
+// main thread's time to start the reports of a finished run, and the longest frame of the play
+// screen while a huge ranking reply is refused.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "game/headless/HeadlessRun.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/RunLoop.h"
 #include "platform/app/TimerQueue.h"
+#include "platform/app/Trace.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/URLVariables.h"
 #include "platform/system/Settings.h"
 #include "services/analytics/GAManager.h"
 #include "services/ranking/YxHome.h"
+#include "support/BenchMeasures.h"
 #include "support/ClosedPort.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
+
+constexpr const char* PLAYER = "A9993E36-4706-816A-BA3E-25717850C26C";
 
 void runUntilNetworkIdle() {
     platform::RunLoop loop(nullptr);
@@ -64,9 +74,8 @@ void BM_RunEndRequests(benchmark::State& state) {
     setenv(platform::Settings::environmentName("ranking_url").c_str(), "http://127.0.0.1", 1);
     setenv(platform::Settings::environmentName("ranking_port").c_str(), base.substr(base.rfind(':') + 1).c_str(), 1);
     platform::Settings::reload();
-    services::GAManager::init("QM-00000000-0", "com.vorn.quartzmeadow", false, false,
-                              "A9993E36-4706-816A-BA3E-25717850C26C");
-    services::YxHome::getInstance().init("A9993E36-4706-816A-BA3E-25717850C26C");
+    services::GAManager::init("QM-00000000-0", "com.vorn.quartzmeadow", false, false, PLAYER);
+    services::YxHome::getInstance().init(PLAYER);
     std::chrono::duration<double, std::micro> started{0};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -79,5 +88,51 @@ void BM_RunEndRequests(benchmark::State& state) {
     services::YxHome::resetForTesting();
 }
 BENCHMARK(BM_RunEndRequests)->Iterations(200);
+
+// The longest frame of each refusal of the ranking server's reply, while the play screen runs
+// headless on the recording context (the network poll is then the only timer): from the score
+// post until the exchange has ended.
+std::vector<double> longestFramesWhileRefusing(benchmark::State& state) {
+    constexpr int MAX_FRAMES = 100000;
+    game::HeadlessRun::Options options;
+    options.assetDirectory = QM_ASSET_PACK_DIR;
+    options.immuneToScore = 1000000;
+    game::HeadlessRun run(options);
+    run.advance(10);
+    services::YxHome::getInstance().init(PLAYER);
+    std::vector<double> longestFrames;
+    for (auto _ : state) {
+        services::YxHome::getInstance().addScore(12);
+        double longest = 0.0;
+        for (int frame = 0; frame < MAX_FRAMES && platform::TimerQueue::nextDueTime(); ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            run.advance(1);
+            const std::chrono::duration<double, std::milli> frameTime = std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, frameTime.count());
+        }
+        longestFrames.push_back(longest);
+    }
+    services::YxHome::resetForTesting();
+    return longestFrames;
+}
+
+// A score post answered with 50 MB: the median over the refusals of their longest frame.
+void BM_ReplyOverLimitFrame(benchmark::State& state) {
+    testsupport::LocalHttpServer server;
+    server.reply("/record/add", testsupport::HttpReply{200, {}, "", 0, 0, 50u << 20});
+    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
+    {
+        const std::string port = std::to_string(server.port());
+        const testsupport::ScopedEnvironment rankingUrl(platform::Settings::environmentName("ranking_url").c_str(),
+                                                        "http://127.0.0.1");
+        const testsupport::ScopedEnvironment rankingPort(platform::Settings::environmentName("ranking_port").c_str(),
+                                                         port.c_str());
+        platform::Settings::reload();
+        state.counters["reply_over_limit_frame_ms"] = benchsupport::median(longestFramesWhileRefusing(state));
+    }
+    platform::Settings::reload();
+    platform::Trace::setSink(previousSink);
+}
+BENCHMARK(BM_ReplyOverLimitFrame)->Iterations(5);
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int POLL_STEP_MS = 10;
 constexpr std::size_t MAX_REQUEST_BYTES = 1 << 20;
+constexpr std::size_t FILLER_CHUNK_BYTES = 1 << 16;
 
 std::string reasonPhrase(int status) {
     switch (status) {
@@ -109,12 +112,16 @@ void LocalHttpServer::answer(int connection) {
         if (const auto found = mReplies.find(request.path); found != mReplies.end()) reply = found->second;
         mRequested.push_back(std::move(request));
     }
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n" +
-                       "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    if (reply.announcesLength) {
+        head += "Content-Length: " + std::to_string(reply.body.size() + reply.fillerBytes) + "\r\n";
+    }
+    head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
     const bool sent = stall(connection, reply.delayMilliseconds) && sendAll(connection, head) &&
-                      stall(connection, reply.stallMilliseconds) && sendAll(connection, reply.body);
+                      stall(connection, reply.stallMilliseconds) && sendAll(connection, reply.body) &&
+                      sendFiller(connection, reply.fillerBytes);
     if (!sent) ++mAbandoned;
     close(connection);
     --mActive;
@@ -147,11 +154,27 @@ HttpRequestRecord LocalHttpServer::readRequest(int connection) const {
     return request;
 }
 
-bool LocalHttpServer::sendAll(int connection, const std::string& bytes) const {
+// Sends as the client reads; false when the client hung up or the server is stopping.
+bool LocalHttpServer::sendAll(int connection, std::string_view bytes) const {
     for (std::size_t offset = 0; offset < bytes.size();) {
-        const ssize_t sent = send(connection, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+        if (mStopping) return false;
+        pollfd writable{connection, POLLOUT, 0};
+        if (poll(&writable, 1, POLL_STEP_MS) <= 0) continue;
+        const ssize_t sent =
+            send(connection, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (sent <= 0) return false;
         offset += static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+bool LocalHttpServer::sendFiller(int connection, std::size_t bytes) const {
+    const std::string chunk(FILLER_CHUNK_BYTES, ' ');
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t size = std::min(left, chunk.size());
+        if (!sendAll(connection, std::string_view(chunk).substr(0, size))) return false;
+        if (bytes != ENDLESS) left -= size;
     }
     return true;
 }

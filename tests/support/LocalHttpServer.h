@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,7 +20,12 @@ struct HttpReply {
     std::string body;
     int stallMilliseconds = 0;  // pause between the headers and the body
     int delayMilliseconds = 0;  // pause before anything is sent (a server that does not answer)
+    std::size_t fillerBytes = 0;  // spaces that follow the body as part of it (a huge reply)
+    bool announcesLength = true;  // false: no Content-Length, the body ends as the connection closes
 };
+
+// Filler for a reply streamed until the client hangs up or the server stops.
+inline constexpr std::size_t ENDLESS = static_cast<std::size_t>(-1);
 
 // One request as the server received it.
 struct HttpRequestRecord {
@@ -31,7 +38,8 @@ struct HttpRequestRecord {
 // A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) for tests: one thread accepts,
 // one thread per connection reads one request (a body by its Content-Length), records it, answers
 // from the replies set with `reply` for its path (any method), 404 for any other path, and closes
-// the connection. Delays and stalls end early when the client hangs up or the server stops.
+// the connection. Delays, stalls and sending end early when the client hangs up or the server
+// stops, so hostile replies (huge, streamed without end) are served as long as a client reads.
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -56,7 +64,8 @@ private:
     void acceptConnections();
     void answer(int connection);
     HttpRequestRecord readRequest(int connection) const;
-    bool sendAll(int connection, const std::string& bytes) const;
+    bool sendAll(int connection, std::string_view bytes) const;
+    bool sendFiller(int connection, std::size_t bytes) const;
     bool stall(int connection, int milliseconds) const;
 
     int mListener = -1;

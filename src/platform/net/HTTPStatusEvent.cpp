@@ -5,12 +5,11 @@
 namespace platform {
 
 HTTPStatusEvent::HTTPStatusEvent(std::string type, int status, std::vector<URLRequestHeader> responseHeaders,
-                                 std::string responseURL, bool redirected)
+                                 std::string responseURL)
     : NativeEvent(std::move(type)),
       mStatus(status),
       mResponseHeaders(std::move(responseHeaders)),
-      mResponseURL(std::move(responseURL)),
-      mRedirected(redirected) {}
+      mResponseURL(std::move(responseURL)) {}
 
 std::optional<std::string> HTTPStatusEvent::header(std::string_view name) const {
     return findHeader(mResponseHeaders, name);

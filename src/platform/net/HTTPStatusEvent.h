@@ -10,21 +10,20 @@
 
 namespace platform {
 
-// The status and headers of an HTTP response, raised once the final response's headers are in
-// (after any redirects), before its body is reported.
+// The status and headers of an HTTP response, raised once the response's headers are in (after
+// any interim 1xx responses), before its body is reported.
 class HTTPStatusEvent : public NativeEvent {
 public:
     static constexpr const char* HTTP_RESPONSE_STATUS = "httpResponseStatus";
 
     HTTPStatusEvent(std::string type, int status, std::vector<URLRequestHeader> responseHeaders,
-                    std::string responseURL, bool redirected);
+                    std::string responseURL);
 
     int status() const noexcept { return mStatus; }
     // In the order the server sent them.
     const std::vector<URLRequestHeader>& responseHeaders() const noexcept { return mResponseHeaders; }
-    // The URL that answered, after redirects.
+    // The URL that answered.
     const std::string& responseURL() const noexcept { return mResponseURL; }
-    bool redirected() const noexcept { return mRedirected; }
 
     // The value of the first header of that name, compared without regard to case.
     std::optional<std::string> header(std::string_view name) const;
@@ -33,7 +32,6 @@ private:
     int mStatus;
     std::vector<URLRequestHeader> mResponseHeaders;
     std::string mResponseURL;
-    bool mRedirected;
 };
 
 }  // namespace platform

@@ -15,7 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr long MAX_REDIRECTS = 10;
 constexpr const char* SERVED_PROTOCOLS = "http,https";
 
 // libcurl refuses URLs with spaces or raw non-ASCII bytes; such URLs reach us decoded.
@@ -50,6 +49,8 @@ std::string_view trimmed(std::string_view text) {
 HttpTransfer::HttpTransfer(const URLRequest& request, News news)
     : mHandle(curl_easy_init()),
       mTotalTimeout(request.totalTimeout()),
+      mReplyLimit(request.replyLimit()),
+      mDropsReply(request.dropsReply()),
       mNews(std::move(news)),
       mBody(std::make_shared<std::vector<std::uint8_t>>()) {
     if (!mHandle) throw Error("Could not start an HTTP transfer.");
@@ -57,9 +58,6 @@ HttpTransfer::HttpTransfer(const URLRequest& request, News news)
     const std::string escaped = escapeUnsafeBytes(request.url());
     curl_easy_setopt(easy, CURLOPT_URL, escaped.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, SERVED_PROTOCOLS);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(request.connectTimeout()));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(mTotalTimeout));
@@ -90,9 +88,18 @@ void HttpTransfer::start() {
 HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }
 
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& body = *static_cast<HttpTransfer*>(self)->mBody;
-    const std::size_t length = size * count;
-    body.insert(body.end(), data, data + length);
+    return static_cast<HttpTransfer*>(self)->takeBodyBytes(data, size * count);
+}
+
+// Answering fewer bytes than given makes libcurl end the exchange with a write error, before any
+// more of the reply is read.
+std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
+    if (!mDropsReply && length > mReplyLimit - mBody->size()) {
+        mReplyTooLong = true;
+        return 0;
+    }
+    mBytesReceived += length;
+    if (!mDropsReply) mBody->insert(mBody->end(), data, data + length);
     return length;
 }
 
@@ -102,8 +109,8 @@ std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_
     return length;
 }
 
-// Each response (an interim 1xx, a redirect, the final one) starts with its status line; only the
-// final response's headers are kept. Lines after its blank line (trailers) are ignored.
+// Each response (an interim 1xx, the final one) starts with its status line; only the final
+// response's headers are kept. Lines after its blank line (trailers) are ignored.
 void HttpTransfer::readHeaderLine(std::string line) {
     const std::string_view text = trimmed(line);
     if (text.starts_with("HTTP/")) {
@@ -116,7 +123,7 @@ void HttpTransfer::readHeaderLine(std::string line) {
     }
     if (mHeadersFinal) return;
     if (text.empty()) {
-        mHeadersFinal = mStatus >= 200 && !isRedirect();
+        mHeadersFinal = mStatus >= 200;
         return;
     }
     const std::size_t colon = text.find(':');
@@ -125,23 +132,10 @@ void HttpTransfer::readHeaderLine(std::string line) {
                                         std::string(trimmed(text.substr(colon + 1)))});
 }
 
-// A response that libcurl will follow: a redirect status with a place to go.
-bool HttpTransfer::isRedirect() const {
-    static constexpr int FOLLOWED[] = {301, 302, 303, 307, 308};
-    if (std::find(std::begin(FOLLOWED), std::end(FOLLOWED), mStatus) == std::end(FOLLOWED)) return false;
-    return findHeader(mHeaders, "Location").has_value();
-}
-
 std::string HttpTransfer::effectiveURL() const {
     char* url = nullptr;
     curl_easy_getinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
     return url ? url : "";
-}
-
-bool HttpTransfer::redirected() const {
-    long count = 0;
-    curl_easy_getinfo(mHandle.get(), CURLINFO_REDIRECT_COUNT, &count);
-    return count > 0;
 }
 
 double HttpTransfer::bytesTotal() const {

@@ -18,11 +18,13 @@ namespace platform {
 class URLRequest;
 
 // One HTTP or HTTPS exchange over libcurl, moved on by CurlMulti from the run loop: a GET, or a
-// POST of the request's body with its content type. It collects the final response's status,
-// headers and body as they arrive and calls its news callback after every step; the owner reads
-// the state from there. Redirects are followed (at most 10, to http and https only); libcurl
-// speaks no other protocol here. The total timeout counts from the moment the exchange leaves
-// CurlMulti's waiting list. Destroying the transfer stops it.
+// POST of the request's body with its content type. It collects the response's status, headers
+// and body as they arrive and calls its news callback after every step; the owner reads the state
+// from there. The body is kept up to the request's reply limit, a longer one ends the exchange at
+// once, or dropped as it arrives when the request says so. Redirects are not followed, so a
+// request goes only to the address it names: a 3xx response is final and fails. libcurl speaks
+// no protocol but http and https here. The total timeout counts from the moment the exchange
+// leaves CurlMulti's waiting list. Destroying the transfer stops it.
 class HttpTransfer {
 public:
     using News = std::function<void()>;
@@ -34,14 +36,14 @@ public:
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-    // True once the headers of the response that will not be redirected are complete.
+    // True once the headers of the response after any interim 1xx ones are complete.
     bool hasFinalHeaders() const noexcept { return mHeadersFinal; }
     int status() const noexcept { return mStatus; }
     const std::vector<URLRequestHeader>& headers() const noexcept { return mHeaders; }
     std::string effectiveURL() const;
-    bool redirected() const;
 
-    double bytesLoaded() const noexcept { return static_cast<double>(mBody->size()); }
+    // The bytes of the body received so far, kept or not.
+    double bytesLoaded() const noexcept { return static_cast<double>(mBytesReceived); }
     // The announced length of the body, 0 when the response gives none.
     double bytesTotal() const;
     std::shared_ptr<std::vector<std::uint8_t>> takeBody();
@@ -49,8 +51,13 @@ public:
     // True when CurlMulti had no place for the transfer: it never starts and raises no news.
     bool refused() const noexcept { return mId == 0; }
     bool finished() const noexcept { return mResult.has_value(); }
-    // True when the exchange finished with a response below 400.
-    bool succeeded() const noexcept { return mResult == CURLE_OK && mHeadersFinal && mStatus < 400; }
+    // True when the exchange finished with a 2xx response.
+    bool succeeded() const noexcept { return mResult == CURLE_OK && mHeadersFinal && mStatus < 300; }
+    // True when the response is a redirect, which is not followed.
+    bool isRedirect() const noexcept { return mHeadersFinal && mStatus >= 300 && mStatus < 400; }
+    // True when the body outgrew the reply limit, which ended the exchange.
+    bool replyTooLong() const noexcept { return mReplyTooLong; }
+    std::size_t replyLimit() const noexcept { return mReplyLimit; }
 
     // For CurlMulti.
     CURL* handle() const noexcept { return mHandle.get(); }
@@ -74,12 +81,15 @@ private:
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     void setUpPost(const URLRequest& request);
     void readHeaderLine(std::string line);
-    bool isRedirect() const;
+    // Keeps, drops or refuses the next bytes of the body; returns how many libcurl may go on with.
+    std::size_t takeBodyBytes(const char* data, std::size_t length);
 
     // Declared first so that libcurl lets go of the list before it is freed.
     std::unique_ptr<curl_slist, ListCleanup> mRequestHeaders;
     std::unique_ptr<CURL, EasyCleanup> mHandle;
     double mTotalTimeout;
+    std::size_t mReplyLimit;
+    bool mDropsReply;
     double mDeadline = 0.0;
     bool mStarted = false;
     News mNews;
@@ -88,6 +98,8 @@ private:
     std::vector<URLRequestHeader> mHeaders;
     bool mHeadersFinal = false;
     std::shared_ptr<std::vector<std::uint8_t>> mBody;
+    std::size_t mBytesReceived = 0;
+    bool mReplyTooLong = false;
     std::optional<CURLcode> mResult;
 };
 

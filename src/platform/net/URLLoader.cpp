@@ -129,7 +129,7 @@ void URLLoader::onTransferNews() {
     if (!mStatusReported && mTransfer->hasFinalHeaders()) {
         mStatusReported = true;
         HTTPStatusEvent status(HTTPStatusEvent::HTTP_RESPONSE_STATUS, mTransfer->status(), mTransfer->headers(),
-                               mTransfer->effectiveURL(), mTransfer->redirected());
+                               mTransfer->effectiveURL());
         if (!dispatchForLoad(status, loadNumber)) return;
     }
     if (mTransfer->bytesLoaded() != mBytesLoaded) {
@@ -142,12 +142,23 @@ void URLLoader::finishTransfer(const std::string& url) {
     const unsigned loadNumber = mLoadNumber;
     const std::unique_ptr<HttpTransfer> transfer = std::move(mTransfer);
     if (!transfer->succeeded()) {
+        traceRefusedReply(*transfer, url);
         reportStreamError(url, loadNumber);
         return;
     }
     takeBody(transfer->takeBody());
     NativeEvent complete(COMPLETE);
     endLoad(complete, loadNumber);
+}
+
+// A reply refused for what it is, rather than for a failed exchange or an error status, is traced.
+void URLLoader::traceRefusedReply(const HttpTransfer& transfer, const std::string& url) {
+    if (transfer.replyTooLong()) {
+        trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(transfer.replyLimit()) +
+              " bytes. URL: " + url);
+    } else if (transfer.isRedirect()) {
+        trace("[platform] HTTP redirect not followed: status " + std::to_string(transfer.status()) + ". URL: " + url);
+    }
 }
 
 // No place among the waiting HTTP requests: the load fails on the next turn.

@@ -18,15 +18,16 @@ class HttpTransfer;
 // format) or as UTF-8 text (text(), the text data format). Served: files ("app:/",
 // "app-storage:/", "file://" and scheme-less paths, see File::fromURL; escaped or already decoded)
 // and "http://" / "https://" through libcurl, polled from the run loop with the request's method,
-// body and timeouts. Any number of loaders may load at once; CurlMulti caps the HTTP exchanges
-// under way and makes the others wait in order.
+// body, timeouts and reply limit. Any number of loaders may load at once; CurlMulti caps the HTTP
+// exchanges under way and makes the others wait in order.
 //
 // Events, all on later turns of the main loop, never inside load(): "httpResponseStatus"
 // (HTTPStatusEvent, HTTP only, once the final headers are in), "progress" (ProgressEvent), then
 // either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
-// unreadable file, failed connection, timeout, HTTP status 400 or above, too many HTTP requests
-// waiting, which is also traced) or "securityError" (SecurityErrorEvent 2048: a URL scheme that
-// is not served). An error escaping a listener is reported as uncaught and the load goes on.
+// unreadable file, failed connection, timeout, HTTP status 400 or above; and, each also traced, a
+// redirect (3xx, never followed), a body longer than the request's reply limit, too many HTTP
+// requests waiting) or "securityError" (SecurityErrorEvent 2048: a URL scheme that is not
+// served). An error escaping a listener is reported as uncaught and the load goes on.
 //
 // A loader owned by a shared_ptr is kept alive while its load is under way, as the runtime keeps
 // a loading URLLoader from being collected: a caller may start a load and let go of the loader.
@@ -65,6 +66,7 @@ private:
     void deliverFile(const File& file, const std::string& url);
     void onTransferNews();
     void finishTransfer(const std::string& url);
+    static void traceRefusedReply(const HttpTransfer& transfer, const std::string& url);
     void refuseTransfer(const std::string& url);
     void takeBody(std::shared_ptr<Bytes> body);
     // Dispatches the event that ends the load, then lets go of the loader unless a listener

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +14,12 @@ namespace platform {
 
 // What a URLLoader fetches: the URL, the method, for a POST the form variables sent as its body
 // and their content type, and how long to wait for a connection and for the whole exchange
-// (milliseconds; URLRequestDefaults at construction; used for http and https). A GET sends no
-// body.
+// (milliseconds; URLRequestDefaults at construction; used for http and https), and how much of an
+// HTTP reply's body may be kept. A GET sends no body.
 class URLRequest {
 public:
     static constexpr const char* FORM_CONTENT_TYPE = "application/x-www-form-urlencoded";
+    static constexpr std::size_t NO_REPLY_LIMIT = std::numeric_limits<std::size_t>::max();
 
     explicit URLRequest(std::string url = "")
         : mUrl(std::move(url)),
@@ -47,6 +50,15 @@ public:
     double totalTimeout() const noexcept { return mTotalTimeout; }
     void setTotalTimeout(double milliseconds) { mTotalTimeout = URLRequestDefaults::checkedTimeout(milliseconds); }
 
+    // The most bytes of an HTTP reply's body the load keeps (NO_REPLY_LIMIT until set): a longer
+    // body ends the exchange at once and fails the load.
+    std::size_t replyLimit() const noexcept { return mReplyLimit; }
+    void setReplyLimit(std::size_t bytes) noexcept { mReplyLimit = bytes; }
+    // Whether an HTTP reply's body is dropped as it arrives (false until set): for a reply nobody
+    // reads; the load then completes with an empty body, whatever its length.
+    bool dropsReply() const noexcept { return mDropsReply; }
+    void setDropsReply(bool drops) noexcept { mDropsReply = drops; }
+
 private:
     std::string mUrl;
     std::string mMethod = "GET";
@@ -54,6 +66,8 @@ private:
     std::string mContentType = FORM_CONTENT_TYPE;
     double mConnectTimeout;
     double mTotalTimeout;
+    std::size_t mReplyLimit = NO_REPLY_LIMIT;
+    bool mDropsReply = false;
 };
 
 }  // namespace platform

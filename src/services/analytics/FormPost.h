@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/URLLoader.h"
@@ -18,9 +20,12 @@ public:
     FormPost() = delete;
 
     // Starts the POST of `fields` to `url`; returns its loader for further listeners (the events
-    // come on later turns). Returns null, with no loader made, when `url` is empty (no endpoint
-    // configured), and when starting fails (the error is dropped).
-    static std::shared_ptr<platform::URLLoader> send(const std::string& url, const platform::URLVariables& fields);
+    // come on later turns). The reply is kept up to `replyLimit` bytes, a longer one failing the
+    // load; without a limit nobody reads it and it is dropped as it arrives. Returns null, with no
+    // loader made, when `url` is empty (no endpoint configured), and when starting fails (the
+    // error is dropped).
+    static std::shared_ptr<platform::URLLoader> send(const std::string& url, const platform::URLVariables& fields,
+                                                     std::optional<std::size_t> replyLimit = std::nullopt);
 };
 
 }  // namespace services

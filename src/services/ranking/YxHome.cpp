@@ -93,7 +93,7 @@ void YxHome::resetUV() {
 
 void YxHome::getData() {
     if (url().empty()) return;
-    if (const auto loader = FormPost::send(finalUrl, uv)) {
+    if (const auto loader = FormPost::send(finalUrl, uv, REPLY_LIMIT)) {
         loader->addEventListener(platform::URLLoader::COMPLETE, NativeListener::member(this, &YxHome::handle_receive));
     }
 }
@@ -118,17 +118,19 @@ void YxHome::handle_receive(platform::NativeEvent& event) {
 
 // Only a newer version of the stored settings is taken, and only into the stored settings: each
 // member whose key they hold and whose value is a finite number, clamped to what the game can
-// use; the reply's own version is stored with them, so the same reply is not taken twice.
+// use; the reply's own version is stored with them, so the same reply is not taken twice. A
+// version that the settings could not store exactly drops the reply.
 void YxHome::takeOver(const platform::ValueObject& reply) {
     const std::shared_ptr<GameServerVO> settings = GameServerVO::getInstance();
     const platform::Value& version = reply.get("server_version");
     if (!settings || version.isNullish()) return;
-    if (!version.isNumber()) {
-        platform::trace("[Yxhome] reply dropped: \"server_version\" is not a number");
+    if (!version.isNumber() || !GameServerVO::isVersion(version.toNumber())) {
+        platform::trace("[Yxhome] reply dropped: \"server_version\" is not a whole number from 0 to " +
+                        std::to_string(GameServerVO::MAX_VERSION));
         return;
     }
     const double number = version.toNumber();
-    if (number == 0.0 || std::isnan(number) || !(number > settings->server_version())) return;
+    if (number == 0.0 || !(number > settings->server_version())) return;
     platform::ValueObject accepted;
     for (const auto& [key, value] : reply.properties()) {
         if (key == WolpVO::MARK || !settings->isExist(key)) continue;

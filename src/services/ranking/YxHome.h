@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,13 +14,15 @@ namespace services {
 
 // The ranking server's client: posts each finished run's score (and, on request, a login) as a
 // form-encoded POST to port `port()` of the server, and takes over the settings a newer code-1
-// reply carries, through the stored settings' updateFromServer only. With no server configured
-// nothing is sent. Main thread only.
+// reply carries, through the stored settings' updateFromServer only. A reply longer than
+// REPLY_LIMIT bytes fails its request. With no server configured nothing is sent. Main thread
+// only.
 class YxHome : public platform::LifetimeTracked {
 public:
     static constexpr std::string_view ADD_USER = "/users/login";
     static constexpr std::string_view ADD_RANK = "/record/add";
     static constexpr int DEFAULT_PORT = 901;
+    static constexpr std::size_t REPLY_LIMIT = 64 * 1024;
 
     static YxHome& getInstance();
     // Forgets the client; the next getInstance makes a new one (tests).

@@ -1,5 +1,6 @@
 #include "services/save/GameServerVO.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -25,7 +26,14 @@ const std::shared_ptr<GameServerVO>& GameServerVO::getInstance() noexcept { retu
 
 GameServerVO::GameServerVO(platform::Value data) : WolpVO(std::string(NAME), std::move(data)) {}
 
-int GameServerVO::server_version() const { return getParam("server_version").toInt(); }
+bool GameServerVO::isVersion(double number) noexcept {
+    return number >= 0.0 && number <= MAX_VERSION && std::trunc(number) == number;
+}
+
+int GameServerVO::server_version() const {
+    const double stored = getParam("server_version").toNumber();
+    return isVersion(stored) ? static_cast<int>(stored) : 0;
+}
 
 int GameServerVO::inter_interval() const { return getParam("inter_interval").toInt(); }
 

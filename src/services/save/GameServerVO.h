@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -14,16 +16,21 @@ namespace services {
 class GameServerVO : public WolpVO {
 public:
     static constexpr std::string_view NAME = "GameServerVO";
+    static constexpr std::int32_t MAX_VERSION = std::numeric_limits<std::int32_t>::max();
 
     // Makes the instance over the stored data, or over new defaults (GameServerVOInit) for null.
     static std::shared_ptr<GameServerVO> init(const platform::Value& data);
     // The instance; null before init.
     static const std::shared_ptr<GameServerVO>& getInstance() noexcept;
+    // Whether `number` can be the settings' version: a whole number from 0 to MAX_VERSION, which
+    // the version getter reads back exactly.
+    static bool isVersion(double number) noexcept;
 
     explicit GameServerVO(platform::Value data);
 
-    // The stored values as 32-bit integers (a fraction is dropped, a missing value reads 0).
+    // The stored version when it is one (isVersion), else 0.
     int server_version() const;
+    // The stored values as 32-bit integers (a fraction is dropped, a missing value reads 0).
     int inter_interval() const;
     int game_global_factor() const;
 

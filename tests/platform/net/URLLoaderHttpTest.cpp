@@ -13,6 +13,7 @@
 #include "platform/util/Error.h"
 #include "support/LocalHttpServer.h"
 #include "support/ClosedPort.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -67,8 +68,10 @@ TEST_F(URLLoaderHttpTest, DeliversStatusHeadersProgressAndBodyForEachContentType
     }
 }
 
-TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndUnsafeRedirectsAsIoErrors) {
+TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndRedirectsAsIoErrors) {
     server.reply("/to-file", HttpReply{302, {{"Location", "file:///etc/hostname"}}, "", 0});
+    server.reply("/moved", HttpReply{307, {{"Location", server.url("/target")}}, "", 0});
+    server.reply("/target", HttpReply{200, {}, "elsewhere", 0});
     const struct {
         std::string url;
         std::vector<std::string> events;
@@ -76,7 +79,8 @@ TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndUnsafeRedirec
     } cases[] = {
         {server.url("/missing.png"), {"httpResponseStatus", "progress", "ioError"}, 404},
         {"http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/x", {"ioError"}, 0},
-        {server.url("/to-file"), {"ioError"}, 0},
+        {server.url("/to-file"), {"httpResponseStatus", "ioError"}, 302},
+        {server.url("/moved"), {"httpResponseStatus", "ioError"}, 307},
     };
     for (const auto& [url, events, status] : cases) {
         SCOPED_TRACE(url);
@@ -89,6 +93,49 @@ TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndUnsafeRedirec
         EXPECT_EQ(recorder.errorText, "Error #2032: Stream Error. URL: " + url);
         EXPECT_EQ(recorder.errorID, URLLoader::STREAM_ERROR_ID);
         EXPECT_EQ(loader.data(), nullptr) << "no data from a failed load";
+    }
+    const std::vector<std::string> paths = server.requestedPaths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/target"), 0) << "a redirect is not followed";
+}
+
+TEST_F(URLLoaderHttpTest, ABodyPastTheReplyLimitEndsTheExchangeWithOneTraceAndDroppedBodiesAreNotKept) {
+    constexpr std::size_t LIMIT = 1000;
+    constexpr std::size_t HUGE_BYTES = 50u << 20;
+    const struct {
+        const char* name;
+        HttpReply reply;
+        bool dropsReply;
+        std::string event;
+        std::size_t keptBytes;
+    } cases[] = {
+        {"at the limit", HttpReply{200, {}, "{}", 0, 0, LIMIT - 2}, false, "complete", LIMIT},
+        {"huge", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, false, "ioError", 0},
+        {"streamed", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}, false, "ioError", 0},
+        {"huge, dropped", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, true, "complete", 0},
+    };
+    for (const auto& [name, reply, dropsReply, event, keptBytes] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/reply", reply);
+        const int abandonedBefore = server.abandonedReplies();
+        URLRequest request(server.url("/reply"));
+        request.setReplyLimit(LIMIT);
+        request.setDropsReply(dropsReply);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events.back(), event);
+        EXPECT_EQ(loader.data() ? loader.data()->size() : 0u, keptBytes);
+        if (event == "complete") {
+            EXPECT_TRUE(trace.lines().empty());
+            continue;
+        }
+        ASSERT_EQ(trace.lines().size(), 1u) << "a refused reply is traced once";
+        EXPECT_EQ(trace.lines()[0], "[platform] HTTP reply dropped: its body is longer than 1000 bytes. URL: " +
+                                        server.url("/reply"));
+        EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
+            << "the client hung up instead of reading the rest";
     }
 }
 

@@ -218,6 +218,22 @@ TEST_F(GAManagerTest, FailedHitsAreDroppedQuietly) {
         << "the unanswered hit was given up";
 }
 
+TEST_F(GAManagerTest, AHitsReplyIsReadButNotKept) {
+    constexpr std::size_t REPLY_BYTES = 8u << 20;
+    endpoints.server.reply("/collect", HttpReply{200, {}, "", 0, 0, REPLY_BYTES});
+    const testsupport::TraceCapture trace;
+    const auto loader = services::FormPost::send(endpoints.server.url("/collect"), platform::URLVariables());
+    ASSERT_TRUE(loader);
+    bool completed = false;
+    loader->addEventListener(platform::URLLoader::COMPLETE,
+                             platform::URLLoader::NativeListener::of([&] { completed = true; }));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(loader->bytesLoaded(), static_cast<double>(REPLY_BYTES)) << "the whole reply was read";
+    EXPECT_TRUE(loader->text().empty()) << "none of it was kept";
+    EXPECT_TRUE(trace.lines().empty());
+}
+
 TEST_F(GAManagerTest, TwentyHitsAtOnceKeepAtMostEightConnectionsAndStartInOrder) {
     endpoints.server.reply("/collect", HttpReply{200, {}, "", 0, 100});
     GA ga("QM-1", APP_ID, PLAYER);

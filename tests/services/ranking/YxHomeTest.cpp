@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/app/Vorn.h"
 #include "diagnostics/log/yxlog.h"
@@ -137,7 +138,7 @@ TEST_F(YxHomeTest, OnlyANewerCodeOneReplyChangesTheStoredSettingsAndNeverThePlay
         {200, R"({"code":1,"server_version":0,"inter_interval":90})", unchanged, false, false},
         {200, R"({"code":1,"inter_interval":90})", unchanged, false, false},
         {200, R"({"code":1,"server_version":3,"inter_interval":90})", unchanged, false, false},
-        {200, R"({"code":1,"server_version":2.5,"inter_interval":90})", unchanged, false, false},
+        {200, R"({"code":1,"server_version":2.5,"inter_interval":90})", unchanged, false, true},
         {200, R"({"code":1,"server_version":"abc","inter_interval":90})", unchanged, false, true},
         {200, R"({"code":2,"server_version":9,"zero_num":4,"one_more_num":1,"inter_interval":90})", unchanged, false, false},
         {200, R"({"server_version":9,"inter_interval":90})", unchanged, false, false},
@@ -176,6 +177,61 @@ TEST_F(YxHomeTest, AReplyIsTakenOnce) {
     YxHome::getInstance().addScore(2);
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(storedSettings(), (Settings{4, 150, 120})) << "the second reply is not newer than the stored version";
+}
+
+TEST_F(YxHomeTest, OnlyAVersionTheSettingsReadBackExactlyIsTaken) {
+    const struct {
+        std::string version;
+        bool taken;
+    } cases[] = {
+        {"2147483647", true}, {"0.5", false}, {"2147483648", false},
+        {"4294967297", false}, {"-1", false}, {"1e300", false},
+    };
+    for (const auto& [version, taken] : cases) {
+        SCOPED_TRACE(version);
+        GameServerVO::init(Value::null());
+        logField->setText("");
+        const std::string reply = R"({"code":1,"inter_interval":90,"server_version":)" + version + "}";
+        endpoints.server.reply("/record/add", HttpReply{200, {}, reply, 0});
+        const testsupport::TraceCapture trace;
+        YxHome::getInstance().addScore(10);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(storedSettings(), (taken ? Settings{2147483647, 90, 120} : Settings{0, 150, 120}));
+        EXPECT_EQ(logField->text().find(NEW_PARAMS) != std::string::npos, taken);
+        EXPECT_EQ(trace.lines().size(), taken ? 0u : 1u) << "a dropped reply is traced once";
+    }
+}
+
+TEST_F(YxHomeTest, AReplyLongerThanTheLimitFailsItsRequestWithOneTrace) {
+    const std::string newer = R"({"code":1,"server_version":4,"inter_interval":90})";
+    for (const std::size_t length : {YxHome::REPLY_LIMIT, YxHome::REPLY_LIMIT + 1}) {
+        SCOPED_TRACE(length);
+        storeSettingsAtVersion3();
+        endpoints.server.reply("/record/add", HttpReply{200, {}, newer, 0, 0, length - newer.size()});
+        const testsupport::TraceCapture trace;
+        YxHome::getInstance().addScore(10);
+        ASSERT_TRUE(runUntilIdle());
+        const bool taken = length <= YxHome::REPLY_LIMIT;
+        EXPECT_EQ(storedSettings(), (taken ? Settings{4, 90, 120} : Settings{3, 150, 120}));
+        EXPECT_EQ(trace.lines().size(), taken ? 0u : 1u);
+    }
+}
+
+TEST_F(YxHomeTest, ARedirectedScoreGoesNowhereElse) {
+    testsupport::LocalHttpServer elsewhere;
+    elsewhere.reply("/record/add", HttpReply{200, {}, R"({"code":1,"server_version":4,"inter_interval":90})", 0});
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        endpoints.server.reply("/record/add", HttpReply{status, {{"Location", elsewhere.url("/record/add")}}, "", 0});
+        const testsupport::TraceCapture trace;
+        YxHome::getInstance().addScore(37);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP redirect not followed: status " +
+                                                          std::to_string(status) + ". URL: " +
+                                                          endpoints.server.url("/record/add")});
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "neither the player id nor the score went elsewhere";
+    EXPECT_EQ(storedSettings(), (Settings{3, 150, 120}));
 }
 
 TEST_F(YxHomeTest, ThePlayerRecordHandsItsIdToTheClient) {

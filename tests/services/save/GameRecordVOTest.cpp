@@ -139,4 +139,18 @@ TEST(GameServerVOTest, TheServerUpdatesOnlyKeysTheSettingsHold) {
     EXPECT_EQ(GameServerVO::init(Value::object())->inter_interval(), 0) << "a stored record without the key";
 }
 
+TEST(GameServerVOTest, AStoredVersionReadsBackExactlyAndOneOutsideTheVersionsAsZero) {
+    const struct {
+        Value stored;
+        int version;
+    } cases[] = {
+        {Value(7), 7},         {Value(2147483647.0), 2147483647}, {Value(2147483648.0), 0}, {Value(4294967297.0), 0},
+        {Value(-1), 0},        {Value(0.5), 0},                   {Value(2.5), 0},          {Value::null(), 0},
+    };
+    for (const auto& [stored, version] : cases) {
+        SCOPED_TRACE(stored.toNumber());
+        EXPECT_EQ(GameServerVO::init(Value::object({{"server_version", stored}}))->server_version(), version);
+    }
+}
+
 }  // namespace
