@@ -29,6 +29,7 @@
 #include "platform/media/BitmapData.h"
 #include "platform/stage/GlOverlay.h"
 #include "platform/stage/HeadlessStage.h"
+#include "platform/stage/Letterbox.h"
 #include "platform/stage/ScreenFramebuffer.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGlBench.h"
@@ -116,6 +117,7 @@ void BM_OverlayIdleFrame(benchmark::State& state) {
     const platform::Stage& stage = *installed.stage;
     const int width = stage.stageWidth();
     const int height = stage.stageHeight();
+    const platform::Letterbox view(width, height, width, height);
     const platform::GlFunctions& gl = gpu.device()->gl();
     gpu.device()->claim(nullptr);
     {
@@ -124,7 +126,7 @@ void BM_OverlayIdleFrame(benchmark::State& state) {
         platform::GlOverlay overlay(gl);
         const auto frame = [&] {
             gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.name());
-            overlay.draw(stage, width, height, 1.0);
+            overlay.draw(stage, view);
         };
         frame();  // draws the list once
         gpu.finish();

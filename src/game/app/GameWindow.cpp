@@ -1,5 +1,7 @@
 #include "game/app/GameWindow.h"
 
+#include <cstdint>
+
 #include "engine/core/Vovuvuzo.h"
 #include "game/app/OpenGame.h"
 #include "platform/ext/UIWindow.h"
@@ -7,8 +9,21 @@
 
 namespace game {
 
+namespace {
+
+// The bars beside the game when the window's shape differs from the device screen's.
+constexpr std::uint32_t STAGE_COLOR = 0x000000;
+
+std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& profile) {
+    auto stage = std::make_shared<platform::SdlStage>(profile);
+    stage->setColor(STAGE_COLOR);
+    return stage;
+}
+
+}  // namespace
+
 GameWindow::GameWindow(const platform::DeviceProfile& profile)
-    : mStage(std::make_shared<platform::SdlStage>(profile)), mGame(OpenGame::create(mStage)), mLoop(mStage) {}
+    : mStage(openStage(profile)), mGame(OpenGame::create(mStage)), mLoop(mStage) {}
 
 GameWindow::~GameWindow() {
     mGame->engine()->dispose();

@@ -14,9 +14,10 @@ namespace game {
 
 class OpenGame;
 
-// The game in a window: the device screen scaled to fit the desktop (the mouse acting as a finger),
-// the sound through the sound card, the main object made as the runtime makes it, and the main
-// loop at the frame rate. Closing the window ends the loop. Destroying it disposes the engine and
+// The game in a window: the device screen scaled to fit the desktop, refitted whenever the window
+// is resized, between black bars (the stage colour); the mouse acting as a finger, the sound
+// through the sound card, the main object made as the runtime makes it, and the main loop at the
+// frame rate. Closing the window ends the loop. Destroying it disposes the engine and
 // takes the main object and the stand-in window off the stage. One per process; main thread only.
 class GameWindow {
 public:

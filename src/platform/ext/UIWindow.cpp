@@ -1,5 +1,8 @@
 #include "platform/ext/UIWindow.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/ext/UIScreen.h"
 #include "platform/ext/UIViewController.h"
 #include "platform/stage/NativeMouseEvent.h"
@@ -17,7 +20,15 @@ constexpr const char* POINTER_TYPES[] = {NativeTouchEvent::TOUCH_BEGIN, NativeTo
                                          NativeTouchEvent::TOUCH_END,   NativeMouseEvent::MOUSE_DOWN,
                                          NativeMouseEvent::MOUSE_MOVE,  NativeMouseEvent::MOUSE_UP};
 
+// Room for the claims of every finger a device reports and the mouse.
+constexpr std::size_t CLAIM_ROOM = 16;
+
 }  // namespace
+
+UIWindow::UIWindow() {
+    setMouseEnabled(false);
+    mClaimed.reserve(CLAIM_ROOM);
+}
 
 // Never destroyed: controllers kept in statics that outlive it at the process's exit (the
 // leaderboard's) still take their views off the window.
@@ -71,13 +82,14 @@ void UIWindow::onPointer(NativeEvent& event) {
         return;
     }
     const std::string& type = event.type();
-    if ((type == NativeTouchEvent::TOUCH_BEGIN || type == NativeMouseEvent::MOUSE_DOWN) &&
+    const auto claimed = [this, pointer] { return std::ranges::find(mClaimed, pointer) != mClaimed.end(); };
+    if ((type == NativeTouchEvent::TOUCH_BEGIN || type == NativeMouseEvent::MOUSE_DOWN) && !claimed() &&
         takesPointAt(position.x, position.y)) {
-        mClaimed.insert(pointer);
+        mClaimed.push_back(pointer);
     }
-    if (!mClaimed.contains(pointer)) return;
+    if (!claimed()) return;
     event.stopImmediatePropagation();
-    if (type == NativeTouchEvent::TOUCH_END || type == NativeMouseEvent::MOUSE_UP) mClaimed.erase(pointer);
+    if (type == NativeTouchEvent::TOUCH_END || type == NativeMouseEvent::MOUSE_UP) std::erase(mClaimed, pointer);
 }
 
 bool UIWindow::takesPointAt(double x, double y) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "platform/ext/UIView.h"
 
@@ -15,10 +15,13 @@ class UIViewController;
 // their views to. Installed on the native stage it lies on top of the native display list, scaled
 // from points to stage pixels (UIScreen). A finger or mouse press that lands on one of its shown,
 // interactive views belongs to the window until it is lifted: the stage's other listeners (the
-// game's engine) do not hear it. Everywhere else input reaches the game as before. The window
-// itself takes no touches. Main thread only.
+// game's engine) do not hear it. Everywhere else input reaches the game and the native display list
+// below as before: the window itself is never the pointer's target, even where its views without
+// user interaction lie. Main thread only.
 class UIWindow : public UIView {
 public:
+    UIWindow();
+
     // The application's window, made on first use.
     static const std::shared_ptr<UIWindow>& keyWindow();
 
@@ -41,7 +44,8 @@ private:
     bool takesPointAt(double x, double y);
 
     std::weak_ptr<Stage> mStage;
-    std::set<int> mClaimed;
+    // The pointers claimed now; its room is kept, so routing a pointer allocates nothing.
+    std::vector<int> mClaimed;
     std::shared_ptr<UIViewController> mRootViewController;
 };
 

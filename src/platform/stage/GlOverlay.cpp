@@ -42,21 +42,22 @@ GlOverlay::~GlOverlay() {
     if (mTexture) mGl.DeleteTextures(1, &mTexture);
 }
 
-bool GlOverlay::isOutdated(const DisplayObject& root, int width, int height, double scale) const {
+bool GlOverlay::isOutdated(const DisplayObject& root, const Letterbox& view) const {
     if (!DisplayListRenderer::hasVisibleContent(root)) return mHasContent;
-    return !mHasContent || !mPicture || mPicture->width() != width || mPicture->height() != height || mScale != scale ||
-           mRevision != DisplayObject::revision() || DisplayListRenderer::drawsExternalContent(root);
+    return !mHasContent || !mPicture || mPicture->width() != view.width() || mPicture->height() != view.height() ||
+           mScale != view.scale() || mRevision != DisplayObject::revision() ||
+           DisplayListRenderer::drawsExternalContent(root);
 }
 
-void GlOverlay::draw(const DisplayObject& root, int width, int height, double scale) {
-    if (width <= 0 || height <= 0) return;
-    const bool outdated = isOutdated(root, width, height, scale);
+void GlOverlay::draw(const DisplayObject& root, const Letterbox& view) {
+    const bool outdated = isOutdated(root, view);
     mHasContent = DisplayListRenderer::hasVisibleContent(root);
     if (!mHasContent) return;
     if (!mProgram) createProgram();
-    if (outdated) render(root, width, height, scale);
+    if (outdated) render(root, view.width(), view.height(), view.scale());
 
-    mGl.Viewport(0, 0, width, height);
+    // GL counts rows from the bottom of the window.
+    mGl.Viewport(view.x(), view.windowHeight() - view.y() - view.height(), view.width(), view.height());
     mGl.Disable(GL_SCISSOR_TEST);
     mGl.Disable(GL_DEPTH_TEST);
     mGl.Disable(GL_STENCIL_TEST);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gpu/GlFunctions.h"
+#include "platform/stage/Letterbox.h"
 
 namespace platform {
 
@@ -11,8 +12,8 @@ class BitmapData;
 class DisplayObject;
 
 // Draws the native display list over a window's picture with OpenGL: the list is drawn with
-// Cairo into a bitmap of the window's pixel size, uploaded as a texture when it changed, and
-// blended over the window's framebuffer with premultiplied alpha. The user makes the GL context
+// Cairo into a bitmap of the size the screen takes in the window, uploaded as a texture when it
+// changed, and blended over that part of the window's framebuffer with premultiplied alpha. The user makes the GL context
 // current and tells the device afterwards that GL state changed.
 class GlOverlay {
 public:
@@ -22,9 +23,10 @@ public:
     GlOverlay& operator=(const GlOverlay&) = delete;
 
     // Whether the next draw would give a different picture than the last one.
-    bool isOutdated(const DisplayObject& root, int width, int height, double scale) const;
-    // Draws `root`'s children, scaled by `scale`, over the bound draw framebuffer of width x height.
-    void draw(const DisplayObject& root, int width, int height, double scale);
+    bool isOutdated(const DisplayObject& root, const Letterbox& view) const;
+    // Draws `root`'s children, scaled by the view's scale, over the view's part of the bound draw
+    // framebuffer (the window's pixels).
+    void draw(const DisplayObject& root, const Letterbox& view);
 
 private:
     void render(const DisplayObject& root, int width, int height, double scale);

@@ -52,8 +52,12 @@ void ScreenFramebuffer::bindForDrawing() const {
 
 void ScreenFramebuffer::clear(std::uint32_t color) const {
     bindForDrawing();
-    mGl.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
-    mGl.Clear(GL_COLOR_BUFFER_BIT);
+    clearDrawFramebuffer(mGl, color);
+}
+
+void ScreenFramebuffer::clearDrawFramebuffer(const GlFunctions& gl, std::uint32_t color) {
+    gl.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
 void ScreenFramebuffer::readFramebuffer(const GlFunctions& gl, unsigned framebuffer, int framebufferWidth,

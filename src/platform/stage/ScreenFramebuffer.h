@@ -29,6 +29,8 @@ public:
     void read(BitmapData& target) const { readFramebuffer(mGl, mFramebuffer, mWidth, mHeight, target); }
     // The same for any framebuffer of width x height (0: the window's own).
     static void readFramebuffer(const GlFunctions& gl, unsigned framebuffer, int width, int height, BitmapData& target);
+    // Clears the bound draw framebuffer to `color` (0xRRGGBB), opaque.
+    static void clearDrawFramebuffer(const GlFunctions& gl, std::uint32_t color);
 
     unsigned name() const noexcept { return mFramebuffer; }
     int width() const noexcept { return mWidth; }

@@ -18,6 +18,10 @@ namespace {
 
 // The share of the desktop's usable area the device screen may take (window frames need room).
 constexpr double DESKTOP_SHARE = 0.95;
+// The smallest window, in window units, unless the first one is smaller: room enough for the
+// screen's buttons to be told apart and hit.
+constexpr int MINIMUM_WIDTH = 240;
+constexpr int MINIMUM_HEIGHT = 320;
 
 SDL_SystemCursor systemCursorFor(const std::string& name) {
     if (name == MouseCursor::BUTTON || name == MouseCursor::HAND) return SDL_SYSTEM_CURSOR_HAND;
@@ -33,7 +37,6 @@ struct SdlStage::Window {
     std::shared_ptr<SdlWindowDevice> device;
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
     bool openGL = false;
-    double scale = 1.0;
 
     ~Window() {
         for (const auto& [id, cursor] : cursors) SDL_FreeCursor(cursor);
@@ -79,7 +82,7 @@ std::shared_ptr<SdlStage::Window> SdlStage::openWindow(const DeviceProfile& prof
         SDL_DestroyWindow(closing);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     });
-    window->scale = static_cast<double>(width) / profile.fullScreenWidth;
+    SDL_SetWindowMinimumSize(made, std::min(width, MINIMUM_WIDTH), std::min(height, MINIMUM_HEIGHT));
     return window;
 }
 
@@ -93,8 +96,8 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
               if (!window->device) return nullptr;
               return std::make_shared<GlContext3D>(window->device, contextProfile);
           }),
-      mWindow(std::move(window)),
-      mDisplayScale(mWindow->scale) {
+      mWindow(std::move(window)) {
+    fitWindow();
     if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
     mPreviousCursorHandler = Mouse::setCursorHandler([weak = std::weak_ptr<Window>(mWindow)](const std::string& name) {
         if (const auto owner = weak.lock()) owner->showCursor(name);
@@ -142,6 +145,13 @@ std::shared_ptr<BitmapData> SdlStage::captureWindow() {
     return picture;
 }
 
+void SdlStage::fitWindow() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow->window.get(), &width, &height);
+    mView = Letterbox(stageWidth(), stageHeight(), width, height);
+}
+
 void SdlStage::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: requestClose(); break;
@@ -149,19 +159,12 @@ void SdlStage::handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
-            if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN) {
-                openContextMenu(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
-            }
-            if (event.button.button != SDL_BUTTON_LEFT) break;
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                pressMouse(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
-            } else {
-                releaseMouse(event.button.x / mDisplayScale, event.button.y / mDisplayScale);
-            }
+            handleMouseButton(event.type, event.button.button, mView.toScreen(event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                moveMouse(event.motion.x / mDisplayScale, event.motion.y / mDisplayScale);
+                const Point position = mView.toScreen(event.motion.x, event.motion.y);
+                moveMouse(position.x, position.y);
             }
             break;
         case SDL_FINGERDOWN:
@@ -176,11 +179,20 @@ void SdlStage::handle(const SDL_Event& event) {
     }
 }
 
+void SdlStage::handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position) {
+    if (button == SDL_BUTTON_RIGHT && type == SDL_MOUSEBUTTONDOWN) openContextMenu(position.x, position.y);
+    if (button != SDL_BUTTON_LEFT) return;
+    if (type == SDL_MOUSEBUTTONDOWN) {
+        pressMouse(position.x, position.y);
+    } else {
+        releaseMouse(position.x, position.y);
+    }
+}
+
 void SdlStage::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            requestResize(static_cast<int>(std::lround(event.window.data1 / mDisplayScale)),
-                          static_cast<int>(std::lround(event.window.data2 / mDisplayScale)));
+            mView = Letterbox(stageWidth(), stageHeight(), event.window.data1, event.window.data2);
             mNeedsShow = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED: mNeedsShow = true; break;
@@ -194,12 +206,10 @@ void SdlStage::handleWindowEvent(const SDL_Event& event) {
 
 void SdlStage::handleFinger(const SDL_Event& event) {
     const SDL_TouchFingerEvent& finger = event.tfinger;
-    // Finger positions are fractions of the window, which shows its size / scale stage pixels.
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(mWindow->window.get(), &windowWidth, &windowHeight);
-    const double x = finger.x * windowWidth / mDisplayScale;
-    const double y = finger.y * windowHeight / mDisplayScale;
+    // Finger positions are fractions of the window.
+    const Point position = mView.toScreen(finger.x * mView.windowWidth(), finger.y * mView.windowHeight());
+    const double x = position.x;
+    const double y = position.y;
     const double pressure = finger.pressure;
     if (event.type == SDL_FINGERDOWN) {
         if (mFingers.count(finger.fingerId)) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/stage/Letterbox.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Mouse.h"
 
@@ -18,7 +19,9 @@ class SdlWindowDevice;
 
 // The native stage in an SDL2 window: the device screen scaled to fit the desktop (never
 // enlarged); stage coordinates are device pixels whatever the window's size. Resizing the window
-// shows more or fewer stage pixels at the same scale ("resize"). Fingers become touch events
+// (down to a small minimum) scales the whole screen to fit it again, aspect kept, centred between
+// bars of the stage colour; the stage's size stays and pointers map through the same scale, so no
+// "resize" comes from the window. Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
@@ -37,7 +40,7 @@ public:
     void textInputWanted(bool wanted) override;
 
     // Window units (SDL's window coordinates) per stage pixel.
-    double displayScale() const noexcept { return mDisplayScale; }
+    double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
     // What the window shows now, at its pixel size (null without OpenGL).
     std::shared_ptr<BitmapData> captureWindow();
@@ -48,12 +51,16 @@ private:
     SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window);
     static std::shared_ptr<Window> openWindow(const DeviceProfile& profile, const std::string& title);
 
+    // Fits the stage to the window's size now.
+    void fitWindow();
     void handle(const SDL_Event& event);
+    void handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position);
     void handleWindowEvent(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
 
     std::shared_ptr<Window> mWindow;
-    double mDisplayScale;
+    // Where the stage lies in the window, in window units.
+    Letterbox mView;
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
     bool mNeedsShow = true;

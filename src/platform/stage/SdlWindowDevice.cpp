@@ -62,31 +62,33 @@ void SdlWindowDevice::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(mWindow.get(), &width, &height);
 }
 
-bool SdlWindowDevice::overlayOutdated() const {
-    if (!mStage) return false;
+Letterbox SdlWindowDevice::screenInWindow() const {
     int width = 0;
     int height = 0;
     drawableSize(width, height);
-    return mOverlay.isOutdated(*mStage, width, height, static_cast<double>(width) / mStage->stageWidth());
+    return Letterbox(mStage->stageWidth(), mStage->stageHeight(), width, height);
 }
+
+bool SdlWindowDevice::overlayOutdated() const { return mStage && mOverlay.isOutdated(*mStage, screenInWindow()); }
 
 void SdlWindowDevice::show(BitmapData* capture) {
     if (!mStage) return;
     claim(nullptr);
-    int width = 0;
-    int height = 0;
-    drawableSize(width, height);
+    const Letterbox view = screenInWindow();
     mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
     const GlFunctions& functions = gl();
     functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
     functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     functions.Disable(GL_SCISSOR_TEST);
     functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    functions.BlitFramebuffer(0, 0, mScreen.width(), mScreen.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
-    mOverlay.draw(*mStage, width, height, static_cast<double>(width) / mStage->stageWidth());
+    if (!view.fillsWindow()) ScreenFramebuffer::clearDrawFramebuffer(functions, mStage->color());
+    // GL counts rows from the bottom of the window.
+    const int bottom = view.windowHeight() - view.y() - view.height();
+    functions.BlitFramebuffer(0, 0, mScreen.width(), mScreen.height(), view.x(), bottom, view.x() + view.width(),
+                              bottom + view.height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    mOverlay.draw(*mStage, view);
     if (capture) {
-        ScreenFramebuffer::readFramebuffer(functions, 0, width, height, *capture);
+        ScreenFramebuffer::readFramebuffer(functions, 0, view.windowWidth(), view.windowHeight(), *capture);
     }
     SDL_GL_SwapWindow(mWindow.get());
     claim(nullptr);

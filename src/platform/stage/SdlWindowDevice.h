@@ -5,6 +5,7 @@
 
 #include "platform/gpu/GlDevice.h"
 #include "platform/stage/GlOverlay.h"
+#include "platform/stage/Letterbox.h"
 #include "platform/stage/ScreenFramebuffer.h"
 
 struct SDL_Window;
@@ -15,8 +16,9 @@ class BitmapData;
 class Stage;
 
 // The OpenGL 3.3 core context of the stage's window. A presented frame lands on the screen
-// framebuffer (the device screen in stage pixels), which is shown scaled to the window's pixels
-// with the native display list blended over it, then the window swaps. show() shows the screen
+// framebuffer (the device screen in stage pixels), which is shown scaled to fit the window's
+// pixels (aspect kept, centred, bars of the stage colour around it) with the native display list
+// blended over it at the same scale, then the window swaps. show() shows the screen
 // again without a new frame (the display list changed, the window was uncovered). The device
 // owns its window, so the window lives as long as any context drawing into it.
 class SdlWindowDevice : public GlDevice {
@@ -51,6 +53,9 @@ public:
     void drawableSize(int& width, int& height) const;
 
 private:
+    // Where the stage's screen lies in the window's pixels now.
+    Letterbox screenInWindow() const;
+
     // Declared in this order so that the GL objects go before the context and the context before
     // the window.
     std::shared_ptr<SDL_Window> mWindow;

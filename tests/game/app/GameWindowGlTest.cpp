@@ -5,41 +5,51 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "game/app/GameManager.h"
 #include "game/app/OpenGame.h"
+#include "game/play/GameView.h"
 #include "game/ui/SplashPanel.h"
+#include "engine/display/Stage.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
 #include "support/GlTestDevice.h"
+#include "support/ResizableWindows.h"
 #include "support/Screenshot.h"
 #include "support/TemporaryStorage.h"
 
 namespace {
+
+// The largest difference of one colour channel of two pixels.
+int channelDistance(std::uint32_t p, std::uint32_t q) {
+    int largest = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+    }
+    return largest;
+}
 
 // The share of pixels in which two pictures of the same size differ visibly.
 double differingShare(const platform::BitmapData& a, const platform::BitmapData& b) {
     int differing = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const std::uint32_t p = a.getPixel32(x, y);
-            const std::uint32_t q = b.getPixel32(x, y);
-            for (int shift = 0; shift < 32; shift += 8) {
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 8) {
-                    ++differing;
-                    break;
-                }
-            }
+            differing += channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)) > 8;
         }
     }
     return static_cast<double>(differing) / (a.width() * a.height());
@@ -110,6 +120,81 @@ TEST(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnItsCl
     }
     EXPECT_TRUE(gameLeft.expired()) << "the main object was released";
     EXPECT_TRUE(stageLeft.expired()) << "the window's stage was released";
+}
+
+// The window resized to another shape shows the whole device screen, scaled to fit and centred
+// between black bars, and a click lands on what is drawn under it: the start button starts a run.
+TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButtonStartsARun) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    game::GameWindow window(platform::DeviceProfile::named("iphone"));
+    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
+    ASSERT_TRUE(runUntilInitialised(window));
+    window.loop().runFrames(5);
+    const auto opened = window.stage()->captureWindow();
+    ASSERT_NE(opened, nullptr) << "the window has OpenGL";
+    const double openedScale = opened->width() / 750.0;
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.stage()->windowID());
+    double scale = 1.0;
+    double left = 0.0;
+    double top = 0.0;
+    for (const auto& [width, height] : {std::pair{500, 700}, std::pair{1200, 800}}) {
+        const std::string name = std::to_string(width) + " x " + std::to_string(height);
+        SDL_SetWindowSize(sdlWindow, width, height);
+        window.loop().runFrames(2);
+        const auto shown = window.stage()->captureWindow();
+        ASSERT_EQ(shown->width(), width) << name;
+        ASSERT_EQ(shown->height(), height) << name;
+        testsupport::saveScreenshot(*shown, "game-window-" + std::to_string(width) + "x" + std::to_string(height));
+        scale = std::min(width / 750.0, height / 1334.0);
+        left = (width - 750 * scale) / 2;
+        top = (height - 1334 * scale) / 2;
+        // Points of the stage a pixel apart in the window as opened and in this one, away from the edges.
+        int differing = 0;
+        int samples = 0;
+        for (double y = 10; y < 1334; y += 33) {
+            for (double x = 10; x < 750; x += 37) {
+                const std::uint32_t before = opened->getPixel32(static_cast<int>(x * openedScale),
+                                                                static_cast<int>(y * openedScale));
+                const std::uint32_t now =
+                    shown->getPixel32(static_cast<int>(left + x * scale), static_cast<int>(top + y * scale));
+                differing += channelDistance(before, now) > 24;
+                ++samples;
+            }
+        }
+        EXPECT_LT(differing, samples / 10) << name << ": the whole stage, centred, at the scale that fits";
+        int notBlack = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool onBar = x < static_cast<int>(left) - 1 || x > static_cast<int>(left + 750 * scale) + 1 ||
+                                   y < static_cast<int>(top) - 1 || y > static_cast<int>(top + 1334 * scale) + 1;
+                notBlack += onBar && shown->getPixel32(x, y) != 0xFF000000u;
+            }
+        }
+        EXPECT_EQ(notBlack, 0) << name << ": pixels of the bars beside the stage that are not the stage colour";
+    }
+
+    const auto& manager = *window.game()->gameManager();
+    const auto& start = *manager.splashPanel()->btn_start;
+    platform::Rectangle bounds;
+    start.getBounds(start.stage(), bounds);
+    // The engine's stage is half the device screen's pixels.
+    const double stageX = (bounds.x + bounds.width / 2) * 2;
+    const double stageY = (bounds.y + bounds.height / 2) * 2;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.windowID = window.stage()->windowID();
+        click.button.x = static_cast<int>(std::lround(left + stageX * scale));
+        click.button.y = static_cast<int>(std::lround(top + stageY * scale));
+        ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
+    }
+    window.loop().runFrames(3);
+    EXPECT_EQ(manager.splashPanel()->parent(), nullptr) << "the title panel was left";
+    EXPECT_TRUE(manager.gameView()->isRunning()) << "a run started";
 }
 
 }  // namespace

@@ -212,6 +212,33 @@ TEST(OpenGame, InitialisationInstallsTheHiddenConsoleWhoseShowSWFTogglesTheProfi
     EXPECT_TRUE(SWFProfiler::displayed()) << "the game manager's debugging operation toggles it too";
 }
 
+// The stand-in window lies above the console and keeps the banner's views after the banner is
+// hidden: the console's buttons still take the clicks.
+TEST(OpenGame, TheConsoleButtonsKeepActingAfterTheBannerWasShownAndHidden) {
+    apptest::GameLaunch launch("iphone");
+    ASSERT_TRUE(launch.runUntilInitialised());
+    TrConsole& console = TrConsole::getInstance();
+    click(launch, 10, 1300);
+    click(launch, 10, 1300);
+    launch.loop.runFrames(32);
+    ASSERT_EQ(console.parent(), launch.game.get()) << "the corner code 2,2 shows the console";
+    auto& ads = services::AdManager::getInstance();
+    ads.showBanner();
+    launch.loop.runFrames(40);
+    const auto views = platform::UIWindow::keyWindow()->subviews();
+    ASSERT_TRUE(std::ranges::any_of(views, [](const auto& view) { return view->userInteractionEnabled(); }))
+        << "a shown banner";
+    ads.hideBanner();
+    launch.loop.runFrames(2);
+
+    click(launch, *console.minimizeButton());
+    EXPECT_TRUE(console.showing()) << "Show / Hide expands the console";
+    click(launch, *console.cmdButton());
+    EXPECT_EQ(console.fnSP()->parent(), &console) << "Cmd opens the function panel";
+    click(launch, *console.closeButton());
+    EXPECT_EQ(console.parent(), nullptr) << "Close takes the console off";
+}
+
 // A copy of the asset pack whose layout gives its text fields an alignment that does not exist.
 void copyPackWithBadAlignment(const std::filesystem::path& copy) {
     std::filesystem::copy(testsupport::assetPackDirectory(), copy, std::filesystem::copy_options::recursive);

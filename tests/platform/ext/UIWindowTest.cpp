@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Sprite.h"
 #include "platform/ext/GADAdSize.h"
 #include "platform/ext/UIButton.h"
 #include "platform/ext/UIScreen.h"
@@ -66,6 +67,48 @@ TEST(UIWindowTest, APressOnAShownInteractiveViewIsTheWindowsUntilItIsLifted) {
         rig.turns(1);
         // The game hears the primary finger as the mouse too; moves of the mouse are not listened to here.
         EXPECT_EQ(rig.game, entry.heardByGame) << entry.name;
+        EXPECT_EQ(taps, entry.taps) << entry.name;
+    }
+}
+
+// A native sprite under the window (as the log console lies under it) covering the whole screen
+// hears the clicks wherever no shown, interactive view of the window lies, even while the window
+// holds a full-screen view without interaction (as the interstitial's controller keeps one).
+TEST(UIWindowTest, ClicksReachTheNativeDisplayListWhereNoShownInteractiveViewLies) {
+    const struct {
+        const char* name;
+        bool hidden;
+        bool interactive;
+        double y;
+        int heardBelow;
+        int taps;
+    } cases[] = {
+        {"click on the view", false, true, 1300, 0, 1},
+        {"click beside it", false, true, 600, 1, 0},
+        {"click on a hidden view", true, true, 1300, 1, 0},
+        {"click on a view without interaction", false, false, 1300, 1, 0},
+    };
+    for (const auto& entry : cases) {
+        WindowOnStage rig;
+        auto below = std::make_shared<platform::Sprite>();
+        below->graphics().beginFill(0x000000);
+        below->graphics().drawRect(0, 0, 750, 1334);
+        int heardBelow = 0;
+        below->addEventListener(platform::NativeMouseEvent::CLICK,
+                                platform::NativeEventDispatcher::NativeListener::of([&heardBelow] { ++heardBelow; }));
+        rig.stage->addChildAt(below, 0);
+        auto screenView = std::make_shared<platform::UIView>(platform::UIScreen::bounds());
+        screenView->setUserInteractionEnabled(false);
+        UIWindow::keyWindow()->addSubview(screenView);
+        int taps = 0;
+        const auto button = std::make_shared<platform::UIButton>(Rectangle(0, 617, 375, 50), "ad", [&taps] { ++taps; });
+        button->setHidden(entry.hidden);
+        button->setUserInteractionEnabled(entry.interactive);
+        UIWindow::keyWindow()->addSubview(button);
+        rig.stage->mouseDown(100, entry.y);
+        rig.stage->mouseUp(100, entry.y);
+        rig.turns(1);
+        EXPECT_EQ(heardBelow, entry.heardBelow) << entry.name;
         EXPECT_EQ(taps, entry.taps) << entry.name;
     }
 }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/system/Multitouch.h"
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
+#include "support/ResizableWindows.h"
 
 namespace {
 
@@ -200,23 +202,62 @@ TEST_F(SdlStageGlTest, FocusChangesDeactivateAndActivateTheApplication) {
     platform::NativeApplication::setNativeApplication(previous);
 }
 
-TEST_F(SdlStageGlTest, WindowSizeChangesInOneTurnGiveOneResizeWithTheLatestSize) {
-    const double scale = sStage->displayScale();
-    const int width = sStage->stageWidth();
-    const int height = sStage->stageHeight();
-    auto stagePixels = [scale](int windowUnits) { return static_cast<int>(std::lround(windowUnits / scale)); };
-    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 300, 300));
-    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 330, 490));
-    sStage->processNativeEvents();
-    EXPECT_EQ(events, (std::vector<std::string>{"resize " + std::to_string(stagePixels(330)) + "x" +
-                                                std::to_string(stagePixels(490))}))
-        << "the window shows more or fewer stage pixels at the same scale";
+// The device screen scaled to fit the window, aspect kept, centred between bars of the stage colour;
+// the stage keeps its size (no "resize") and the pointer maps through the same scale.
+TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMapsThroughTheSameScale) {
+    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
+    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
+    ASSERT_NE(window, nullptr);
+    int openedWidth = 0;
+    int openedHeight = 0;
+    SDL_GetWindowSize(window, &openedWidth, &openedHeight);
+    auto corner = std::make_shared<platform::Shape>();
+    corner->graphics().beginFill(0x0000FF);
+    corner->graphics().drawRect(0, 0, 750, 100);
+    sStage->addChild(corner);
+    sStage->setColor(0x00FF00);
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{500, 700}, {1200, 800}, {400, 1334}};
+    for (const auto& size : sizes) {
+        const std::string name = std::to_string(size.width) + " x " + std::to_string(size.height);
+        const double scale = std::min(size.width / 750.0, size.height / 1334.0);
+        const double left = (size.width - 750 * scale) / 2;
+        const double top = (size.height - 1334 * scale) / 2;
+        SDL_SetWindowSize(window, size.width, size.height);
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(std::lround(left + 375 * scale)),
+                         static_cast<int>(std::lround(top + 667 * scale))));
+        events.clear();
+        positions.clear();
+        sStage->processNativeEvents();
+        EXPECT_EQ(events, std::vector<std::string>{"mouseDown"}) << name << ": no resize";
+        EXPECT_EQ(sStage->stageWidth(), 750) << name;
+        EXPECT_EQ(sStage->stageHeight(), 1334) << name;
+        EXPECT_DOUBLE_EQ(sStage->displayScale(), scale) << name;
+        ASSERT_EQ(positions.size(), 1u) << name;
+        EXPECT_NEAR(positions[0].first, 375.0, 1.5 / scale) << name << ": the window's centre is the stage's";
+        EXPECT_NEAR(positions[0].second, 667.0, 1.5 / scale) << name;
+        push(mouseButton(SDL_MOUSEBUTTONUP, 0, 0));
+        sStage->processNativeEvents();
 
-    push(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, static_cast<int>(std::lround(width * scale)),
-                     static_cast<int>(std::lround(height * scale))));
+        const auto picture = sStage->captureWindow();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->width(), size.width) << name;
+        ASSERT_EQ(picture->height(), size.height) << name;
+        auto at = [&](double stageX, double stageY) {
+            return picture->getPixel32(static_cast<int>(left + stageX * scale), static_cast<int>(top + stageY * scale));
+        };
+        EXPECT_EQ(at(375, 50), 0xFF0000FFu) << name << ": the native display list at the same scale";
+        // Halfway into the bar: on the left when the bars are at the sides, else at the top.
+        const int barX = left >= 1 ? static_cast<int>(left / 2) : size.width / 2;
+        const int barY = left >= 1 ? size.height / 2 : static_cast<int>(top / 2);
+        EXPECT_EQ(picture->getPixel32(barX, barY), 0xFF00FF00u) << name << ": the bar beside the screen";
+    }
+    SDL_SetWindowSize(window, openedWidth, openedHeight);
     sStage->processNativeEvents();
-    EXPECT_NEAR(sStage->stageWidth(), width, 1);
-    EXPECT_NEAR(sStage->stageHeight(), height, 1);
+    sStage->removeChild(corner.get());
+    sStage->setColor(0xFFFFFF);
 }
 
 TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDisplayList) {
