@@ -267,8 +267,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"};
 
-// Starts the game, plays one run to a hit and leaves once the run has ended.
-const std::string ONE_RUN = "40 tap btn_start\n250 press up\n300 release up\n410 stop\n";
+// Starts the game, plays one run to a hit and leaves once the end panel shows.
+const std::string ONE_RUN = "40 tap btn_start\n250 press up\n300 release up\n440 stop\n";
 
 // The folder under the data home that holds the record "GameVO", or an empty path.
 fs::path recordsFolderUnder(const fs::path& dataHome) {
@@ -323,12 +323,14 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
         }
         const Launch launch = play(ONE_RUN, {}, folder);
         ASSERT_EQ(launch.exitStatus, 0) << launch.output;
-        EXPECT_EQ(launch.after("end").size(), 1u) << "the run did not end";
+        EXPECT_EQ(launch.after("screens"), (std::vector<std::string>{"SplashPanel", "GameView", "GameView GameEndPanel"}))
+            << "the run did not end";
         EXPECT_TRUE(fs::is_regular_file(records / (damaged + ".corrupt"))) << "not set aside";
         fs::remove(records / (damaged + ".corrupt"));
         for (const KeptValue& value : kept) {
             if (value.record == damaged) continue;
-            EXPECT_EQ(storedRecord(records / value.record)[value.key], value.value) << value.record << " " << value.key;
+            EXPECT_EQ(storedRecord(records / value.record)[value.key].toString(), value.value.toString())
+                << value.record << " " << value.key;
         }
     }
 }
