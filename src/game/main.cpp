@@ -3,9 +3,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,17 +15,40 @@
 #include "game/app/LaunchOptions.h"
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
+#include "platform/fs/File.h"
+#include "platform/fs/FolderLock.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
 
 namespace {
 
+// Plays the game while this process holds the lock of the storage folder, so that no two copies
+// of the game work on the same records: another copy holding it ends this one at once, before
+// any file is read or written. A folder that cannot be locked at all (a file system without
+// locks) is said and the game plays unlocked.
+int playWithStorageLocked(const std::function<int()>& play) {
+    const platform::File folder = platform::File::applicationStorageDirectory();
+    std::optional<platform::FolderLock> lock;
+    try {
+        lock.emplace(folder);
+    } catch (const platform::Error& error) {
+        std::cerr << "quartzmeadow: the records are not locked: " << error.message() << "\n";
+    }
+    if (lock && !lock->held()) {
+        std::cerr << "Quartz Meadow is already running with the records in " << folder.nativePath() << "\n";
+        return 1;
+    }
+    return play();
+}
+
 // The game in a window until the window is closed.
 int runWindow(const platform::DeviceProfile& profile) {
-    game::GameWindow window(profile);
-    window.run();
-    return 0;
+    return playWithStorageLocked([&profile] {
+        game::GameWindow window(profile);
+        window.run();
+        return 0;
+    });
 }
 
 // The script's actions, relative screenshot files placed in `screenshotDir` (made when missing),
@@ -75,16 +100,18 @@ int runHeadless(const game::LaunchOptions& options) {
     game::HeadlessGame::Options gameOptions;
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);
-    game::HeadlessGame game(gameOptions);
-    const game::HeadlessGame::Result result = game.run(script);
-    for (const std::string& line : result.lines) std::cout << line << "\n";
-    std::cout << "frames: " << result.frames << "\n";
-    if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
-    if (result.failure) {
-        std::cerr << "quartzmeadow: " << *result.failure << "\n";
-        return 1;
-    }
-    return 0;
+    return playWithStorageLocked([&gameOptions, &script] {
+        game::HeadlessGame game(gameOptions);
+        const game::HeadlessGame::Result result = game.run(script);
+        for (const std::string& line : result.lines) std::cout << line << "\n";
+        std::cout << "frames: " << result.frames << "\n";
+        if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
+        if (result.failure) {
+            std::cerr << "quartzmeadow: " << *result.failure << "\n";
+            return 1;
+        }
+        return 0;
+    });
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 ChildProcess ChildProcess::run(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
                                const std::vector<std::string>& extraEnvironment) {
+    return finish(start(arguments, outputFile, extraEnvironment), outputFile);
+}
+
+pid_t ChildProcess::start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
+                          const std::vector<std::string>& extraEnvironment) {
     std::vector<std::string> argumentCopies = arguments;
     std::vector<std::string> environment = extraEnvironment;
     for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
@@ -34,11 +39,15 @@ ChildProcess ChildProcess::run(const std::vector<std::string>& arguments, const 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ChildProcess child;
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return child;
+    return spawned == 0 ? pid : 0;
+}
+
+ChildProcess ChildProcess::finish(pid_t pid, const std::filesystem::path& outputFile) {
+    ChildProcess child;
+    if (pid <= 0) return child;
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) child.exitStatus = WEXITSTATUS(status);
     std::ifstream output(outputFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,12 @@ struct ChildProcess {
 
     static ChildProcess run(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
                             const std::vector<std::string>& extraEnvironment = {});
+
+    // The two halves of run, for a test that acts on the child while it runs: start gives its
+    // process id (0 when it could not be started), finish waits for it and reads its output.
+    static pid_t start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
+                       const std::vector<std::string>& extraEnvironment = {});
+    static ChildProcess finish(pid_t pid, const std::filesystem::path& outputFile);
 };
 
 }  // namespace testsupport

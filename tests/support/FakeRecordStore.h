@@ -15,10 +15,13 @@ namespace testsupport {
 
 // Header-only: the support library does not link the services.
 //
-// A record store in memory: `records` are what getLocalFile finds; registrations are kept in
-// order, and save() writes every registered value object's save object back into `records`.
+// A record store in memory: `records` are what getLocalFile finds, a record held as null standing
+// for one that exists but cannot be read; registrations are kept in order, and save() writes every
+// registered value object's save object back into `records`.
 class FakeRecordStore : public services::RecordStore {
 public:
+    bool hasLocalFile(std::string_view name) override { return records.count(std::string(name)) == 1; }
+
     platform::Value getLocalFile(std::string_view name) override {
         reads.emplace_back(name);
         const auto found = records.find(std::string(name));

@@ -32,17 +32,21 @@ std::shared_ptr<GameVO> GameVO::init(services::RecordStore& store, bool noSave) 
 
 std::shared_ptr<GameVO> GameVO::init(services::RecordStore& store, const std::vector<ChildClass>& children,
                                      bool noSave) {
-    const platform::Value stored = store.getLocalFile(NAME);
-    if (stored.toBoolean() && !noSave) {
-        instance() = make<GameVO>(stored);
+    // Only an absent root record means a new player: one that exists but cannot be read (the
+    // store sets it aside) starts afresh itself while every child comes back from its own record.
+    if (!noSave && store.hasLocalFile(NAME)) {
+        const platform::Value stored = store.getLocalFile(NAME);
+        instance() = make<GameVO>(stored.toBoolean() ? stored : newData());
         restoreSave(store, children);
     } else {
-        instance() = make<GameVO>(platform::Value::object({{"superDice", 100}}));
+        instance() = make<GameVO>(newData());
         newUser(store, children);
     }
     store.addWolpVO(instance(), NAME);
     return instance();
 }
+
+platform::Value GameVO::newData() { return platform::Value::object({{"superDice", 100}}); }
 
 const std::shared_ptr<GameVO>& GameVO::getInstance() noexcept { return instance(); }
 

@@ -14,8 +14,9 @@ namespace game {
 // The root value object: at start-up, init restores the stored player, or makes a new one, and
 // registers every value object with the record store. The record "GameVO" alone decides: when it
 // is present (and saving is not switched off) each child value object is restored from its own
-// record (defaults where that is missing); when it is absent every value object starts from its
-// defaults. Its own data holds "superDice".
+// record (defaults where that is missing or unreadable), even when the root record itself cannot
+// be read; only when it is absent does every value object start from its defaults. Its own data
+// holds "superDice".
 class GameVO : public services::WolpVO {
 public:
     static constexpr std::string_view NAME = "GameVO";
@@ -45,6 +46,8 @@ protected:
     void update() override {}
 
 private:
+    // The data of a new root value object.
+    static platform::Value newData();
     static void restoreSave(services::RecordStore& store, const std::vector<ChildClass>& children);
     static void newUser(services::RecordStore& store, const std::vector<ChildClass>& children);
 };

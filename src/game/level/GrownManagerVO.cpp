@@ -42,7 +42,9 @@ GrownManagerVO::GrownManagerVO(platform::Value data) : WolpVO(std::string(NAME),
 
 int GrownManagerVO::getExp(int type) const { return getParam(expKey(type)).toInt(); }
 
-void GrownManagerVO::addExp(int type) { setParam(expKey(type), std::min(EXP_MAX, getExp(type) + 1)); }
+void GrownManagerVO::addExp(int type) {
+    setParam(expKey(type), std::min(EXP_MAX, platform::addSaturated(getExp(type), 1)));
+}
 
 double GrownManagerVO::getDifficulty(int partNO) const {
     const GrownVO tier(platform::toInt32(partNO * 10.0 + 1.0), 0);

@@ -105,8 +105,8 @@ void PlayVO::endGame() {
     const int score = passCount();
     isNewRecord = score > record.bestScore();
     isNewRecordToday = score > record.bestScoreToday();
-    record.setTotalScore(record.totalScore() + score);
-    record.setPlayTime(record.playTime() + 1);
+    record.setTotalScore(platform::addSaturated(record.totalScore(), score));
+    record.setPlayTime(platform::addSaturated(record.playTime(), 1));
     services.addPlayInstance(record.playTime(), score, record.totalScore());
     if (isNewRecord) {
         record.setBestScore(score);

@@ -49,15 +49,14 @@ std::vector<int> LeaderboardStore::read() {
     const File file = scoreFile();
     if (!file.exists()) return {};
     try {
-        const std::vector<std::uint8_t> bytes = file.readBytes();
-        if (bytes.size() > MAX_FILE_SIZE) throw Error("it is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
+        const std::vector<std::uint8_t> bytes = file.readBytes(MAX_FILE_SIZE);
         std::vector<int> scores =
             scoresOf(Json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
         keepBest(scores);
         return scores;
     } catch (const Error& error) {
         trace(std::string(TRACE_PREFIX) + file.nativePath() + " cannot be read, so no scores are known: " +
-              error.message());
+              error.message() + "; " + file.setAside());
     }
     return {};
 }

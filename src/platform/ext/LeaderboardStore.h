@@ -9,8 +9,8 @@ namespace platform {
 // The best scores of the stand-in leaderboard, kept in the file FILE_NAME of the application
 // storage directory as a JSON object {"scores": [...]}, highest first. The file is replaced
 // atomically; what is read from it is checked: a missing file reads as no scores, and a file that
-// is too large, is not such an object or holds no list reads as no scores with a trace, while
-// entries that are not whole numbers are left out. Main thread only.
+// is too large, is not such an object or holds no list reads as no scores with a trace and is set
+// aside (File::setAside), while entries that are not whole numbers are left out. Main thread only.
 class LeaderboardStore {
 public:
     static constexpr std::size_t CAPACITY = 10;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/FolderLock.h"
 #include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
 
@@ -97,7 +100,36 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     throw Error("Error #2038: File I/O Error. Cannot write " + path.string() + ": " + reason + ".", File::IO_ERROR_ID);
 }
 
+[[noreturn]] void failTooLarge(std::size_t maxSize) {
+    throw Error("Error #2038: File I/O Error. The file is larger than " + std::to_string(maxSize) + " bytes.",
+                File::IO_ERROR_ID);
+}
+
 std::string systemReason(int error) { return std::generic_category().message(error); }
+
+// The names of the files that new content of `target` goes to start with this, followed by the
+// writing process's id, "-", a serial number and ".tmp".
+std::string pendingPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+// The id of the process that wrote the pending file of that name, or none when the name is not
+// one that the files with `prefix` get.
+std::optional<pid_t> pendingWriter(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view SUFFIX = ".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(SUFFIX)) return std::nullopt;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - SUFFIX.size());
+    pid_t writer = 0;
+    const auto [pidEnd, pidError] = std::from_chars(middle.data(), middle.data() + middle.size(), writer);
+    if (pidError != std::errc() || writer <= 0 || pidEnd == middle.data() + middle.size() || *pidEnd != '-') {
+        return std::nullopt;
+    }
+    const std::string_view serial = middle.substr(static_cast<std::size_t>(pidEnd - middle.data()) + 1);
+    const bool digits = !serial.empty() && std::all_of(serial.begin(), serial.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    return digits ? std::optional<pid_t>(writer) : std::nullopt;
+}
+
+bool processIsGone(pid_t process) { return ::kill(process, 0) != 0 && errno == ESRCH; }
 
 // The file that new content goes to before it is renamed over the target: beside the target, so
 // that the rename stays within one file system, and removed again unless the rename happened.
@@ -105,7 +137,7 @@ class PendingFile {
 public:
     explicit PendingFile(const fs::path& target) : mTarget(target) {
         static std::atomic<unsigned> serial{0};
-        const std::string prefix = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
+        const std::string prefix = pendingPrefix(target) + std::to_string(::getpid()) + "-";
         do {
             mPath = target.parent_path() / (prefix + std::to_string(serial++) + ".tmp");
             mDescriptor = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -297,21 +329,24 @@ bool File::leavesTree(const fs::path& entry, const fs::path& tree) const {
     }
 }
 
-std::vector<std::uint8_t> File::readBytes() const {
+std::vector<std::uint8_t> File::readBytes(std::size_t maxSize) const {
     std::error_code error;
     const fs::file_status status = fs::status(mPath, error);
     if (!fs::exists(status)) fail(DOES_NOT_EXIST_ID);
     if (fs::is_directory(status)) fail(NOT_A_FILE_ID);
     // Only regular files: opening a pipe or a device could block the main thread for good.
     if (!fs::is_regular_file(status)) fail(IO_ERROR_ID);
+    const std::uintmax_t size = fs::file_size(mPath, error);
+    if (!error && size > maxSize) failTooLarge(maxSize);
     std::ifstream in(mPath, std::ios::binary);
     if (!in) fail(IO_ERROR_ID);
     std::vector<std::uint8_t> bytes;
-    const std::uintmax_t size = fs::file_size(mPath, error);
     if (!error) bytes.reserve(static_cast<std::size_t>(size));
     std::array<char, 65536> buffer{};
     while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
         bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + in.gcount());
+        // The file may grow while it is read.
+        if (bytes.size() > maxSize) failTooLarge(maxSize);
     }
     if (in.bad()) fail(IO_ERROR_ID);
     return bytes;
@@ -324,6 +359,30 @@ void File::writeBytes(std::span<const std::uint8_t> bytes) const {
     PendingFile pending(mPath);
     pending.write(bytes);
     pending.replaceTarget();
+}
+
+std::string File::setAside() const {
+    const std::string notSetAside = "it could not be set aside: ";
+    std::error_code error;
+    if (!fs::is_regular_file(mPath, error)) return notSetAside + "it is not a plain file";
+    const std::string base = mPath.string() + std::string(SET_ASIDE_SUFFIX);
+    fs::path aside = base;
+    for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
+    fs::rename(mPath, aside, error);
+    return error ? notSetAside + error.message() : "set aside as " + aside.filename().string();
+}
+
+void File::removeLeftoverWrites() const {
+    const std::string prefix = pendingPrefix(mPath);
+    const bool folderLocked = FolderLock::isHeld(File(mPath.parent_path().string()));
+    std::error_code error;
+    for (fs::directory_iterator entry(mPath.parent_path(), error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const std::optional<pid_t> writer = pendingWriter(entry->path().filename().string(), prefix);
+        std::error_code ignored;
+        if (!writer || !entry->is_regular_file(ignored)) continue;
+        if (folderLocked || processIsGone(*writer)) fs::remove(entry->path(), ignored);
+    }
 }
 
 std::string File::url() const {

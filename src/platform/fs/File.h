@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ public:
     static constexpr int NOT_A_FILE_ID = 3006;
     static constexpr int NOT_A_DIRECTORY_ID = 3007;
     static constexpr int IO_ERROR_ID = 2038;
+    // What the name of a file set aside (setAside) ends with.
+    static constexpr std::string_view SET_ASIDE_SUFFIX = ".corrupt";
 
     // ArgumentError 2004 for a path that is not absolute.
     explicit File(const std::string& nativePath);
@@ -57,8 +60,8 @@ public:
     std::vector<File> getDirectoryListing() const;
 
     // The whole content. Error 3003 when the file is missing, 3006 for a folder, 2038 when it
-    // cannot be read.
-    std::vector<std::uint8_t> readBytes() const;
+    // cannot be read or holds more than `maxSize` bytes (then without reading it whole).
+    std::vector<std::uint8_t> readBytes(std::size_t maxSize = std::numeric_limits<std::size_t>::max()) const;
     // Replaces the content with `bytes` atomically: they go to a new file in the same folder,
     // which is flushed to disk and then renamed over this one, so that a reader (or the next start
     // after a crash) finds either the old content or the new, never a part. On failure (a folder
@@ -67,6 +70,18 @@ public:
     // The file keeps its permissions; a new one gets the usual ones of the process (umask). Any
     // thread may write, as long as no two threads write the same file at once.
     void writeBytes(std::span<const std::uint8_t> bytes) const;
+
+    // Renames the file to the first free name among "<name>.corrupt", "<name>.corrupt-2", ... in
+    // its folder, so that what it holds is kept for a person to look at when a fresh file takes
+    // its place. Returns what happened, for a trace: "set aside as <new name>", or "it could not
+    // be set aside: <reason>" (a folder, or a rename the system refused).
+    std::string setAside() const;
+    // Removes what writes of this file (writeBytes) left behind when their process ended half way:
+    // the temporary files of writers that are gone, and all of them when this process holds the
+    // lock of the file's folder (FolderLock), as no other copy of the application writes there
+    // then. Only while this process is not writing the file itself. A file that cannot be removed
+    // stays for the next time.
+    void removeLeftoverWrites() const;
 
     std::string nativePath() const { return mPath.string(); }
     std::string url() const;

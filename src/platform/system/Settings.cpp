@@ -31,7 +31,7 @@ FileSettings& fileSettings() {
 ValueObject readObject(const File& file) {
     if (!file.exists()) return {};
     try {
-        const std::vector<std::uint8_t> bytes = file.readBytes();
+        const std::vector<std::uint8_t> bytes = file.readBytes(Settings::MAX_FILE_SIZE);
         const Value parsed = Json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (parsed.isObject()) return parsed.asObject();
         trace(std::string(TRACE_PREFIX) + file.nativePath() + " is not a JSON object; ignored");

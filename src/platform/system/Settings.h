@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,12 +12,14 @@ namespace platform {
 // the environment variable QUARTZMEADOW_<KEY> (the key in upper case, other characters than
 // letters and digits as "_") when that is set, else from the file "settings.json" of the
 // application storage directory: one JSON object whose members are strings or numbers. A file
-// that cannot be read or is not such an object is traced and ignored, as is a member of another
-// kind. The file is read on first use and again after reload(). Main thread only.
+// that cannot be read, is larger than MAX_FILE_SIZE or is not such an object is traced and
+// ignored, as is a member of another kind. The file is read on first use and again after
+// reload(). Main thread only.
 class Settings {
 public:
     static constexpr std::string_view FILE_NAME = "settings.json";
     static constexpr std::string_view ENVIRONMENT_PREFIX = "QUARTZMEADOW_";
+    static constexpr std::size_t MAX_FILE_SIZE = 1u << 20;
 
     Settings() = delete;
 

@@ -248,6 +248,12 @@ uint32_t toUint32(double value) noexcept {
     return static_cast<uint32_t>(wrapped);
 }
 
+int32_t addSaturated(int32_t a, int32_t b) noexcept {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 double parseFloat(std::string_view text) noexcept {
     const std::optional<NumberPrefix> number = readSignedDecimal(skipWhiteSpace(text));
     return number ? number->value : NOT_A_NUMBER;

@@ -19,6 +19,10 @@ int32_t toInt32(double value) noexcept;
 // The runtime's uint(): as toInt32, wrapped into 0..4294967295 (-1 gives 4294967295).
 uint32_t toUint32(double value) noexcept;
 
+// a + b held at -2147483648 or 2147483647 where it would leave the int range, for counters that
+// must stop at their largest value instead of wrapping.
+int32_t addSaturated(int32_t a, int32_t b) noexcept;
+
 // The runtime's parseFloat: skips leading white space, then reads the longest prefix that is a
 // decimal number ("-1.5e3", ".5", "7."; an exponent counts only when digits follow it) or
 // "Infinity" with an optional sign. Anything after the prefix is ignored ("12px" gives 12).

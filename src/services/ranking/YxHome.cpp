@@ -1,9 +1,7 @@
 #include "services/ranking/YxHome.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -25,22 +23,11 @@ namespace {
 
 using NativeListener = platform::URLLoader::NativeListener;
 
-constexpr double MIN_GLOBAL_FACTOR = 50.0;
-constexpr double MAX_GLOBAL_FACTOR = 300.0;
-
 std::optional<int> portNumber(const std::string& text) {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > 65535) return std::nullopt;
     return number;
-}
-
-// Keeps taken-over settings where the game can use them: a negative interval would show an
-// interstitial after every run, and a global factor of 0 would stop the obstacles.
-double clampedSetting(std::string_view key, double value) {
-    if (key == "inter_interval") return std::clamp(value, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
-    if (key == "game_global_factor") return std::clamp(value, MIN_GLOBAL_FACTOR, MAX_GLOBAL_FACTOR);
-    return value;
 }
 
 }  // namespace
@@ -138,7 +125,7 @@ void YxHome::takeOver(const platform::ValueObject& reply) {
             platform::trace("[Yxhome] setting \"" + key + "\" dropped: not a finite number");
             continue;
         }
-        accepted.set(key, clampedSetting(key, value.toNumber()));
+        accepted.set(key, GameServerVO::withinBounds(key, value.toNumber()));
     }
     settings->updateFromServer(platform::Value(std::move(accepted)));
     diagnostics::yxlog("[Yxhome] new game params!");

@@ -1,8 +1,13 @@
 #include "services/save/GameServerVO.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
+
+#include "platform/util/NumberConversion.h"
 
 #include "services/save/GameServerVOInit.h"
 
@@ -35,9 +40,20 @@ int GameServerVO::server_version() const {
     return isVersion(stored) ? static_cast<int>(stored) : 0;
 }
 
-int GameServerVO::inter_interval() const { return getParam("inter_interval").toInt(); }
+double GameServerVO::withinBounds(std::string_view key, double value) {
+    if (key == "inter_interval") return std::clamp(value, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+    if (key == "game_global_factor") return std::clamp(value, MIN_GLOBAL_FACTOR, MAX_GLOBAL_FACTOR);
+    return value;
+}
 
-int GameServerVO::game_global_factor() const { return getParam("game_global_factor").toInt(); }
+int GameServerVO::inter_interval() const {
+    return platform::toInt32(withinBounds("inter_interval", getParam("inter_interval").toNumber()));
+}
+
+int GameServerVO::game_global_factor() const {
+    const double stored = getParam("game_global_factor").toNumber();
+    return platform::toInt32(stored > 0 ? withinBounds("game_global_factor", stored) : stored);
+}
 
 void GameServerVO::updateFromServer(const platform::Value& data) {
     if (!data.isObject()) return;

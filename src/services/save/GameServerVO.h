@@ -28,9 +28,20 @@ public:
 
     explicit GameServerVO(platform::Value data);
 
-    // The stored version when it is one (isVersion), else 0.
+    static constexpr double MIN_GLOBAL_FACTOR = 50.0;
+    static constexpr double MAX_GLOBAL_FACTOR = 300.0;
+
+    // The setting's value kept where the game can use it: an interval of at least 0 (a negative
+    // one would show an interstitial after every run) and a global factor from MIN_GLOBAL_FACTOR
+    // to MAX_GLOBAL_FACTOR (a tiny one stops the obstacles, a huge one makes a run endless).
+    // Other settings as given.
+    static double withinBounds(std::string_view key, double value);
+
+    // The stored version when it is one (isVersion), else 0; the other stored values as 32-bit
+    // integers (a fraction is dropped, a missing value reads 0), the interval and a factor above 0
+    // within their bounds, whatever the record file says; a factor of 0 or less is left for the
+    // run state to replace by its default.
     int server_version() const;
-    // The stored values as 32-bit integers (a fraction is dropped, a missing value reads 0).
     int inter_interval() const;
     int game_global_factor() const;
 

@@ -14,7 +14,9 @@ class RecordStore {
 public:
     virtual ~RecordStore() = default;
 
-    // The object stored under `name`, or null when there is none.
+    // Whether something is stored under `name`, readable or not.
+    virtual bool hasLocalFile(std::string_view name) = 0;
+    // The object stored under `name`, or null when there is none or it cannot be read.
     virtual platform::Value getLocalFile(std::string_view name) = 0;
     // Keeps `vo` from now on under `name`, replacing a value object registered under that name.
     virtual void addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) = 0;

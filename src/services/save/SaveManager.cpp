@@ -1,7 +1,6 @@
 #include "services/save/SaveManager.h"
 
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "platform/app/NativeApplication.h"
@@ -35,6 +34,11 @@ SaveManager& SaveManager::getInstance() {
 
 void SaveManager::resetForTesting() noexcept { instance().reset(); }
 
+bool SaveManager::hasLocalFile(std::string_view name) {
+    const std::optional<platform::File> file = recordFile(name);
+    return file && file->exists();
+}
+
 platform::Value SaveManager::getLocalFile(std::string_view name) {
     const std::optional<platform::File> file = recordFile(name);
     if (!file || !file->exists()) return platform::Value::null();
@@ -55,7 +59,10 @@ platform::Value SaveManager::getLocalFile(std::string_view name) {
 void SaveManager::addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) {
     const std::optional<platform::File> file = recordFile(name);
     if (!file) throw platform::ArgumentError("[SaveManager] not a record file name: \"" + std::string(name) + "\"");
-    wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)});
+    const bool firstRegistration = wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)}).second;
+    // Nothing writes the file before its first registration, so what a killed writer left of it
+    // can go now.
+    if (firstRegistration) file->removeLeftoverWrites();
     if (!saveTimer) startSaving();
 }
 
@@ -114,21 +121,7 @@ void SaveManager::writeAtOnce(const std::string& name, const Entry& entry) {
 }
 
 void SaveManager::setAside(const platform::File& file, const std::string& reason) {
-    namespace fs = std::filesystem;
-    const fs::path path = file.nativePath();
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason);
-        return;
-    }
-    fs::path aside = path.string() + std::string(CORRUPT_SUFFIX);
-    for (int copy = 2; fs::exists(aside, error); ++copy) {
-        aside = path.string() + std::string(CORRUPT_SUFFIX) + "-" + std::to_string(copy);
-    }
-    fs::rename(path, aside, error);
-    const std::string outcome =
-        error ? "; it could not be set aside: " + error.message() : "; set aside as " + aside.filename().string();
-    platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason + outcome);
+    platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason + "; " + file.setAside());
 }
 
 }  // namespace services

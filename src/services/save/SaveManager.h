@@ -31,7 +31,7 @@ namespace services {
 class SaveManager : public RecordStore, public platform::LifetimeTracked {
 public:
     static constexpr int SAVE_INTERVAL = 3000;
-    static constexpr std::string_view CORRUPT_SUFFIX = ".corrupt";
+    static constexpr std::string_view CORRUPT_SUFFIX = platform::File::SET_ASIDE_SUFFIX;
 
     static SaveManager& getInstance();
     // Forgets the instance with its registrations and timer (tests).
@@ -40,12 +40,16 @@ public:
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
+    // Whether the record file `name` exists, readable or not (false for a name that is no plain
+    // file name).
+    bool hasLocalFile(std::string_view name) override;
     // The object stored in the record file `name`, or null when there is none, when the name is
     // no plain file name, or when the file cannot be read as exactly one object.
     platform::Value getLocalFile(std::string_view name) override;
     // Registers `vo` for saving in the record file `name`, replacing a value object registered
-    // under that name; the first registration starts the saving. ArgumentError for a name that
-    // is no plain file name.
+    // under that name; the first registration starts the saving. The first registration of a name
+    // removes the temporary files that killed writes of its file left (File::removeLeftoverWrites).
+    // ArgumentError for a name that is no plain file name.
     void addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) override;
     // Takes every registered value object's save object now and has the worker write them.
     void save();

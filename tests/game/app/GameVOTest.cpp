@@ -60,6 +60,8 @@ TEST(GameVO, RestoresOrCreatesEveryValueObjectAsTheRootRecordDecides) {
         std::vector<std::string> stored;
         bool noSave;
         std::set<std::string> restored;
+        // Stored records that cannot be read.
+        std::vector<std::string> damaged = {};
     } cases[] = {
         {"first launch", {}, false, {}},
         {"everything stored", ALL_RECORDS, false, {"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"}},
@@ -67,12 +69,18 @@ TEST(GameVO, RestoresOrCreatesEveryValueObjectAsTheRootRecordDecides) {
          {"GameVO", "GameRecordVO", "GrownManagerVO"}},
         {"root record missing", {"GameRecordVO", "GameServerVO", "GrownManagerVO"}, false, {}},
         {"saving switched off", ALL_RECORDS, true, {}},
+        {"root record unreadable", ALL_RECORDS, false, {"GameRecordVO", "GameServerVO", "GrownManagerVO"}, {"GameVO"}},
+        {"player record unreadable", ALL_RECORDS, false, {"GameVO", "GameServerVO", "GrownManagerVO"},
+         {"GameRecordVO"}},
+        {"root and tier records unreadable", ALL_RECORDS, false, {"GameRecordVO", "GameServerVO"},
+         {"GameVO", "GrownManagerVO"}},
     };
     const testsupport::TraceCapture quiet;
     for (const auto& example : cases) {
         SCOPED_TRACE(example.situation);
         testsupport::FakeRecordStore store;
         for (const std::string& name : example.stored) store.records[name] = storedRecord(name);
+        for (const std::string& name : example.damaged) store.records[name] = Value::null();
 
         const std::shared_ptr<GameVO> root = GameVO::init(store, children(), example.noSave);
         EXPECT_EQ(root, GameVO::getInstance());

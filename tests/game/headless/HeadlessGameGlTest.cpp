@@ -2,18 +2,24 @@
 // with its analytics and ranking endpoints pointed at a local server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/fs/Amf3Reader.h"
+#include "platform/fs/Amf3Writer.h"
+#include "platform/fs/File.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
 #include "platform/util/Value.h"
@@ -51,20 +57,32 @@ struct Launch {
     }
 };
 
-// Runs quartzmeadow --headless with the script and the extra arguments, its standard output and
-// error captured together; the environment is this process's.
-Launch play(const std::string& script, const std::vector<std::string>& extra, const testsupport::TempFolder& folder) {
+// Starts quartzmeadow --headless with the script and the extra arguments, its standard output
+// and error captured together in the file `outputFile`; the environment is this process's.
+pid_t start(const std::string& script, const std::vector<std::string>& extra, const testsupport::TempFolder& folder,
+            const std::string& outputFile) {
     const std::string scriptFile = folder.native("script.txt");
     std::ofstream(scriptFile) << script;
     std::vector<std::string> arguments{QM_GAME_EXECUTABLE, "--headless", "--script", scriptFile};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    const testsupport::ChildProcess child = testsupport::ChildProcess::run(arguments, folder.native("output.txt"));
+    return testsupport::ChildProcess::start(arguments, outputFile);
+}
+
+// Waits for the child started with its output in `outputFile`, and reads that output.
+Launch finish(pid_t child, const std::string& outputFile) {
+    const testsupport::ChildProcess finished = testsupport::ChildProcess::finish(child, outputFile);
     Launch launch;
-    launch.exitStatus = child.exitStatus;
-    launch.output = child.output;
+    launch.exitStatus = finished.exitStatus;
+    launch.output = finished.output;
     std::istringstream text(launch.output);
     for (std::string line; std::getline(text, line);) launch.lines.push_back(line);
     return launch;
+}
+
+// Runs quartzmeadow --headless with the script and the extra arguments to its end.
+Launch play(const std::string& script, const std::vector<std::string>& extra, const testsupport::TempFolder& folder) {
+    const std::string outputFile = folder.native("output.txt");
+    return finish(start(script, extra, folder, outputFile), outputFile);
 }
 
 std::string sampleScript() {
@@ -225,6 +243,133 @@ TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {
     EXPECT_NE(launch.exitStatus, 0);
     EXPECT_NE(launch.output.find("frame 30: nothing named \"btn_restart\" is on screen"), std::string::npos)
         << launch.output;
+}
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"};
+
+// Starts the game, plays one run to a hit and leaves once the end panel shows.
+const std::string ONE_RUN = "40 tap btn_start\n250 press up\n300 release up\n440 stop\n";
+
+// The folder under the data home that holds the record "GameVO", or an empty path.
+fs::path recordsFolderUnder(const fs::path& dataHome) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(dataHome, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename() == "GameVO" && entry->is_regular_file(error)) return entry->path().parent_path();
+    }
+    return {};
+}
+
+platform::Value storedRecord(const fs::path& file) {
+    return platform::Amf3Reader::decode(platform::File(file.string()).readBytes());
+}
+
+// A value a record must hold after a launch and a run, unless that record was damaged.
+struct KeptValue {
+    const char* record;
+    const char* key;
+    platform::Value value;
+};
+
+TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    ASSERT_EQ(play("30 stop\n", {}, folder).exitStatus, 0);
+    const fs::path records = recordsFolderUnder(endpoints.storage.dataHome());
+    ASSERT_FALSE(records.empty()) << "the launch saved no records";
+    using platform::Value;
+    const std::map<std::string, Value> played{
+        {"GameVO", Value::object({{"superDice", 7}})},
+        {"GameRecordVO", Value::object({{"isFirstTime", false}, {"bestScore", 80}, {"playTime", 7},
+                                        {"totalScore", 300}, {"lastScore", 0}, {"mGUID", "ID-FROM-THE-FILE"}})},
+        {"GameServerVO", Value::object({{"server_version", 3}, {"inter_interval", 90}, {"game_global_factor", 120}})},
+        {"GrownManagerVO", Value::object({{"exp_1", 2}, {"exp_3", 4}})},
+    };
+    const std::vector<KeptValue> kept{
+        {"GameVO", "superDice", Value(7)},
+        {"GameRecordVO", "mGUID", Value("ID-FROM-THE-FILE")},
+        {"GameRecordVO", "bestScore", Value(80)},
+        {"GameRecordVO", "playTime", Value(8)},
+        {"GameServerVO", "server_version", Value(3)},
+        {"GameServerVO", "inter_interval", Value(90)},
+        {"GrownManagerVO", "exp_1", Value(3)},
+        {"GrownManagerVO", "exp_3", Value(4)},
+    };
+    for (const std::string& damaged : RECORDS) {
+        SCOPED_TRACE("damaged: " + damaged);
+        for (const auto& [name, record] : played) {
+            platform::Bytes bytes = platform::Amf3Writer::encode(record);
+            if (name == damaged) bytes.resize(bytes.size() / 2);
+            platform::File((records / name).string()).writeBytes(bytes);
+        }
+        const Launch launch = play(ONE_RUN, {}, folder);
+        ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+        EXPECT_EQ(launch.after("screens"), (std::vector<std::string>{"SplashPanel", "GameView", "GameView GameEndPanel"}))
+            << "the run did not end";
+        EXPECT_TRUE(fs::is_regular_file(records / (damaged + ".corrupt"))) << "not set aside";
+        fs::remove(records / (damaged + ".corrupt"));
+        for (const KeptValue& value : kept) {
+            if (value.record == damaged) continue;
+            EXPECT_EQ(storedRecord(records / value.record)[value.key].toString(), value.value.toString())
+                << value.record << " " << value.key;
+        }
+    }
+}
+
+// Every file under `folder` with its content and the time it was last written.
+std::map<fs::path, std::pair<std::string, fs::file_time_type>> filesUnder(const fs::path& folder) {
+    std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path()] = {std::string(std::istreambuf_iterator<char>(in), {}), entry.last_write_time()};
+    }
+    return files;
+}
+
+// Waits up to two minutes for the child's records to appear under the data home; an empty path
+// when they do not or the child ends first.
+fs::path awaitRecords(pid_t child, const fs::path& dataHome) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && ::waitpid(child, &status, WNOHANG) == 0) {
+        const fs::path records = recordsFolderUnder(dataHome);
+        if (!records.empty()) return records;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirstLeavesNoLock) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    const std::string firstOutput = folder.native("first.txt");
+    const pid_t first = start("20000 stop\n", {}, folder, firstOutput);
+    ASSERT_GT(first, 0);
+    const fs::path records = awaitRecords(first, endpoints.storage.dataHome());
+    // Stopped, the first launch changes nothing while the second one tries.
+    ::kill(first, SIGSTOP);
+    const auto before = filesUnder(endpoints.storage.dataHome());
+    const Launch second = play("30 stop\n", {}, folder);
+    const auto after = filesUnder(endpoints.storage.dataHome());
+    ::kill(first, SIGKILL);
+    const Launch killed = finish(first, firstOutput);
+    ASSERT_FALSE(records.empty()) << "the first launch saved no records: " << killed.output;
+
+    EXPECT_NE(second.exitStatus, 0);
+    EXPECT_NE(second.output.find("Quartz Meadow is already running with the records in " + records.string() + "\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_TRUE(before == after) << "the second launch changed a file under the data home";
+
+    // What killed writes left: one of the killed launch, one of a writer still running (this one).
+    const std::vector<std::string> leftovers{".GameRecordVO." + std::to_string(first) + "-9.tmp",
+                                             ".GameVO." + std::to_string(::getpid()) + "-0.tmp"};
+    for (const std::string& name : leftovers) std::ofstream(records / name) << "part";
+    const Launch next = play("30 stop\n", {}, folder);
+    EXPECT_EQ(next.exitStatus, 0) << next.output;
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(records / name)) << name << " was left";
 }
 
 }  // namespace

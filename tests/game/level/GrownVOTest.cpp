@@ -115,6 +115,9 @@ TEST_F(GrownVOTest, CountingATierStopsAtTheMaximum) {
     top.dataAddLV();
     EXPECT_EQ(top.fromLV, 9999);
     EXPECT_EQ(top.lv(), 9999) << "a count of 9999 stays 9999";
+    GrownManagerVO::init(Value::object({{"exp_6", 2147483647}}));
+    top.dataAddLV();
+    EXPECT_EQ(top.lv(), 9999) << "a count at the largest int does not overflow";
     EXPECT_EQ(GrownManagerVO::getInstance()->getExp(2), 0) << "a missing count reads as 0";
     EXPECT_TRUE(GrownManagerVO::getInstance()->isMaster());
 }

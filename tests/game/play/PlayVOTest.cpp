@@ -77,6 +77,29 @@ TEST_F(PlayVOTest, SpeedAndPaceFollowTheGroupAndTheStoredFactor) {
     }
 }
 
+TEST_F(PlayVOTest, AFactorFromTheRecordFileIsKeptWithinTheBoundsOfAReply) {
+    const struct {
+        double stored;
+        double firstSpeed;
+    } cases[] = {{0, -3.6}, {20, -1.5}, {50, -1.5}, {300, -9.0}, {1e9, -9.0}};
+    play->blockGroupCount = 0;
+    for (const auto& example : cases) {
+        GameServerVO::init(Value::object({{"game_global_factor", example.stored}}));
+        EXPECT_DOUBLE_EQ(play->blockSpeed_X(), example.firstSpeed) << "stored factor " << example.stored;
+    }
+}
+
+TEST_F(PlayVOTest, ARunKeepsTheCountersAtTheirLargestValue) {
+    constexpr int LARGEST = 2147483647;
+    record().setPlayTime(LARGEST);
+    record().setTotalScore(LARGEST - 2);
+    play->setPassCount(5);
+    play->endGame();
+    EXPECT_EQ(record().playTime(), LARGEST);
+    EXPECT_EQ(record().totalScore(), LARGEST);
+    EXPECT_EQ(services.calls().front(), "addPlayInstance 2147483647 5 2147483647");
+}
+
 TEST_F(PlayVOTest, ARunStartsAtTheTierOfTheStoredLastScore) {
     const struct {
         int lastScore;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FolderContents.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
 
@@ -42,6 +43,17 @@ TEST(LeaderboardStoreTest, AddingToACorruptFileStartsAFreshList) {
     const testsupport::TraceCapture trace;
     LeaderboardStore::add(33);
     EXPECT_EQ(LeaderboardStore::read(), std::vector<int>{33});
+}
+
+TEST(LeaderboardStoreTest, ACorruptFileIsSetAsideNotOverwritten) {
+    const testsupport::TemporaryStorage storage;
+    const std::string truncated = R"({"scores":[50,40,30)";
+    storage.writeFile(std::string(LeaderboardStore::FILE_NAME), truncated);
+    const testsupport::TraceCapture trace;
+    LeaderboardStore::add(1);
+    EXPECT_EQ(testsupport::contentOf(storage.storageDirectory() / "leaderboard.json.corrupt"), truncated);
+    EXPECT_TRUE(trace.contains("set aside as leaderboard.json.corrupt")) << ::testing::PrintToString(trace.lines());
+    EXPECT_EQ(LeaderboardStore::read(), std::vector<int>{1});
 }
 
 }  // namespace

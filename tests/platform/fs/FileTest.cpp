@@ -204,6 +204,7 @@ TEST_F(FileTest, ReadsBytesAndReportsWhatCannotBeRead) {
     const File data = File::applicationDirectory().resolvePath("data");
     const std::vector<std::uint8_t> content = data.resolvePath("my file.xml").readBytes();
     EXPECT_EQ(std::string(content.begin(), content.end()), "<layout/>");
+    EXPECT_EQ(data.resolvePath("my file.xml").readBytes(9), content) << "a file of exactly the largest size";
 
     const struct {
         std::string what;
@@ -212,6 +213,7 @@ TEST_F(FileTest, ReadsBytesAndReportsWhatCannotBeRead) {
     } failures[] = {
         {"reading a missing file", [&] { data.resolvePath("missing").readBytes(); }, File::DOES_NOT_EXIST_ID},
         {"reading a folder", [&] { data.readBytes(); }, File::NOT_A_FILE_ID},
+        {"reading a file larger than asked", [&] { data.resolvePath("my file.xml").readBytes(8); }, File::IO_ERROR_ID},
         {"listing a missing folder", [&] { data.resolvePath("missing").getDirectoryListing(); }, File::DOES_NOT_EXIST_ID},
         {"listing a file", [&] { data.resolvePath("my file.xml").getDirectoryListing(); }, File::NOT_A_DIRECTORY_ID},
     };

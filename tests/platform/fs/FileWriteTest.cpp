@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "platform/fs/File.h"
+#include "platform/fs/FolderLock.h"
 #include "platform/util/Error.h"
+#include "support/EndedProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TemporaryStorage.h"
 #include "support/FolderContents.h"
@@ -74,6 +77,42 @@ TEST_F(FileWriteTest, ANameThatIsAFolderOrLiesUnderAFileIsNotWritten) {
     fs::create_directory(folder / "GameServerVO");
     expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameServerVO"));
     expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameVO/inside"));
+}
+
+TEST_F(FileWriteTest, AnUnreadableFileIsSetAsideUnderTheFirstFreeName) {
+    EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt");
+    record.writeBytes(bytesOf("second"));
+    EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt-2");
+    EXPECT_EQ(contentOf(folder / "GameVO.corrupt"), "old bytes");
+    EXPECT_EQ(contentOf(folder / "GameVO.corrupt-2"), "second");
+    EXPECT_EQ(record.setAside(), "it could not be set aside: it is not a plain file") << "it is gone";
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"GameVO.corrupt", "GameVO.corrupt-2"}));
+}
+
+TEST_F(FileWriteTest, LeftoversOfKilledWritesGoWhenTheirWriterIsGoneOrTheFolderIsLocked) {
+    const std::string ended = std::to_string(testsupport::endedProcessId());
+    const std::string running = std::to_string(::getpid());
+    const std::vector<std::string> notLeftovers{".GameVO." + ended + ".tmp", ".GameVO." + ended + "-1x.tmp",
+                                                ".GameServerVO." + ended + "-0.tmp", "GameVO." + ended + "-0.tmp"};
+    for (const std::string& name : notLeftovers) std::ofstream(folder / name) << "x";
+    std::ofstream(folder / (".GameVO." + ended + "-0.tmp")) << "x";
+    std::ofstream(folder / (".GameVO." + ended + "-17.tmp")) << "x";
+    std::ofstream(folder / (".GameVO." + running + "-0.tmp")) << "x";
+    std::vector<std::string> kept = notLeftovers;
+    kept.push_back(".GameVO." + running + "-0.tmp");
+    kept.push_back("GameVO");
+    std::sort(kept.begin(), kept.end());
+
+    record.removeLeftoverWrites();
+    EXPECT_EQ(namesIn(folder), kept) << "only those of a writer that is gone";
+
+    const platform::FolderLock lock{File(folder.string())};
+    ASSERT_TRUE(lock.held());
+    record.removeLeftoverWrites();
+    kept.erase(std::find(kept.begin(), kept.end(), ".GameVO." + running + "-0.tmp"));
+    kept.push_back(".lock");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(namesIn(folder), kept) << "with the folder locked, every leftover of the file";
 }
 
 TEST_F(FileWriteTest, AReadOnlyFolderKeepsTheOldFile) {

@@ -59,6 +59,18 @@ TEST_F(SettingsTest, MalformedFilesAndMembersAreTracedAndIgnored) {
     EXPECT_EQ(Settings::get("banner_id"), "kept") << "one bad member leaves the others";
 }
 
+TEST_F(SettingsTest, AFileOverOneMebibyteIsRefusedWithOneTrace) {
+    const std::string head = R"({"ga_id": "kept", "pad": ")";
+    const std::string tail = "\"}";
+    for (const std::size_t size : {Settings::MAX_FILE_SIZE, Settings::MAX_FILE_SIZE + 1}) {
+        const testsupport::TraceCapture traces;
+        useFile(head + std::string(size - head.size() - tail.size(), 'x') + tail);
+        const bool refused = size > Settings::MAX_FILE_SIZE;
+        EXPECT_EQ(Settings::get("ga_id"), refused ? std::nullopt : std::optional<std::string>("kept")) << size;
+        EXPECT_EQ(traces.lines().size(), refused ? 1u : 0u) << size;
+    }
+}
+
 TEST_F(SettingsTest, NoFileMeansNoSettings) {
     Settings::reload();
     EXPECT_EQ(Settings::get("ga_id"), std::nullopt);

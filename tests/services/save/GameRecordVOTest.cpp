@@ -153,4 +153,27 @@ TEST(GameServerVOTest, AStoredVersionReadsBackExactlyAndOneOutsideTheVersionsAsZ
     }
 }
 
+TEST(GameServerVOTest, StoredSettingsObeyTheBoundsOfAReply) {
+    const struct {
+        const char* key;
+        double stored;
+        int read;
+    } cases[] = {
+        {"inter_interval", -1, 0},
+        {"inter_interval", 0, 0},
+        {"inter_interval", 5, 5},
+        {"inter_interval", 1e12, 2147483647},
+        {"game_global_factor", 20, 50},
+        {"game_global_factor", 1e12, 300},
+        // Left for the run state, which plays 0 or less at its default factor.
+        {"game_global_factor", -7, -7},
+    };
+    for (const auto& example : cases) {
+        const auto settings = GameServerVO::init(Value::object({{example.key, example.stored}}));
+        const int read = std::string(example.key) == "inter_interval" ? settings->inter_interval()
+                                                                      : settings->game_global_factor();
+        EXPECT_EQ(read, example.read) << example.key << " stored as " << example.stored;
+    }
+}
+
 }  // namespace

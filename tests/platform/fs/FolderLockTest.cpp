@@ -1,0 +1,93 @@
+#include "platform/fs/FolderLock.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fs/File.h"
+#include "platform/util/Error.h"
+#include "support/FolderContents.h"
+#include "support/TemporaryStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::File;
+using platform::FolderLock;
+
+struct FolderLockTest : ::testing::Test {
+    testsupport::TemporaryStorage storage;
+    fs::path folder = storage.dataHome() / "records";
+    File records = File(folder.string());
+
+    void SetUp() override { fs::create_directories(folder); }
+
+    // Whether a process of its own could take the lock now.
+    bool anotherProcessCouldLock() const {
+        const pid_t child = ::fork();
+        if (child == 0) std::_Exit(FolderLock(records).held() ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+TEST_F(FolderLockTest, OneHolderAtATimeAndAFailedTryChangesNothing) {
+    {
+        const FolderLock lock(records);
+        ASSERT_TRUE(lock.held());
+        EXPECT_TRUE(FolderLock::isHeld(records));
+        EXPECT_FALSE(FolderLock::isHeld(File(storage.dataHome().string())));
+
+        const std::vector<std::string> before = testsupport::namesIn(folder);
+        const auto modified = fs::last_write_time(folder / FolderLock::FILE_NAME);
+        EXPECT_FALSE(anotherProcessCouldLock());
+        EXPECT_FALSE(FolderLock(records).held()) << "a second lock in the same process";
+        EXPECT_TRUE(FolderLock::isHeld(records)) << "the failed try leaves the lock held";
+        EXPECT_EQ(testsupport::namesIn(folder), before);
+        EXPECT_EQ(fs::last_write_time(folder / FolderLock::FILE_NAME), modified);
+    }
+    EXPECT_FALSE(FolderLock::isHeld(records));
+    EXPECT_TRUE(anotherProcessCouldLock()) << "released with its holder";
+}
+
+TEST_F(FolderLockTest, TheSystemReleasesTheLockOfAKilledHolder) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const FolderLock lock(records);
+        if (!lock.held() || ::write(ready[1], "l", 1) != 1) std::_Exit(1);
+        ::pause();
+        std::_Exit(0);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    const bool childLocked = ::read(ready[0], &signal, 1) == 1;
+    const bool keptOut = childLocked && !FolderLock(records).held();
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    ::close(ready[0]);
+    ASSERT_TRUE(childLocked) << "the child did not take the lock";
+    EXPECT_TRUE(keptOut) << "taken while the child held it";
+    EXPECT_TRUE(FolderLock(records).held()) << "nothing left behind keeps the next process out";
+}
+
+TEST_F(FolderLockTest, AFolderThatCannotHoldALockFileIsAnError) {
+    try {
+        FolderLock lock(records.resolvePath("missing"));
+        ADD_FAILURE() << "taken in a missing folder";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.errorID(), File::IO_ERROR_ID);
+        EXPECT_NE(error.message().find((folder / "missing").string()), std::string::npos) << error.message();
+    }
+}
+
+}  // namespace
