@@ -2,9 +2,7 @@
 // device (the default) or headless on the manual clock with a script.
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,20 +42,7 @@ game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const 
 
 // The script read and checked before anything runs; an error names the file and the line.
 game::HeadlessScript readScript(const game::LaunchOptions& options) {
-    std::ifstream file(options.script);
-    if (!file) throw platform::ArgumentError("cannot read the script " + options.script);
-    std::stringstream text;
-    text << file.rdbuf();
-    // Each line is checked on its own first, so that an error can name its line number.
-    std::string line;
-    for (int number = 1; std::getline(text, line); ++number) {
-        try {
-            game::HeadlessScript::parse(line);
-        } catch (const platform::Error& error) {
-            throw platform::ArgumentError(options.script + ":" + std::to_string(number) + ": " + error.message());
-        }
-    }
-    return placeScreenshots(game::HeadlessScript::parse(text.str()), options.screenshotDir);
+    return placeScreenshots(game::HeadlessScript::read(options.script), options.screenshotDir);
 }
 
 // The whole game without a window on the manual clock, playing the script. Prints what the run

@@ -1,6 +1,6 @@
 // Runs of the play screen through the headless run harness, on the shipped asset pack with the
 // default speed factor 120: spawn, movement and pass timing, hits and the end, modes, arrows,
-// pending power-ups, second-timed effects, determinism and long random runs; and the script.
+// pending power-ups, second-timed effects, determinism and long random runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 #include "game/play/GameView.h"
 #include "game/play/PlayRunSupport.h"
 #include "game/play/PlayVO.h"
-#include "platform/util/Error.h"
 
 namespace {
 
@@ -259,19 +258,6 @@ TEST(HeadlessRunInvariants, ALongRunWithRandomPressesKeepsEveryInvariant) {
     EXPECT_FALSE(result.failure) << *result.failure;
     EXPECT_EQ(result.frames, 20000);
     EXPECT_GT(linesWith(result.lines, "pass").size(), 150u);
-}
-
-TEST(HeadlessScriptText, ParsesActionsInFrameOrderAndRefusesWhatItDoesNotKnow) {
-    const HeadlessScript script = HeadlessScript::parse(
-        "# a run\n300 screenshot shot.png\n10 press up\n\n20 release up\n30 tap touch_arrow_down\n400 stop\n");
-    ASSERT_EQ(script.actions().size(), 5u);
-    EXPECT_EQ(script.actions()[0].frame, 10);
-    EXPECT_EQ(script.actions()[0].kind, Kind::Press);
-    EXPECT_EQ(script.actions()[3].argument, "shot.png");
-    for (const char* bad : {"0 press up", "x press up", "10 jump", "10 press left", "10 tap", "10 screenshot",
-                            "12abc stop"}) {
-        EXPECT_THROW(HeadlessScript::parse(bad), platform::ArgumentError) << bad;
-    }
 }
 
 }  // namespace
