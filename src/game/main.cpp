@@ -11,6 +11,7 @@
 #include "game/app/LaunchOptions.h"
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
+#include "platform/fs/File.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
@@ -45,8 +46,9 @@ game::HeadlessScript readScript(const game::LaunchOptions& options) {
     return placeScreenshots(game::HeadlessScript::read(options.script), options.screenshotDir);
 }
 
-// The whole game without a window on the manual clock, playing the script. Prints what the run
-// traced; a touch on something not on screen or a broken invariant ends it with a non-zero status.
+// The whole game without a window on the manual clock, playing the script, with records of its own
+// beside the window's. Prints what the run traced; a touch on something not on screen, a broken
+// invariant or the frame limit reached without "stop" ends it with a non-zero status.
 int runHeadless(const game::LaunchOptions& options) {
     game::HeadlessScript script;
     try {
@@ -55,6 +57,7 @@ int runHeadless(const game::LaunchOptions& options) {
         std::cerr << "quartzmeadow: " << error.message() << "\n";
         return 2;
     }
+    platform::File::setApplicationStorageDirectory(game::HeadlessGame::STORAGE_FOLDER);
     game::HeadlessGame::Options gameOptions;
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);

@@ -6,8 +6,8 @@
 
 namespace game {
 
-// What a headless run did: how many frames it ran, the lines it traced and, when it ended early,
-// why ("frame <n>: <what>").
+// What a headless run did: how many frames it ran, the lines it traced and, when it failed, why
+// ("frame <n>: <what>", or "frame limit <n> reached without stop").
 struct HeadlessResult {
     int frames = 0;
     std::vector<std::string> lines;
