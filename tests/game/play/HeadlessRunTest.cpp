@@ -126,6 +126,19 @@ TEST(HeadlessRunHit, AnObstaclePassedInTheFrameOfTheHitStillScores) {
     EXPECT_EQ(lastFrame, (std::vector<std::string>{"frame 205 pass score 1", "frame 205 hit"}));
 }
 
+TEST(HeadlessRunHit, AHitEffectThatCannotBeMadeLeavesTheHitAsItIs) {
+    std::vector<std::string> lines[2];
+    for (auto& each : lines) {
+        auto run = playtest::makeRun();
+        if (&each == &lines[1]) playtest::addEffectWithUnsupportedBlend("hit", "hit");
+        ASSERT_FALSE(run->run(HeadlessScript().add(20000, Kind::Stop)).failure);
+        ASSERT_TRUE(run->advance(300)) << "past the end, where the game shows its end panel";
+        each = run->lines();
+    }
+    ASSERT_EQ(linesWith(lines[0], "hit").size(), 1u);
+    EXPECT_EQ(lines[1], lines[0]) << "the screen pauses at the flash's middle: nothing moves after the end";
+}
+
 TEST(HeadlessRunModes, IdleStopAndPauseMoveAndSpawnNothing) {
     HeadlessRun::Options options = immune();
     options.startPlaying = false;
