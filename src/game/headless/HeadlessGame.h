@@ -43,11 +43,10 @@ class OpenGame;
 // The run's lines, each starting "frame <n>": "ready stage <w> x <h> layers x <x>" once the game
 // has initialised; "screens <names>" whenever the screens on the world's content layer change
 // (bottom first); "SHOW_OVER" when the end panel raises it; "open <url>" for each web address the
-// game opens; "native views <count>" whenever the
-// number of views the native extensions show over the game, taking touches, changes (the ad
-// banner, an interstitial, the store sheet, the leaderboard); and the play screen's probe lines
-// (spawns, passes, hits, ends; see HeadlessProbe), whose invariants are checked every frame the
-// play screen is on the stage.
+// game opens; "native views <count>" whenever the number of views the native extensions show over
+// the game, taking touches, changes (the ad banner, an interstitial, the store sheet, the
+// leaderboard); and the play screen's probe lines (spawns, passes, hits, ends; see HeadlessProbe),
+// whose invariants are checked every frame the play screen is on the stage.
 class HeadlessGame : public platform::LifetimeTracked {
 public:
     // The storage folder of the executable's headless mode, under the user's data home beside the

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 #include "platform/util/Error.h"
 
