@@ -339,6 +339,8 @@ TEST(HeadlessGame, ARunThatReachesTheFrameLimitWithoutStopFails) {
     const game::HeadlessGame::Result result = headless.run(game::HeadlessScript());
     EXPECT_EQ(result.frames, 30);
     EXPECT_EQ(result.failure, "frame limit 30 reached without stop");
+    // The game's record saving stops here, not after the timers it runs on are gone.
+    services::SaveManager::resetForTesting();
 }
 
 TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {
