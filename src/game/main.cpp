@@ -2,10 +2,8 @@
 // device (the default) or headless on the manual clock with a script.
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -69,26 +67,14 @@ game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const 
 
 // The script read and checked before anything runs; an error names the file and the line.
 game::HeadlessScript readScript(const game::LaunchOptions& options) {
-    std::ifstream file(options.script);
-    if (!file) throw platform::ArgumentError("cannot read the script " + options.script);
-    std::stringstream text;
-    text << file.rdbuf();
-    // Each line is checked on its own first, so that an error can name its line number.
-    std::string line;
-    for (int number = 1; std::getline(text, line); ++number) {
-        try {
-            game::HeadlessScript::parse(line);
-        } catch (const platform::Error& error) {
-            throw platform::ArgumentError(options.script + ":" + std::to_string(number) + ": " + error.message());
-        }
-    }
-    return placeScreenshots(game::HeadlessScript::parse(text.str()), options.screenshotDir);
+    return placeScreenshots(game::HeadlessScript::read(options.script), options.screenshotDir);
 }
 
-// The whole game without a window on the manual clock, playing the script. Prints what the run
-// traced; a touch on something not on screen or a broken invariant ends it with a non-zero status.
-// A launch that was given its spawn time also reports, on the standard error, the milliseconds from
-// the spawn to the title panel's first frame.
+// The whole game without a window on the manual clock, playing the script, with records of its own
+// beside the window's. Prints what the run traced; a touch on something not on screen, a broken
+// invariant or the frame limit reached without "stop" ends it with a non-zero status. A launch
+// that was given its spawn time also reports, on the standard error, the milliseconds from the
+// spawn to the title panel's first frame.
 int runHeadless(const game::LaunchOptions& options) {
     game::HeadlessScript script;
     try {
@@ -97,6 +83,7 @@ int runHeadless(const game::LaunchOptions& options) {
         std::cerr << "quartzmeadow: " << error.message() << "\n";
         return 2;
     }
+    platform::File::setApplicationStorageDirectory(game::HeadlessGame::STORAGE_FOLDER);
     game::HeadlessGame::Options gameOptions;
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);

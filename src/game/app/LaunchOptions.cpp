@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/headless/HeadlessGame.h"
+#include "game/headless/HeadlessScript.h"
 #include "platform/util/Error.h"
 
 namespace game {
@@ -55,6 +57,7 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
 }
 
 std::string LaunchOptions::usage() {
+    const std::string frameLimit = std::to_string(HeadlessScript::FRAME_LIMIT);
     return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]\n"
            "                    [--screenshot-dir DIR] [--help]\n"
            "\n"
@@ -65,7 +68,11 @@ std::string LaunchOptions::usage() {
            "                         ipad (1536 x 2048) or desktop (no ads or rating)\n"
            "  --headless             run the whole game without a window, from the launch through the\n"
            "                         title panel, runs and the end panel, on a virtual clock in fixed\n"
-           "                         1/60 s steps; records are kept as in a window\n"
+           "                         1/60 s steps; its records (and settings.json) are kept in\n"
+           "                         " + HeadlessGame::STORAGE_FOLDER + " beside the window's folder under\n"
+           "                         $XDG_DATA_HOME (else ~/.local/share), dated by the real calendar;\n"
+           "                         a web address the game opens is printed as \"frame <n> open <url>\"\n"
+           "                         and not opened\n"
            "  --script FILE          the actions of a headless run, one a line:\n"
            "                           <frame> press up|down      <frame> release up|down\n"
            "                           <frame> tap <name>         <frame> screenshot <file.png>\n"
@@ -78,9 +85,11 @@ std::string LaunchOptions::usage() {
            "                         and lines starting with # are skipped; a bad line is reported\n"
            "                         with its number and the run does not start; a tap on something\n"
            "                         not on screen ends the run with an error; the run prints what\n"
-           "                         happened, one \"frame <n> ...\" line each\n"
-           "  --seed N               seed every random stream with N (1 by default under --headless),\n"
-           "                         so a run can be replayed\n"
+           "                         happened, one \"frame <n> ...\" line each; frames go up to " + frameLimit + ",\n"
+           "                         and a run that reaches frame " + frameLimit + " without a stop fails\n"
+           "  --seed N               seed the game's random streams with N (1 by default under\n"
+           "                         --headless), so a run can be replayed; a new player id is\n"
+           "                         never derived from it\n"
            "  --screenshot-dir DIR   where relative screenshot paths of a script are written\n"
            "  --help                 show this text\n";
 }

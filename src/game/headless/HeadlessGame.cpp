@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/app/Constants.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
@@ -11,14 +12,18 @@
 #include "game/app/VovuvuzoWorld.h"
 #include "game/headless/HeadlessDevice.h"
 #include "game/headless/HeadlessProbe.h"
+#include "game/headless/HeadlessURLOpener.h"
 #include "game/play/GameView.h"
 #include "game/ui/GameEndPanel.h"
+#include "platform/app/Clock.h"
 #include "platform/app/LaunchStopwatch.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/ext/UIView.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/ClockedAudioOutput.h"
+#include "platform/net/URLOpener.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
@@ -34,10 +39,17 @@ std::string whole(double value) { return std::to_string(std::lround(value)); }
 
 }  // namespace
 
-HeadlessGame::HeadlessGame(Options options) : mOptions(std::move(options)) {
+const std::string HeadlessGame::STORAGE_FOLDER = std::string(config::Constants::APP_ID) + ".headless";
+
+HeadlessGame::HeadlessGame(Options options)
+    : mOptions(std::move(options)),
+      mOpener(std::make_shared<HeadlessURLOpener>()),
+      mPreviousOpener(platform::URLOpener::install(mOpener)) {
     const platform::DeviceProfile profile = platform::DeviceProfile::named(mOptions.device);
     profile.apply();
+    const double calendar = platform::Clock::current().dateMilliseconds();
     mDevice = std::make_unique<HeadlessDevice>(profile, true);
+    mDevice->clock().setDate(calendar);
     mAudio = std::make_unique<platform::ClockedAudioOutput>(platform::AudioMixer::shared(),
                                                             platform::ClockedAudioOutput::Keep::Nothing);
     platform::RandomSource::shared().reseed(mOptions.seed);
@@ -53,6 +65,7 @@ HeadlessGame::~HeadlessGame() {
     platform::UIWindow::install(nullptr);
     yolt::TextureRouter::setAssets(nullptr);
     yolt::YoltCook::importData(nullptr, 0);
+    platform::URLOpener::install(mPreviousOpener);
 }
 
 HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
@@ -71,6 +84,7 @@ HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
         runFrame();
         for (const std::string& path : screenshots) screenshot(path);
     }
+    if (!stop && !mFailure) mFailure = "frame limit " + std::to_string(mOptions.maxFrames) + " reached without stop";
     platform::NativeApplication::nativeApplication()->notifyExiting();
     return Result{mFrame, mLines, mFailure, mLaunchToTitleMs};
 }
@@ -95,6 +109,7 @@ void HeadlessGame::runFrame() {
     if (mProbe) mProbe->beginFrame(mFrame);
     const std::size_t probed = mProbe ? mProbe->lines().size() : 0;
     mDevice->runFrame();
+    traceOpenedURLs();
     traceNativeViews();
     if (!mProbe && mGame->gameManager()) watchTheGame();
     if (!mProbe) return;
@@ -139,6 +154,10 @@ void HeadlessGame::traceNativeViews() {
     if (views == mNativeViews) return;
     mNativeViews = views;
     trace("native views " + std::to_string(views));
+}
+
+void HeadlessGame::traceOpenedURLs() {
+    for (const std::string& url : mOpener->takeOpened()) trace("open " + url);
 }
 
 void HeadlessGame::onShowOver() { trace("SHOW_OVER"); }

@@ -13,12 +13,14 @@
 
 namespace platform {
 class ClockedAudioOutput;
+class URLOpener;
 }  // namespace platform
 
 namespace game {
 
 class HeadlessDevice;
 class HeadlessProbe;
+class HeadlessURLOpener;
 class OpenGame;
 
 // The whole game without a window: the main object (OpenGame) on a headless device of the chosen
@@ -34,21 +36,29 @@ class OpenGame;
 // n ends the run after frame n, which the application then leaves as on quitting (the records
 // are saved).
 //
+// The clock's calendar goes on from the one in force at launch (the system's in the executable),
+// so that the records are dated by the real calendar while the frames stay on the manual clock.
+// A web address the game opens (the rate button's store page) launches nothing: it is printed.
+//
 // The run's lines, each starting "frame <n>": "ready stage <w> x <h> layers x <x>" once the game
 // has initialised; "screens <names>" whenever the screens on the world's content layer change
-// (bottom first); "SHOW_OVER" when the end panel raises it; "native views <count>" whenever the
-// number of views the native extensions show over the game, taking touches, changes (the ad
-// banner, an interstitial, the store sheet, the leaderboard); and the play screen's probe lines
-// (spawns, passes, hits, ends; see HeadlessProbe), whose invariants are checked every frame the
-// play screen is on the stage.
+// (bottom first); "SHOW_OVER" when the end panel raises it; "open <url>" for each web address the
+// game opens; "native views <count>" whenever the number of views the native extensions show over
+// the game, taking touches, changes (the ad banner, an interstitial, the store sheet, the
+// leaderboard); and the play screen's probe lines (spawns, passes, hits, ends; see HeadlessProbe),
+// whose invariants are checked every frame the play screen is on the stage.
 class HeadlessGame : public platform::LifetimeTracked {
 public:
+    // The storage folder of the executable's headless mode, under the user's data home beside the
+    // window's: a headless run never touches the player's records.
+    static const std::string STORAGE_FOLDER;
+
     struct Options {
         // "iphone", "ipad" or "desktop".
         std::string device = "iphone";
         std::uint64_t seed = 1;
-        // The run ends after this many frames unless a "stop" comes first.
-        int maxFrames = 100000;
+        // The run fails after this many frames unless a "stop" comes first.
+        int maxFrames = HeadlessScript::FRAME_LIMIT;
     };
 
     using Result = HeadlessResult;
@@ -69,12 +79,15 @@ private:
     void watchTheGame();
     void traceScreens();
     void traceNativeViews();
+    void traceOpenedURLs();
     void onShowOver();
     void trace(const std::string& what);
 
     Options mOptions;
     std::unique_ptr<HeadlessDevice> mDevice;
     std::unique_ptr<platform::ClockedAudioOutput> mAudio;
+    std::shared_ptr<HeadlessURLOpener> mOpener;
+    std::shared_ptr<platform::URLOpener> mPreviousOpener;
     std::shared_ptr<OpenGame> mGame;
     std::shared_ptr<HeadlessProbe> mProbe;
     int mFrame = 0;

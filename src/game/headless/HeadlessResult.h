@@ -6,10 +6,10 @@
 
 namespace game {
 
-// What a headless run did: how many frames it ran, the lines it traced and, when it ended early,
-// why ("frame <n>: <what>"). When the process was spawned with its spawn time in the environment
-// (platform::LaunchStopwatch), also the milliseconds from the spawn until the frame that first
-// showed the title panel had been presented.
+// What a headless run did: how many frames it ran, the lines it traced and, when it failed, why
+// ("frame <n>: <what>", or "frame limit <n> reached without stop"). When the process was spawned
+// with its spawn time in the environment (platform::LaunchStopwatch), also the milliseconds from
+// the spawn until the frame that first showed the title panel had been presented.
 struct HeadlessResult {
     int frames = 0;
     std::vector<std::string> lines;

@@ -1,5 +1,6 @@
 #include "game/play/PEManager.h"
 
+#include <exception>
 #include <string>
 
 #include "engine/assets/AssetManager.h"
@@ -91,7 +92,8 @@ std::shared_ptr<vovuvuzo::PDParticleSystem> PEManager::getPSIns(std::string_view
     return system;
 }
 
-std::shared_ptr<vovuvuzo::PDParticleSystem> PEManager::getPS(std::string_view name) const {
+std::shared_ptr<vovuvuzo::PDParticleSystem> PEManager::getPS(std::string_view name) {
+    if (mUnmadeEffects.contains(name)) return nullptr;
     const std::shared_ptr<vovuvuzo::AssetManager>& assets = yolt::TextureRouter::assets();
     const std::string effect = assetName(name);
     const auto config = assets ? assets->getXml(effect) : nullptr;
@@ -100,7 +102,21 @@ std::shared_ptr<vovuvuzo::PDParticleSystem> PEManager::getPS(std::string_view na
         platform::trace("[!][PEManager] can`t find particle effect ! name is " + effect);
         return nullptr;
     }
-    return std::make_shared<vovuvuzo::PDParticleSystem>(config->root(), texture);
+    return make(name, *config, texture);
+}
+
+// An effect whose files the particle system refuses is no effect: the error is traced once and
+// the name left unmade from then on, so that a cast (inside a tween's completion, say) never
+// breaks what its caller does next.
+std::shared_ptr<vovuvuzo::PDParticleSystem> PEManager::make(std::string_view name, const platform::XmlDocument& config,
+                                                            const std::shared_ptr<vovuvuzo::Texture>& texture) {
+    try {
+        return std::make_shared<vovuvuzo::PDParticleSystem>(config.root(), texture);
+    } catch (const std::exception& error) {
+        mUnmadeEffects.emplace(name);
+        platform::trace("[!][PEManager] can`t make particle effect ! name is " + assetName(name) + ": " + error.what());
+        return nullptr;
+    }
 }
 
 void PEManager::play(vovuvuzo::PDParticleSystem& system, double x, double y, double duration) {

@@ -3,14 +3,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/display/Sprite.h"
 
+namespace platform {
+class XmlDocument;
+}  // namespace platform
+
 namespace vovuvuzo {
 class Event;
 class PDParticleSystem;
+class Texture;
 }  // namespace vovuvuzo
 
 namespace game {
@@ -30,7 +36,8 @@ public:
     PEManager() = default;
 
     // Plays the name's shared system once at (x, y), emitting for `duration` seconds. A missing
-    // effect is traced and the cast skipped.
+    // effect is traced and the cast skipped; so is an effect the particle system cannot be made
+    // from (an unsupported configuration), traced only the first time.
     void castDot(std::string_view name, double x, double y, double duration);
     // Plays an effect with an emitter area (width halved as the horizontal variance, height as the
     // vertical one; -1 leaves a variance as configured), on a system of its own when `newSystem`,
@@ -64,7 +71,9 @@ private:
     };
 
     std::shared_ptr<vovuvuzo::PDParticleSystem> getPSIns(std::string_view name);
-    std::shared_ptr<vovuvuzo::PDParticleSystem> getPS(std::string_view name) const;
+    std::shared_ptr<vovuvuzo::PDParticleSystem> getPS(std::string_view name);
+    std::shared_ptr<vovuvuzo::PDParticleSystem> make(std::string_view name, const platform::XmlDocument& config,
+                                                     const std::shared_ptr<vovuvuzo::Texture>& texture);
     void play(vovuvuzo::PDParticleSystem& system, double x, double y, double duration);
     void onDotComplete(vovuvuzo::Event& event);
     void onExtendedComplete(vovuvuzo::Event& event);
@@ -73,6 +82,8 @@ private:
 
     std::map<std::string, std::shared_ptr<vovuvuzo::PDParticleSystem>, std::less<>> mParticleSystems;
     std::map<std::string, std::shared_ptr<vovuvuzo::PDParticleSystem>, std::less<>> mPSInsArr;
+    // The effect names whose system could not be made.
+    std::set<std::string, std::less<>> mUnmadeEffects;
     Line mLine;
 };
 

@@ -37,6 +37,11 @@ fs::path& chosenApplicationDirectory() {
     return chosen;
 }
 
+fs::path& chosenStorageDirectory() {
+    static fs::path chosen;
+    return chosen;
+}
+
 fs::path normalized(const fs::path& path) {
     fs::path normal = path.lexically_normal();
     if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
@@ -206,8 +211,11 @@ void File::setApplicationDirectory(const std::string& nativePath) {
     chosenApplicationDirectory() = nativePath.empty() ? fs::path() : normalized(fs::absolute(nativePath));
 }
 
+void File::setApplicationStorageDirectory(const std::string& path) { chosenStorageDirectory() = path; }
+
 File File::applicationStorageDirectory() {
-    const fs::path root = userDataHome() / APPLICATION_ID;
+    const fs::path& chosen = chosenStorageDirectory();
+    const fs::path root = userDataHome() / (chosen.empty() ? fs::path(APPLICATION_ID) : chosen);
     std::error_code ignored;
     fs::create_directories(root, ignored);
     return rootedAt(root, Base::Storage);

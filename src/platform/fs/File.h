@@ -39,8 +39,13 @@ public:
     // An empty path goes back to the folder beside the executable.
     static void setApplicationDirectory(const std::string& nativePath);
     // The folder "com.vorn.quartzmeadow" under the user's data home ($XDG_DATA_HOME, else
-    // ~/.local/share), created when missing.
+    // ~/.local/share), or the folder the application named at start
+    // (setApplicationStorageDirectory); created when missing.
     static File applicationStorageDirectory();
+    // A relative path is taken under the user's data home, as read at each use (so that a second
+    // mode of the application keeps its data in a folder of its own beside the default one), an
+    // absolute one as it is; an empty path goes back to the default.
+    static void setApplicationStorageDirectory(const std::string& path);
 
     // The file a URL names: "app:/..." and scheme-less paths in the application directory,
     // "app-storage:/..." in the storage directory, "file:///..." (or "file://localhost/...")

@@ -26,6 +26,7 @@ RandomSource::RandomSource() : RandomSource(systemSeed()) {}
 
 RandomSource::RandomSource(std::uint64_t seed) noexcept {
     reseed(seed);
+    seedStream(static_cast<std::size_t>(Stream::Ids), systemSeed());
 }
 
 RandomSource& RandomSource::shared() noexcept {
@@ -33,13 +34,17 @@ RandomSource& RandomSource::shared() noexcept {
     return source;
 }
 
-// Each stream starts from the seed mixed with its own index, so the streams never share a sequence.
 void RandomSource::reseed(std::uint64_t seed) noexcept {
     mSeed = seed;
     for (std::size_t stream = 0; stream < STREAM_COUNT; ++stream) {
-        std::uint64_t mixer = seed ^ (0xD1B54A32D192ED03ull * (stream + 1));
-        for (std::uint64_t& word : mStreams[stream]) word = splitMix64(mixer);
+        if (stream != static_cast<std::size_t>(Stream::Ids)) seedStream(stream, seed);
     }
+}
+
+// Each stream starts from its seed mixed with its own index, so the streams never share a sequence.
+void RandomSource::seedStream(std::size_t stream, std::uint64_t seed) noexcept {
+    std::uint64_t mixer = seed ^ (0xD1B54A32D192ED03ull * (stream + 1));
+    for (std::uint64_t& word : mStreams[stream]) word = splitMix64(mixer);
 }
 
 double RandomSource::next(Stream stream) noexcept {

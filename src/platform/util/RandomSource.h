@@ -13,8 +13,10 @@ class ScriptedRandom;
 // from one seed, so that a run started with the same seed draws the same numbers in every stream
 // whatever the other streams are asked for in between: the level generator's choices do not shift
 // when a particle effect plays. The process-wide source is seeded from the operating system's
-// random source unless a seed is given, so that ids drawn from it cannot be foretold from the
-// time of start; seed() tells which seed is in force so that a run can be replayed. Main thread only.
+// random source unless a seed is given; seed() tells which seed is in force so that a run can be
+// replayed. The ids stream is the exception: it is always seeded from the operating system and no
+// seed restarts it, so that ids drawn from it cannot be foretold from the time of start and a seed
+// given to replay a run never makes two installations draw the same ids. Main thread only.
 class RandomSource {
 public:
     enum class Stream : std::uint8_t { LevelGeneration, Scenery, Effects, Ids };
@@ -27,7 +29,7 @@ public:
     // The source the whole process draws from.
     static RandomSource& shared() noexcept;
 
-    // Restarts every stream from the seed.
+    // Restarts every stream but the ids stream from the seed.
     void reseed(std::uint64_t seed) noexcept;
     std::uint64_t seed() const noexcept { return mSeed; }
 
@@ -42,6 +44,7 @@ private:
     using State = std::array<std::uint64_t, 4>;
 
     static std::uint64_t systemSeed() noexcept;
+    void seedStream(std::size_t stream, std::uint64_t seed) noexcept;
     static std::uint64_t nextBits(State& state) noexcept;
 
     std::uint64_t mSeed = 0;

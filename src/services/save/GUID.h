@@ -13,7 +13,7 @@ public:
     GUID() = delete;
 
     // A new id. The random part comes from the ids stream of the process's random source, which
-    // the operating system seeds unless the run was given a seed.
+    // the operating system seeds whatever seed the run was given.
     static std::string create();
     // The id that the input text `text` gives: its digest, upper case, in the 8-4-4-4-12 form.
     static std::string fromText(std::string_view text);

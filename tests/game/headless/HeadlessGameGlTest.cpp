@@ -1,11 +1,13 @@
 // End to end: the game's executable run headless as a child process, in a data home of its own,
-// with its analytics and ranking endpoints pointed at a local server.
+// with its analytics and ranking endpoints pointed at a local server; and the headless game in
+// this process where the executable cannot reach (its frame limit).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -15,20 +17,27 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "game/headless/HeadlessGame.h"
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/Amf3Writer.h"
 #include "platform/fs/File.h"
+#include "platform/fs/FileMode.h"
+#include "platform/fs/FileStream.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
 #include "platform/util/Value.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/SaveManager.h"
+#include "support/AssetPack.h"
 #include "support/ChildProcess.h"
+#include "support/FolderContents.h"
 #include "support/LocalEndpoints.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
+#include "support/TemporaryStorage.h"
 
 namespace {
 
@@ -125,6 +134,52 @@ testing::AssertionResult aScreenOf(const std::filesystem::path& file, int width,
     return testing::AssertionSuccess();
 }
 
+// Selects, for the scope, the storage folder of the executable's headless mode in this process
+// too, so that the records read and written here are those a headless launch sees.
+class HeadlessStorage {
+public:
+    HeadlessStorage() { platform::File::setApplicationStorageDirectory(game::HeadlessGame::STORAGE_FOLDER); }
+    ~HeadlessStorage() { platform::File::setApplicationStorageDirectory(""); }
+    HeadlessStorage(const HeadlessStorage&) = delete;
+    HeadlessStorage& operator=(const HeadlessStorage&) = delete;
+
+    std::filesystem::path folder() const { return platform::File::applicationStorageDirectory().nativePath(); }
+};
+
+// The records of a player who has finished 20 runs, the first count that shows the rate button,
+// written to the storage folder in force.
+void writeReturningPlayer() {
+    const platform::File storage = platform::File::applicationStorageDirectory();
+    const std::pair<const char*, platform::Value> records[] = {
+        {"GameVO", platform::Value::object({{"superDice", 100}, {"__mark", "GameVO"}})},
+        {"GameRecordVO", platform::Value::object({{"isFirstTime", false}, {"bestScore", 80}, {"bestScoreToday", 80},
+                                                  {"playTime", 20}, {"lastPlayDate", 1.7e12}, {"mGUID", "PLAYER-ID"},
+                                                  {"__mark", "GameRecordVO"}})},
+    };
+    for (const auto& [name, record] : records) {
+        platform::FileStream stream;
+        stream.open(storage.resolvePath(name), platform::FileMode::WRITE);
+        stream.writeObject(record);
+        stream.close();
+    }
+}
+
+// Every entry of a folder and what it holds: its content for a file, nothing for a folder.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        contents[name] = entry.is_directory() ? std::string() : testsupport::contentOf(entry.path());
+    }
+    return contents;
+}
+
+double calendarNow() {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
 // The player record as the record file holds it now.
 std::shared_ptr<services::GameRecordVO> storedPlayer() {
     services::SaveManager::resetForTesting();
@@ -163,8 +218,9 @@ TEST(HeadlessGame, TheSampleSessionPlaysTwoRunsSendsItsResultsAndTheNextLaunchRe
     EXPECT_EQ(scores, 2) << "each run's score of 1 is posted to the ranking server";
     EXPECT_GE(countOn(requests, "/collect"), 1) << "no analytics hit arrived";
 
+    const HeadlessStorage headless;
     for (const char* record : {"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"}) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(endpoints.storage.storageDirectory() / record)) << record;
+        EXPECT_TRUE(std::filesystem::is_regular_file(headless.folder() / record)) << record;
     }
     const auto first = storedPlayer();
     ASSERT_NE(first, nullptr);
@@ -178,6 +234,41 @@ TEST(HeadlessGame, TheSampleSessionPlaysTwoRunsSendsItsResultsAndTheNextLaunchRe
     EXPECT_EQ(second->mGUID(), first->mGUID()) << "the next launch made a new player";
     EXPECT_EQ(second->playTime(), first->playTime());
     EXPECT_EQ(second->bestScore(), first->bestScore());
+}
+
+TEST(HeadlessGame, ARunLeavesThePlayersRecordsAloneDatesItsOwnByTheCalendarAndOpensNothing) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    // The desktop's opener, standing in: started, it leaves a mark.
+    folder.write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"" + folder.native("opened") + "\"\n");
+    std::filesystem::permissions(folder.path() / "bin/xdg-open", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string path = folder.native("bin") + ":" + std::getenv("PATH");
+    const testsupport::ScopedEnvironment openerFirst("PATH", path.c_str());
+    writeReturningPlayer();
+    const std::filesystem::path window = endpoints.storage.storageDirectory();
+    const auto windowRecords = contentsOf(window);
+    {
+        const HeadlessStorage headless;
+        writeReturningPlayer();
+    }
+
+    const double launched = calendarNow();
+    const Launch launch = play("40 tap btn_start\n250 press up\n300 release up\n600 tap btn_rate\n660 stop\n", {}, folder);
+    const double ended = calendarNow();
+    ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+
+    EXPECT_EQ(launch.after("open"), std::vector<std::string>{"http://apps.example.com/app/id1000000000"})
+        << "the rate button's store page, printed: " << launch.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "opened")) << "the desktop's opener was started";
+    EXPECT_EQ(contentsOf(window), windowRecords) << "the window's records changed";
+    const HeadlessStorage headless;
+    const auto player = storedPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->playTime(), 21) << "the headless player's records are read back and kept";
+    EXPECT_EQ(player->mGUID(), "PLAYER-ID");
+    EXPECT_GE(player->lastPlayDate().getTime(), launched) << "dated by the calendar";
+    EXPECT_LE(player->lastPlayDate().getTime(), ended);
 }
 
 struct DeviceCase {
@@ -235,6 +326,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "GameView GameEndPanel", "SplashPanel"},
                    false}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.device); });
+
+TEST(HeadlessGame, ARunThatReachesTheFrameLimitWithoutStopFails) {
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    game::HeadlessGame::Options options;
+    options.maxFrames = 30;
+    game::HeadlessGame headless(options);
+    const game::HeadlessGame::Result result = headless.run(game::HeadlessScript());
+    EXPECT_EQ(result.frames, 30);
+    EXPECT_EQ(result.failure, "frame limit 30 reached without stop");
+    // The game's record saving stops here, not after the timers it runs on are gone.
+    services::SaveManager::resetForTesting();
+}
 
 TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {
     testsupport::LocalEndpoints endpoints;

@@ -1,6 +1,6 @@
 // Runs of the play screen through the headless run harness, on the shipped asset pack with the
 // default speed factor 120: spawn, movement and pass timing, hits and the end, modes, arrows,
-// pending power-ups, second-timed effects, determinism and long random runs; and the script.
+// pending power-ups, second-timed effects, determinism and long random runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 #include "game/play/GameView.h"
 #include "game/play/PlayRunSupport.h"
 #include "game/play/PlayVO.h"
-#include "platform/util/Error.h"
 
 namespace {
 
@@ -125,6 +124,19 @@ TEST(HeadlessRunHit, AnObstaclePassedInTheFrameOfTheHitStillScores) {
     std::copy_if(result.lines.begin(), result.lines.end(), std::back_inserter(lastFrame),
                  [](const std::string& line) { return frameOf(line) == 205; });
     EXPECT_EQ(lastFrame, (std::vector<std::string>{"frame 205 pass score 1", "frame 205 hit"}));
+}
+
+TEST(HeadlessRunHit, AHitEffectThatCannotBeMadeLeavesTheHitAsItIs) {
+    std::vector<std::string> lines[2];
+    for (auto& each : lines) {
+        auto run = playtest::makeRun();
+        if (&each == &lines[1]) playtest::addEffectWithUnsupportedBlend("hit", "hit");
+        ASSERT_FALSE(run->run(HeadlessScript().add(20000, Kind::Stop)).failure);
+        ASSERT_TRUE(run->advance(300)) << "past the end, where the game shows its end panel";
+        each = run->lines();
+    }
+    ASSERT_EQ(linesWith(lines[0], "hit").size(), 1u);
+    EXPECT_EQ(lines[1], lines[0]) << "the screen pauses at the flash's middle: nothing moves after the end";
 }
 
 TEST(HeadlessRunModes, IdleStopAndPauseMoveAndSpawnNothing) {
@@ -259,19 +271,6 @@ TEST(HeadlessRunInvariants, ALongRunWithRandomPressesKeepsEveryInvariant) {
     EXPECT_FALSE(result.failure) << *result.failure;
     EXPECT_EQ(result.frames, 20000);
     EXPECT_GT(linesWith(result.lines, "pass").size(), 150u);
-}
-
-TEST(HeadlessScriptText, ParsesActionsInFrameOrderAndRefusesWhatItDoesNotKnow) {
-    const HeadlessScript script = HeadlessScript::parse(
-        "# a run\n300 screenshot shot.png\n10 press up\n\n20 release up\n30 tap touch_arrow_down\n400 stop\n");
-    ASSERT_EQ(script.actions().size(), 5u);
-    EXPECT_EQ(script.actions()[0].frame, 10);
-    EXPECT_EQ(script.actions()[0].kind, Kind::Press);
-    EXPECT_EQ(script.actions()[3].argument, "shot.png");
-    for (const char* bad : {"0 press up", "x press up", "10 jump", "10 press left", "10 tap", "10 screenshot",
-                            "12abc stop"}) {
-        EXPECT_THROW(HeadlessScript::parse(bad), platform::ArgumentError) << bad;
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The particle effects player: shared systems per effect name, completion, emitter areas, own
-// systems, lines of casts, stopping, and missing effects.
+// systems, lines of casts, stopping, and missing effects and effects that cannot be made.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,6 +105,19 @@ TEST_F(PEManagerTest, AMissingEffectIsTracedAndTheCastSkipped) {
     ASSERT_EQ(traces.lines().size(), 2u);
     EXPECT_NE(traces.lines()[0].find("[!]"), std::string::npos) << traces.lines()[0];
     EXPECT_NE(traces.lines()[0].find("pe_no_such_effect"), std::string::npos) << traces.lines()[0];
+}
+
+TEST_F(PEManagerTest, AnEffectThatCannotBeMadeIsTracedOnceAndEveryCastSkipped) {
+    playtest::addEffectWithUnsupportedBlend("unsupported_blend", "hit");
+    const testsupport::TraceCapture traces;
+    effects->castDot("unsupported_blend", 0, 0, 0.1);
+    effects->castDot("unsupported_blend", 0, 0, 0.1);
+    EXPECT_EQ(effects->castDotExtended("unsupported_blend", 0, 0, 0.1, true, 40, 40), nullptr);
+    EXPECT_EQ(effects->numChildren(), 0);
+    ASSERT_EQ(traces.lines().size(), 1u);
+    EXPECT_NE(traces.lines()[0].find("[!]"), std::string::npos) << traces.lines()[0];
+    EXPECT_NE(traces.lines()[0].find("pe_unsupported_blend"), std::string::npos) << traces.lines()[0];
+    EXPECT_NE(traces.lines()[0].find("unsupported blending function: 7"), std::string::npos) << traces.lines()[0];
 }
 
 TEST_F(PEManagerTest, InvertXNegatesSpeedAndGravity) {

@@ -13,6 +13,7 @@
 
 #include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
 
     void TearDown() override {
         File::setApplicationDirectory("");
+        File::setApplicationStorageDirectory("");
         fs::remove_all(root);
     }
 
@@ -192,6 +194,23 @@ TEST_F(FileTest, StorageDirectoryLivesUnderTheUserDataHome) {
 
     home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
     dataHome ? ::setenv("XDG_DATA_HOME", dataHome->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(FileTest, AChosenStorageDirectoryLiesUnderTheDataHomeOfEachUseUntilTheDefaultIsChosenAgain) {
+    const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", (root / "xdg").c_str());
+    File::setApplicationStorageDirectory("com.vorn.quartzmeadow.headless");
+    const File storage = File::applicationStorageDirectory();
+    EXPECT_EQ(storage.nativePath(), (root / "xdg/com.vorn.quartzmeadow.headless").string());
+    EXPECT_TRUE(storage.isDirectory()) << "made when missing";
+    EXPECT_EQ(storage.resolvePath("../GameVO").url(), "app-storage:/GameVO");
+    EXPECT_EQ(File::fromURL("app-storage:/GameVO")->nativePath(),
+              (root / "xdg/com.vorn.quartzmeadow.headless/GameVO").string());
+    EXPECT_FALSE(fs::exists(root / "xdg/com.vorn.quartzmeadow")) << "the default folder is left alone";
+
+    const testsupport::ScopedEnvironment otherHome("XDG_DATA_HOME", (root / "other").c_str());
+    EXPECT_EQ(File::applicationStorageDirectory().nativePath(), (root / "other/com.vorn.quartzmeadow.headless").string());
+    File::setApplicationStorageDirectory("");
+    EXPECT_EQ(File::applicationStorageDirectory().nativePath(), (root / "other/com.vorn.quartzmeadow").string());
 }
 
 TEST_F(FileTest, ApplicationDirectoryDefaultsToTheAssetsBesideTheExecutable) {

@@ -19,17 +19,26 @@ std::vector<double> draw(RandomSource& source, Stream stream, int count) {
     return values;
 }
 
-TEST(RandomSourceTest, TheSameSeedReplaysEveryStream) {
+TEST(RandomSourceTest, TheSameSeedReplaysEveryStreamOfPlay) {
     RandomSource first(42);
     RandomSource second(7);
     second.reseed(42);
     EXPECT_EQ(second.seed(), 42u);
-    for (const Stream stream : {Stream::LevelGeneration, Stream::Scenery, Stream::Effects, Stream::Ids}) {
+    for (const Stream stream : {Stream::LevelGeneration, Stream::Scenery, Stream::Effects}) {
         SCOPED_TRACE(static_cast<int>(stream));
         EXPECT_EQ(draw(first, stream, 50), draw(second, stream, 50));
     }
     RandomSource other(43);
     EXPECT_NE(draw(first, Stream::Effects, 10), draw(other, Stream::Effects, 10)) << "another seed gives other numbers";
+}
+
+TEST(RandomSourceTest, NoSeedFixesTheIdsStream) {
+    RandomSource first(42);
+    RandomSource second(42);
+    const std::vector<double> firstIds = draw(first, Stream::Ids, 3);
+    EXPECT_NE(firstIds, draw(second, Stream::Ids, 3)) << "two installations replaying one seed draw other ids";
+    first.reseed(42);
+    EXPECT_NE(draw(first, Stream::Ids, 3), firstIds) << "a reseed does not restart the ids stream";
 }
 
 TEST(RandomSourceTest, StreamsAreIndependentOfEachOther) {
