@@ -6,8 +6,8 @@
 // JPEG of gradients and noise at quality 90, and a GIF of 160 colours on a transparent ground.
 //
 // decode_huge_header_ms: the time to refuse a 79-byte PNG of 20000 x 20000, a 652-byte JPEG of
-// 65500 x 65500 and a 43-byte GIF of 65535 x 65535 pixels (the crafted inputs of the
-// image-decoding fuzz corpus).
+// 65500 x 65500, a 43-byte GIF of 65535 x 65535 pixels and a 41-byte GIF whose second frame
+// declares 65535 x 65535 (the crafted inputs of the image-decoding fuzz corpus).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,7 +90,7 @@ void BM_GifDecode(benchmark::State& state) {
 
 void BM_DecodeHugeHeader(benchmark::State& state) {
     std::vector<Bytes> pictures;
-    for (const char* name : {"huge-header.png", "huge-header.jpg", "huge-header.gif"}) {
+    for (const char* name : {"huge-header.png", "huge-header.jpg", "huge-header.gif", "huge-later-frame.gif"}) {
         pictures.push_back(platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes());
     }
     std::chrono::duration<double, std::milli> elapsed{0};

@@ -116,12 +116,13 @@ std::vector<std::uint8_t> encodePng(const PngPicture& picture) {
     spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
     setPngChunks(context.get(), picture);
     std::vector<std::uint8_t> rows = packedRows(picture);
-    if (const int failure = spng_encode_image(context.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) {
-        throw std::runtime_error(spng_strerror(failure));
-    }
+    const int encoded =
+        spng_encode_image(context.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    if (encoded != 0) throw std::runtime_error(spng_strerror(encoded));
     std::size_t length = 0;
     int failure = 0;
-    const std::unique_ptr<void, void (*)(void*)> buffer(spng_get_png_buffer(context.get(), &length, &failure), std::free);
+    const std::unique_ptr<void, void (*)(void*)> buffer(spng_get_png_buffer(context.get(), &length, &failure),
+                                                        std::free);
     if (!buffer) throw std::runtime_error(spng_strerror(failure));
     const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
     return std::vector<std::uint8_t>(bytes, bytes + length);
