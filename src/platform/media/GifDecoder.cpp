@@ -130,13 +130,13 @@ std::vector<int> rowOrder(int height, bool interlaced) {
 std::shared_ptr<BitmapData> decodeFrame(GifFileType* file, int transparentColour) {
     if (DGifGetImageDesc(file) == GIF_ERROR) ImageDecoder::refuse();
     const GifImageDesc& frame = file->Image;
+    const ColorMapObject* const palette = frame.ColorMap ? frame.ColorMap : file->SColorMap;
+    if (!palette) ImageDecoder::refuse();
+    const std::array<std::uint32_t, 256> colours = colourTable(*palette, transparentColour);
     const bool transparent = transparentColour != NO_TRANSPARENT_COLOR;
     std::shared_ptr<BitmapData> bitmap = ImageDecoder::newBitmap(static_cast<std::uint64_t>(std::max(frame.Width, 0)),
                                                                 static_cast<std::uint64_t>(std::max(frame.Height, 0)),
                                                                 transparent);
-    const ColorMapObject* const palette = frame.ColorMap ? frame.ColorMap : file->SColorMap;
-    if (!palette) ImageDecoder::refuse();
-    const std::array<std::uint32_t, 256> colours = colourTable(*palette, transparentColour);
     const std::span<std::uint32_t> pixels = bitmap->pixels();
     std::vector<GifPixelType> indices(static_cast<std::size_t>(frame.Width));
     for (const int row : rowOrder(frame.Height, frame.Interlace)) {
