@@ -6,8 +6,6 @@
 // (textures go to a GPU context that does nothing, so uploads cost no driver time).
 // assets_decode_ms: the 20 files' bytes, already in memory, decoded on the main thread.
 // assets_load_vs_decode: their ratio. Medians of alternating rounds.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,7 +28,9 @@
 #include "platform/app/RunLoop.h"
 #include "platform/app/Trace.h"
 #include "platform/fs/File.h"
+#include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
+#include "platform/media/PngEncoder.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/BenchMeasures.h"
@@ -52,14 +52,10 @@ constexpr int ROUNDS = 3;
 // A picture with smooth gradients, hard-edged cells and some noise, so that it compresses about as
 // well as drawn game art does.
 Bytes encodeAtlasPicture(int seed) {
-    using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIDE, ATLAS_SIDE, 32, SDL_PIXELFORMAT_ARGB8888),
-                       SDL_FreeSurface);
-    if (!surface) throw std::runtime_error(SDL_GetError());
+    platform::BitmapData picture(ATLAS_SIDE, ATLAS_SIDE, true, 0);
     std::uint32_t noise = 2463534242u + static_cast<std::uint32_t>(seed);
     const int cell = ATLAS_SIDE / CELLS;
     for (int y = 0; y < ATLAS_SIDE; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < ATLAS_SIDE; ++x) {
             noise ^= noise << 13;
             noise ^= noise >> 17;
@@ -74,18 +70,10 @@ Bytes encodeAtlasPicture(int seed) {
             const std::uint32_t green = static_cast<std::uint32_t>(y / 4) & 0xFFu;
             const std::uint32_t blue =
                 ((static_cast<std::uint32_t>((x / cell + y / cell) * 40)) + (noise & 0x0Fu)) & 0xFFu;
-            row[x] = alpha << 24 | red << 16 | green << 8 | blue;
+            picture.setPixel32(x, y, alpha << 24 | red << 16 | green << 8 | blue);
         }
     }
-    Bytes buffer(static_cast<std::size_t>(ATLAS_SIDE) * ATLAS_SIDE * 5 + 4096);
-    SDL_RWops* const stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-    if (IMG_SavePNG_RW(surface.get(), stream, 0) != 0) {
-        SDL_RWclose(stream);
-        throw std::runtime_error(SDL_GetError());
-    }
-    buffer.resize(static_cast<std::size_t>(SDL_RWtell(stream)));
-    SDL_RWclose(stream);
-    return buffer;
+    return platform::PngEncoder::encode(picture);
 }
 
 std::string atlasXml(const std::string& imagePath) {

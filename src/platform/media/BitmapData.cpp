@@ -56,9 +56,14 @@ CairoSurfacePtr surfaceOver(const std::uint32_t* pixels, int width, int height) 
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
+    : BitmapData(Unfilled{}, width, height, transparent) {
+    std::fill(mPixels.begin(), mPixels.end(), stored(fillColor));
+}
+
+BitmapData::BitmapData(Unfilled, int width, int height, bool transparent)
     : mWidth(width), mHeight(height), mTransparent(transparent) {
     if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > MAX_PIXELS) throwInvalid();
-    mPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), stored(fillColor));
+    mPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
@@ -128,7 +133,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, bool smoot
     source.requireValid();
     if (!(matrix.a * matrix.d - matrix.b * matrix.c != 0.0)) return;
     // Drawing a bitmap into itself reads a copy.
-    const std::vector<std::uint32_t> ownCopy = &source == this ? mPixels : std::vector<std::uint32_t>();
+    const decltype(mPixels) ownCopy = &source == this ? mPixels : decltype(mPixels)();
     const std::uint32_t* sourcePixels = &source == this ? ownCopy.data() : source.mPixels.data();
     const CairoSurfacePtr target = surfaceOver(mPixels.data(), mWidth, mHeight);
     const CairoSurfacePtr image = surfaceOver(sourcePixels, source.mWidth, source.mHeight);
@@ -145,7 +150,7 @@ void BitmapData::draw(const BitmapData& source, const Matrix& matrix, bool smoot
 
 void BitmapData::dispose() noexcept {
     mDisposed = true;
-    std::vector<std::uint32_t>().swap(mPixels);
+    decltype(mPixels)().swap(mPixels);
 }
 
 std::uint32_t BitmapData::premultiply(std::uint32_t straightArgb) noexcept {

@@ -7,6 +7,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/media/DefaultInitAllocator.h"
 
 namespace platform {
 
@@ -22,6 +23,13 @@ public:
 
     // Throws ArgumentError "Invalid BitmapData." for a size below 1 or above MAX_PIXELS pixels.
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
+
+    // Selects the constructor that leaves the pixels unset, for a writer of every pixel.
+    struct Unfilled {};
+    // A bitmap whose pixels hold whatever the memory held until written through pixels(): for a
+    // picture decoder, which writes every pixel, so that they are not filled twice. Same size
+    // limits and errors as above.
+    BitmapData(Unfilled, int width, int height, bool transparent);
 
     int width() const noexcept { return mWidth; }
     int height() const noexcept { return mHeight; }
@@ -63,7 +71,7 @@ private:
     int mHeight;
     bool mTransparent;
     bool mDisposed = false;
-    std::vector<std::uint32_t> mPixels;
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> mPixels;
 };
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/media/ImageDecodeWorkers.h"
 
-#include <SDL_image.h>
-
 #include <exception>
 #include <utility>
 
@@ -10,21 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-// The image library initialises its codecs lazily and without a lock: do it once, on the main
-// thread, before any worker decodes.
-void initialiseCodecsOnce() {
-    static bool initialised = false;
-    if (initialised) return;
-    initialised = true;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
-
-}  // namespace
-
 void ImageDecodeWorkers::decode(std::vector<std::uint8_t> bytes, Done done) {
-    initialiseCodecsOnce();
     WorkerThreads::submit([bytes = std::move(bytes), done = std::move(done)]() mutable -> MainLoop::Task {
         std::shared_ptr<BitmapData> picture;
         std::string failure;

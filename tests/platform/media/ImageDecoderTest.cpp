@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/fs/File.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/util/Error.h"
 #include "support/PictureFiles.h"
 
@@ -12,6 +16,23 @@ namespace {
 
 using platform::BitmapData;
 using platform::ImageDecoder;
+using testsupport::PngPicture;
+
+std::vector<std::uint32_t> pixelsOf(const BitmapData& bitmap) {
+    return {bitmap.pixels().begin(), bitmap.pixels().end()};
+}
+
+// A picture with a pixel of every shade the tests look for, in rows of 9 so that every pass of an
+// interlaced file holds some of them.
+BitmapData shades() {
+    static constexpr std::uint32_t COLOURS[] = {0xFFFF0000, 0x80FF0000, 0x4000FF00, 0x00000000,
+                                                0xFF0000FF, 0xFFFFFFFF, 0xC0123456};
+    BitmapData picture(9, 9, true, 0);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) picture.setPixel32(x, y, COLOURS[(x + 2 * y) % 7]);
+    }
+    return picture;
+}
 
 TEST(ImageDecoderTest, PngKeepsTransparencyAsPremultipliedPixels) {
     BitmapData picture(2, 2, true, 0);
@@ -31,6 +52,65 @@ TEST(ImageDecoderTest, PngKeepsTransparencyAsPremultipliedPixels) {
     EXPECT_EQ(decoded->pixels()[3], 0u);
 }
 
+TEST(ImageDecoderTest, EveryKindOfPngGivesItsColoursPremultiplied) {
+    struct Case {
+        const char* kind;
+        PngPicture picture;
+        bool transparent;
+        std::vector<std::uint32_t> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"grey, 8 bits", {3, 1, PngPicture::GREY, 8, false, {0x00, 0x80, 0xFF}},
+         false, {0xFF000000, 0xFF808080, 0xFFFFFFFF}},
+        {"grey, 2 bits", {4, 1, PngPicture::GREY, 2, false, {0, 1, 2, 3}},
+         false, {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"grey, 16 bits: the high byte", {2, 1, PngPicture::GREY, 16, false, {0x12FF, 0xFFFF}},
+         false, {0xFF121212, 0xFFFFFFFF}},
+        {"grey with alpha", {2, 1, PngPicture::GREY_ALPHA, 8, false, {0xFF, 0x80, 0x40, 0x00}},
+         true, {0x80808080, 0}},
+        {"RGB, 8 bits", {2, 1, PngPicture::RGB, 8, false, {0xFF, 0x00, 0x00, 0x00, 0x80, 0xFF}},
+         false, {0xFFFF0000, 0xFF0080FF}},
+        {"RGBA, 16 bits", {2, 1, PngPicture::RGBA, 16, false, {0xFFFF, 0, 0, 0x8000, 0x0000, 0xFFFF, 0, 0xFFFF}},
+         true, {0x80800000, 0xFF00FF00}},
+        {"palette, 4 bits", {3, 1, PngPicture::PALETTE, 4, false, {2, 0, 1}, {0xFF0000, 0x00FF00, 0x0000FF}},
+         false, {0xFF0000FF, 0xFFFF0000, 0xFF00FF00}},
+        {"palette with alpha",
+         {3, 1, PngPicture::PALETTE, 8, false, {0, 1, 2}, {0xFF0000, 0x00FF00, 0x0000FF}, {0x80, 0x00}},
+         true, {0x80800000, 0, 0xFF0000FF}},
+        {"palette with only opaque alpha",
+         {2, 1, PngPicture::PALETTE, 8, false, {0, 1}, {0xFF0000, 0x00FF00}, {0xFF, 0xFF}},
+         false, {0xFFFF0000, 0xFF00FF00}},
+        {"RGB with a transparent colour",
+         {2, 1, PngPicture::RGB, 8, false, {10, 20, 30, 10, 20, 31}, {}, {}, std::vector<std::uint16_t>{10, 20, 30}},
+         true, {0, 0xFF0A141F}},
+        {"grey with a transparent colour",
+         {2, 1, PngPicture::GREY, 8, false, {0x77, 0x78}, {}, {}, std::vector<std::uint16_t>{0x77}},
+         true, {0, 0xFF787878}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.kind);
+        const auto decoded = ImageDecoder::decode(testsupport::encodePng(test.picture));
+        EXPECT_EQ(decoded->width(), test.picture.width);
+        EXPECT_EQ(decoded->transparent(), test.transparent);
+        EXPECT_EQ(pixelsOf(*decoded), test.pixels);
+    }
+}
+
+TEST(ImageDecoderTest, InterlacedPicturesDecodeLikeTheirPlainTwins) {
+    const BitmapData picture = shades();
+    const std::vector<std::uint32_t> expected = pixelsOf(*ImageDecoder::decode(testsupport::encodePng(picture)));
+    PngPicture interlacedPng{9, 9, PngPicture::RGBA, 8, true, {}};
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const std::uint32_t colour = picture.getPixel32(x, y);
+            for (const int shift : {16, 8, 0, 24}) interlacedPng.samples.push_back(colour >> shift & 0xFF);
+        }
+    }
+    EXPECT_EQ(pixelsOf(*ImageDecoder::decode(testsupport::encodePng(interlacedPng))), expected) << "PNG";
+    EXPECT_EQ(pixelsOf(*ImageDecoder::decode(testsupport::encodeGif(picture, true))),
+              pixelsOf(*ImageDecoder::decode(testsupport::encodeGif(picture)))) << "GIF";
+}
+
 TEST(ImageDecoderTest, JpegIsOpaqueAndGifHonoursItsTransparentColour) {
     BitmapData grey(8, 8, false, 0xFF808080);
     const auto jpeg = ImageDecoder::decode(testsupport::encodeJpeg(grey));
@@ -44,6 +124,78 @@ TEST(ImageDecoderTest, JpegIsOpaqueAndGifHonoursItsTransparentColour) {
     EXPECT_TRUE(gif->transparent());
     EXPECT_EQ(gif->pixels()[0], 0xFFFF0000u);
     EXPECT_EQ(gif->pixels()[1] >> 24, 0u) << "the transparent colour becomes alpha 0";
+}
+
+// A GIF of a 4 x 3 screen: a first frame of 2 x 1 at (1, 1) with a palette of its own (red, blue),
+// then a second frame of the given size.
+std::vector<std::uint8_t> twoFrameGif(std::uint16_t secondWidth, std::uint16_t secondHeight) {
+    auto low = [](std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); };
+    auto high = [](std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); };
+    return {
+        'G', 'I', 'F', '8', '9', 'a',
+        0x04, 0x00, 0x03, 0x00, 0x80, 0x00, 0x00,                    // a global table of 2 colours
+        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,                          // black, white
+        0x2C, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x00, 0x80,  // a local table of 2 colours
+        0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF,                          // red, blue
+        0x02, 0x02, 0x44, 0x0A, 0x00,                                // codes: clear, 0, 1, end
+        0x2C, 0x00, 0x00, 0x00, 0x00, low(secondWidth), high(secondWidth), low(secondHeight), high(secondHeight), 0x00,
+        0x02, 0x02, 0x44, 0x0A, 0x00,
+        0x3B,
+    };
+}
+
+TEST(ImageDecoderTest, GifGivesItsFirstFrameAtTheFramesOwnSize) {
+    const auto decoded = ImageDecoder::decode(twoFrameGif(2, 1));
+    ASSERT_EQ(decoded->width(), 2);
+    ASSERT_EQ(decoded->height(), 1);
+    EXPECT_FALSE(decoded->transparent());
+    EXPECT_EQ(pixelsOf(*decoded), (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF})) << "in its own palette";
+}
+
+TEST(ImageDecoderTest, RefusesAGifWhoseLaterFrameDeclaresMorePixelsThanABitmapHolds) {
+    try {
+        ImageDecoder::decode(twoFrameGif(65535, 65535));
+        ADD_FAILURE() << "a frame of 65535 x 65535 pixels was let through";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.errorID(), 2124);
+    }
+}
+
+TEST(ImageDecoderTest, EveryKindOfJpegGivesOpaqueRgb) {
+    // 16 x 8 pictures, red on the left and grey on the right: made here, and crafted CMYK files
+    // (magenta and yellow ink on the left, half black ink on the right).
+    BitmapData redAndGrey(16, 8, false, 0xFF7F7F7F);
+    redAndGrey.fillRect(platform::Rectangle(0, 0, 8, 8), 0xFFFF0000);
+    auto crafted = [](const char* name) {
+        return platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes();
+    };
+    struct Case {
+        const char* kind;
+        std::vector<std::uint8_t> file;
+        std::uint32_t left;
+    };
+    const std::vector<Case> cases = {
+        {"baseline", testsupport::encodeJpeg(redAndGrey), 0xFFFF0000},
+        {"progressive", testsupport::encodeJpeg(redAndGrey, 95, testsupport::JpegKind::Progressive), 0xFFFF0000},
+        {"grey", testsupport::encodeJpeg(redAndGrey, 95, testsupport::JpegKind::Grey), 0xFF4C4C4C},
+        {"inverted CMYK", crafted("cmyk-inverted.jpg"), 0xFFFF0000},
+        {"inverted YCCK", crafted("ycck-inverted.jpg"), 0xFFFF0000},
+        {"CMYK without Adobe's mark", crafted("cmyk-plain.jpg"), 0xFFFF0000},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.kind);
+        const auto decoded = ImageDecoder::decode(test.file);
+        ASSERT_EQ(decoded->width(), 16);
+        EXPECT_FALSE(decoded->transparent());
+        for (const auto& [x, colour] : {std::pair{2, test.left}, std::pair{13, 0xFF7F7F7Fu}}) {
+            const std::uint32_t pixel = decoded->pixels()[static_cast<std::size_t>(16 * 4 + x)];
+            EXPECT_EQ(pixel >> 24, 0xFFu) << "opaque";
+            for (const int shift : {16, 8, 0}) {
+                EXPECT_NEAR(static_cast<int>(pixel >> shift & 0xFF), static_cast<int>(colour >> shift & 0xFF), 4)
+                    << std::hex << "pixel " << pixel << " should be about " << colour;
+            }
+        }
+    }
 }
 
 TEST(ImageDecoderTest, RefusesOtherAndDamagedBytesWithError2124) {

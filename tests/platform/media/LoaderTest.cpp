@@ -71,10 +71,11 @@ TEST_F(LoaderTest, ReportsUndecodableBytesAsIoError) {
 
 TEST_F(LoaderTest, RefusesPicturesWhoseHeadersDeclareMorePixelsThanABitmapHoldsAsIoError) {
     // A PNG of 20000 x 20000, JPEGs of 65500 x 65500 and GIFs of 65535 x 65535 pixels, each a
-    // small file, some with stray bytes that the decoders pass over before the size: refused from
-    // the header, before the decoder allocates what it declares.
+    // small file, some with stray bytes that the decoders pass over before the size, one with the
+    // size in its second frame: refused from the header, before the decoder allocates what it
+    // declares.
     for (const char* name : {"huge-header.png", "huge-header.jpg", "huge-header-after-stray-bytes.jpg",
-                             "huge-header.gif", "huge-image-after-stray-byte.gif"}) {
+                             "huge-header.gif", "huge-image-after-stray-byte.gif", "huge-later-frame.gif"}) {
         SCOPED_TRACE(name);
         Loader loader;
         Outcome outcome;
