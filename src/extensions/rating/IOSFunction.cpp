@@ -15,10 +15,20 @@ using platform::NativeArgument;
 using platform::NativeExtensions;
 
 // The extension's state, one set per process.
-std::string appID;
-bool isAfterLoad = false;
-std::shared_ptr<RatePanel> ratePanel;
-platform::NativeContext* context = nullptr;
+struct ExtensionState {
+    std::string appID;
+    bool isAfterLoad = false;
+    std::shared_ptr<RatePanel> ratePanel;
+    platform::NativeContext* context = nullptr;
+};
+
+// Never destroyed: the rating manager, kept in a static that outlives this file's statics at the
+// process's exit, finalizes its context then.
+ExtensionState& extensionState = *new ExtensionState();
+std::string& appID = extensionState.appID;
+bool& isAfterLoad = extensionState.isAfterLoad;
+std::shared_ptr<RatePanel>& ratePanel = extensionState.ratePanel;
+platform::NativeContext*& context = extensionState.context;
 
 const platform::NamedFunction FUNCTIONS[] = {
     {"showRatePanel", nullptr, &IOSFunction::if_showRatePanel},
