@@ -20,14 +20,14 @@ constexpr double EVENTS_PER_CLICK = 5.0;
 
 // The allocations of `clicks` clicks, every other one on the banner.
 std::size_t clickAllocations(testsupport::StandInScreen& screen, std::size_t clicks) {
-    const std::size_t before = benchsupport::allocationCount();
+    const std::size_t before = testsupport::allocationCount();
     for (std::size_t click = 0; click < clicks; ++click) {
         const double y = click % 2 == 0 ? 1300.0 : 600.0;
         screen.stage->mouseDown(100.0, y);
         screen.stage->mouseUp(100.0, y);
         screen.turns(1);
     }
-    return benchsupport::allocationCount() - before;
+    return testsupport::allocationCount() - before;
 }
 
 void BM_StandInWindowMouseRouting(benchmark::State& state) {
