@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -119,12 +120,23 @@ void LocalHttpServer::answer(int connection) {
     head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
-    const bool sent = stall(connection, reply.delayMilliseconds) && sendAll(connection, head) &&
-                      stall(connection, reply.stallMilliseconds) && sendAll(connection, reply.body) &&
-                      sendFiller(connection, reply.fillerBytes);
+    // The exchange stops counting as open when the last part of its reply starts to leave: the
+    // client can start its next exchange only once it has the whole reply, so the count never
+    // sees one exchange ending and the next one starting.
+    const int lastPart = reply.fillerBytes > 0 ? 2 : reply.body.empty() ? 0 : 1;
+    bool counted = true;
+    const auto leaveCount = [&] {
+        if (std::exchange(counted, false)) --mActive;
+    };
+    const auto sendPart = [&](int part, std::string_view bytes) {
+        if (part == lastPart) leaveCount();
+        return part == 2 ? sendFiller(connection, reply.fillerBytes) : sendAll(connection, bytes);
+    };
+    const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0, head) &&
+                      stall(connection, reply.stallMilliseconds) && sendPart(1, reply.body) && sendPart(2, {});
     if (!sent) ++mAbandoned;
+    leaveCount();
     close(connection);
-    --mActive;
 }
 
 HttpRequestRecord LocalHttpServer::readRequest(int connection) const {

@@ -55,7 +55,7 @@ public:
     std::vector<HttpRequestRecord> requests() const;
     // Their paths.
     std::vector<std::string> requestedPaths() const;
-    // The most connections that were being answered at one time.
+    // The most exchanges open at one time, each counted from its connection until its reply starts.
     int mostConcurrentConnections() const { return mMostConcurrent; }
     // Connections whose client went away before the whole reply was sent.
     int abandonedReplies() const { return mAbandoned; }
