@@ -1,7 +1,6 @@
 #include "engine/textures/ConcreteTexture.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "engine/core/Vovuvuzo.h"
@@ -65,22 +64,34 @@ void ConcreteTexture::uploadBitmap(const platform::Bitmap& bitmap) {
     uploadBitmapData(*bitmap.bitmapData());
 }
 
+// A bitmap smaller than the texture (whose size was rounded up to a power of two) fills its top
+// left and leaves the rest transparent, uploaded as it is. Mip levels are drawn from a copy of the
+// texture's size, and a larger bitmap gives the top-left area of that size.
 void ConcreteTexture::uploadBitmapData(const platform::BitmapData& data) {
     if (!mBase) return;
-    std::optional<platform::BitmapData> padded;
-    if (data.width() != mWidth || data.height() != mHeight) {
-        padded.emplace(mWidth, mHeight, true, 0);
-        padded->copyPixels(data, platform::Rectangle(0, 0, data.width(), data.height()), platform::Point());
-    }
-    const platform::BitmapData& source = padded ? *padded : data;
-    if (mKind == Kind::PowerOfTwo) {
-        uploadPowerOfTwoLevels(source);
-    } else if (mKind == Kind::Rectangle) {
-        static_cast<platform::RectangleTexture&>(*mBase).uploadFromBitmapData(source);
-    } else {
+    if (mKind != Kind::PowerOfTwo && mKind != Kind::Rectangle) {
         throw NotSupportedError("Texture type not supported: " + kindName(*mBase));
     }
+    const bool fits = data.width() <= mWidth && data.height() <= mHeight;
+    const bool mipLevels = mKind == Kind::PowerOfTwo && mMipMapping;
+    if (fits && !mipLevels) {
+        mBase->uploadTopLeftFromBitmapData(data);
+    } else if (data.width() == mWidth && data.height() == mHeight) {
+        uploadLevels(data);
+    } else {
+        platform::BitmapData sized(mWidth, mHeight, true, 0);
+        sized.copyPixels(data, platform::Rectangle(0, 0, data.width(), data.height()), platform::Point());
+        uploadLevels(sized);
+    }
     mDataUploaded = true;
+}
+
+void ConcreteTexture::uploadLevels(const platform::BitmapData& data) {
+    if (mKind == Kind::PowerOfTwo) {
+        uploadPowerOfTwoLevels(data);
+    } else {
+        static_cast<platform::RectangleTexture&>(*mBase).uploadFromBitmapData(data);
+    }
 }
 
 // Level 0, then every smaller level drawn from level 0 (never from the previous level) into one

@@ -73,6 +73,7 @@ public:
 private:
     enum class Kind { PowerOfTwo, Rectangle, Other };
 
+    void uploadLevels(const platform::BitmapData& data);
     void uploadPowerOfTwoLevels(const platform::BitmapData& data);
     void startAtfUpload(std::span<const std::uint8_t> data, std::uint32_t offset, bool async);
     void onTextureReady();

@@ -1,6 +1,8 @@
 #include "platform/gpu/GlTextureStorage.h"
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 #include "platform/util/Error.h"
 
@@ -11,6 +13,13 @@ namespace {
 // From the S3TC extension, which the core headers leave out.
 constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
 constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
+
+// Transparent black pixels, enough for a few rows of the widest texture, that clear any area in
+// row-sized uploads.
+std::span<const std::uint32_t> transparentBlock() {
+    static const std::vector<std::uint32_t> block(64 * 1024, 0u);
+    return block;
+}
 
 }  // namespace
 
@@ -49,25 +58,55 @@ void GlTextureStorage::noteLevel(int level) {
     }
 }
 
+// ARGB words in native order are exactly GL's BGRA with the reversed 8-8-8-8 packing. A whole
+// level brings its memory along on its first upload; a level that has its memory already is
+// written in place. An area smaller than the level is written into the level's memory, and the
+// rest of the level is cleared.
 void GlTextureStorage::writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels,
                                   int rowLength) {
     GlStateCache& cache = mCore->begin();
     const GlFunctions& gl = mCore->gl();
     cache.bindTextureForUpload(mTexture);
-    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    // ARGB words in native order are exactly GL's BGRA with the reversed 8-8-8-8 packing. A level
-    // that has its memory already is written in place.
+    const int levelWidth = std::max(1, mWidth >> level);
+    const int levelHeight = std::max(1, mHeight >> level);
+    const bool wholeLevel = width == levelWidth && height == levelHeight;
     const std::uint32_t bit = 1u << level;
-    if (mAllocated & bit) {
-        gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                         pixels.data());
-    } else {
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    if (wholeLevel && !(mAllocated & bit)) {
         gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                       pixels.data());
         mAllocated |= bit;
+    } else {
+        if (!(mAllocated & bit)) {
+            gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, levelWidth, levelHeight, 0, GL_BGRA,
+                          GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            mAllocated |= bit;
+        }
+        gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         pixels.data());
     }
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!wholeLevel) clearBeyond(level, width, height);
     noteLevel(level);
+}
+
+// Clears what lies right of and below the level's top-left width x height area, uploading rows of
+// a shared transparent block.
+void GlTextureStorage::clearBeyond(int level, int width, int height) {
+    const int levelWidth = std::max(1, mWidth >> level);
+    const int levelHeight = std::max(1, mHeight >> level);
+    const auto clearArea = [&](int left, int top, int areaWidth, int areaHeight) {
+        if (areaWidth <= 0 || areaHeight <= 0) return;
+        const std::span<const std::uint32_t> clear = transparentBlock();
+        const int rowsAtOnce = std::max(1, static_cast<int>(clear.size()) / areaWidth);
+        for (int row = top; row < top + areaHeight; row += rowsAtOnce) {
+            const int rows = std::min(rowsAtOnce, top + areaHeight - row);
+            mCore->gl().TexSubImage2D(GL_TEXTURE_2D, level, left, row, areaWidth, rows, GL_BGRA,
+                                      GL_UNSIGNED_INT_8_8_8_8_REV, clear.data());
+        }
+    };
+    clearArea(width, 0, levelWidth - width, height);
+    clearArea(0, height, levelWidth, levelHeight - height);
 }
 
 void GlTextureStorage::writeCompressedLevel(int level, int width, int height, std::span<const std::uint8_t> blocks) {

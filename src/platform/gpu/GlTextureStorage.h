@@ -36,6 +36,7 @@ public:
 
 private:
     void allocateBlankLevel0();
+    void clearBeyond(int level, int width, int height);
     void noteLevel(int level);
     void attachDepthStencil(bool attached);
 

@@ -53,7 +53,7 @@ class RecordingTexture : public Texture, public RecordingTextureObject {
 public:
     RecordingTexture(std::shared_ptr<const Context3DLink> link, int id, int width, int height, TextureFormat format,
                      bool renderTarget)
-        : Texture(std::move(link), id, width, height, format, renderTarget), mStorage(levelCount()) {}
+        : Texture(std::move(link), id, width, height, format, renderTarget), mStorage(width, height, levelCount()) {}
 
     RecordingTextureStorage& storage() noexcept override { return mStorage; }
     const RecordingTextureStorage& storage() const noexcept override { return mStorage; }
@@ -76,7 +76,8 @@ class RecordingRectangleTexture : public RectangleTexture, public RecordingTextu
 public:
     RecordingRectangleTexture(std::shared_ptr<const Context3DLink> link, int id, int width, int height,
                               bool renderTarget)
-        : RectangleTexture(std::move(link), id, width, height, TextureFormat::Bgra, renderTarget), mStorage(1) {}
+        : RectangleTexture(std::move(link), id, width, height, TextureFormat::Bgra, renderTarget),
+          mStorage(width, height, 1) {}
 
     RecordingTextureStorage& storage() noexcept override { return mStorage; }
     const RecordingTextureStorage& storage() const noexcept override { return mStorage; }

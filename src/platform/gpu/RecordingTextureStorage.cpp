@@ -1,5 +1,7 @@
 #include "platform/gpu/RecordingTextureStorage.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::uint32_t RecordedImage::pixel(int x, int y) const noexcept {
@@ -15,12 +17,15 @@ const RecordedImage* RecordingTextureStorage::level(int index) const noexcept {
 
 void RecordingTextureStorage::writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels,
                                          int rowLength) {
+    // The level keeps its own size: an area smaller than the level leaves the rest transparent.
+    const int levelWidth = std::max(1, mWidth >> level);
+    const int levelHeight = std::max(1, mHeight >> level);
     RecordedImage& image = mLevels[static_cast<std::size_t>(level)];
-    image = {width, height, {}, {}};
-    image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    image = {levelWidth, levelHeight, {}, {}};
+    image.pixels.assign(static_cast<std::size_t>(levelWidth) * static_cast<std::size_t>(levelHeight), 0u);
     for (int row = 0; row < height; ++row) {
         const auto start = pixels.begin() + static_cast<std::ptrdiff_t>(row) * rowLength;
-        image.pixels.insert(image.pixels.end(), start, start + width);
+        std::copy(start, start + width, image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * levelWidth);
     }
 }
 

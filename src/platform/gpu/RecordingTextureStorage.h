@@ -21,7 +21,8 @@ struct RecordedImage {
 // The levels of a texture of the recording context.
 class RecordingTextureStorage {
 public:
-    explicit RecordingTextureStorage(int levelCount) : mLevels(static_cast<std::size_t>(levelCount)) {}
+    RecordingTextureStorage(int width, int height, int levelCount)
+        : mWidth(width), mHeight(height), mLevels(static_cast<std::size_t>(levelCount)) {}
 
     const RecordedImage* level(int index) const noexcept;
     void writeLevel(int level, int width, int height, std::span<const std::uint32_t> pixels, int rowLength);
@@ -29,6 +30,8 @@ public:
     void fillLevel0(int width, int height, std::uint32_t argb);
 
 private:
+    int mWidth;
+    int mHeight;
     std::vector<RecordedImage> mLevels;
 };
 

@@ -18,11 +18,25 @@ TextureBase::TextureBase(std::shared_ptr<const Context3DLink> link, int id, int 
       mOptimizedForRenderToTexture(optimizedForRenderToTexture),
       mLevelCount(levelCount) {}
 
-void TextureBase::uploadBitmapLevel(const BitmapData& source, std::uint32_t miplevel) {
+void TextureBase::uploadTopLeftFromBitmapData(const BitmapData& source) {
+    requireBitmapUpload();
+    if (source.width() > mWidth || source.height() > mHeight) {
+        throw ArgumentError("The bitmap (" + std::to_string(source.width()) + "x" + std::to_string(source.height()) +
+                            ") is larger than the texture (" + std::to_string(mWidth) + "x" + std::to_string(mHeight) +
+                            ").");
+    }
+    writeLevel(0, source.width(), source.height(), source.pixels(), source.width());
+}
+
+void TextureBase::requireBitmapUpload() const {
     requireUsable();
     if (mFormat != TextureFormat::Bgra) {
         throw IllegalOperationError("A compressed texture takes only compressed data, not bitmap data.");
     }
+}
+
+void TextureBase::uploadBitmapLevel(const BitmapData& source, std::uint32_t miplevel) {
+    requireBitmapUpload();
     if (miplevel >= static_cast<std::uint32_t>(mLevelCount)) {
         throw ArgumentError("Mip level " + std::to_string(miplevel) + " is out of range for this texture.");
     }

@@ -223,6 +223,32 @@ TEST_F(GlContext3DGlTest, ATextureShowsWhatWasLastUploadedOrRenderedIntoIt) {
     }
 }
 
+// A bitmap smaller than the texture fills its top left; the rest is transparent whatever the
+// texture held before.
+TEST_F(GlContext3DGlTest, ATopLeftUploadClearsTheRestOfTheTexture) {
+    using Step = std::function<void(const std::shared_ptr<platform::Texture>&)>;
+    const Step nothing = [](const auto&) {};
+    const Step upload = [](const auto& target) { target->uploadFromBitmapData(BitmapData(4, 4, true, WHITE), 0); };
+    const Step render = [this](const auto& target) {
+        context->setRenderToTexture(target);
+        context->clear(0, 0, 1, 1);
+    };
+    const std::pair<const char*, Step> histories[] = {
+        {"a new texture", nothing}, {"after an upload", upload}, {"after rendering", render}};
+    configure(4, 4);
+    for (const auto& [history, step] : histories) {
+        SCOPED_TRACE(history);
+        auto target = context->createTexture(4, 4, "bgra", true);
+        step(target);
+        target->uploadTopLeftFromBitmapData(BitmapData(3, 2, true, RED));
+        const BitmapData pixels = drawnToBackBuffer(target);
+        const std::string clear = hex(0) + " ";
+        const std::string red = hex(RED) + " ";
+        for (int y = 0; y < 2; ++y) EXPECT_EQ(row(pixels, y), red + red + red + clear);
+        for (int y = 2; y < 4; ++y) EXPECT_EQ(row(pixels, y), clear + clear + clear + clear);
+    }
+}
+
 TEST_F(GlContext3DGlTest, TheScissorRectangleIsTopLeftBasedOnEveryTarget) {
     configure(8, 6);
     const platform::Rectangle scissor(2, 1, 3, 2);

@@ -237,6 +237,21 @@ TEST(RecordingContext3DTest, BitmapUploadsKeepTheLevelsTopLeftArea) {
     expectThrows<platform::IllegalOperationError>([&] { compressed->uploadFromBitmapData(large, 0); }, "compressed");
 }
 
+TEST(RecordingContext3DTest, ATopLeftUploadKeepsTheLevelsSizeAndClearsTheRest) {
+    RecordingContext3D context;
+    auto texture = context.createTexture(4, 2, "bgra", false);
+    texture->uploadFromBitmapData(BitmapData(4, 2, true, 0xFFFFFFFF), 0);
+    texture->uploadTopLeftFromBitmapData(BitmapData(3, 1, true, 0xFF00FF00));
+    const platform::RecordedImage* level0 = RecordingContext3D::textureLevel(*texture, 0);
+    ASSERT_NE(level0, nullptr);
+    EXPECT_EQ(level0->width, 4);
+    EXPECT_EQ(level0->height, 2);
+    EXPECT_EQ(level0->pixel(2, 0), 0xFF00FF00u);
+    EXPECT_EQ(level0->pixel(3, 0), 0u) << "right of the bitmap";
+    EXPECT_EQ(level0->pixel(0, 1), 0u) << "below the bitmap";
+    expectThrows<platform::ArgumentError>([&] { texture->uploadTopLeftFromBitmapData(BitmapData(5, 1)); }, "larger");
+}
+
 TEST(RecordingContext3DTest, TextureSizesFollowTheProfile) {
     RecordingContext3D constrained("baselineConstrained");
     EXPECT_NO_THROW(constrained.createTexture(2048, 1, "bgra", false));
