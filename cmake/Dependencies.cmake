@@ -6,6 +6,10 @@ find_package(SDL2 CONFIG REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CURL REQUIRED)
+# libcurl's headers only: the platform loads the library itself on its first request
+# (platform/net/CurlLibrary), so that launches that make none do not pay for loading it.
+add_library(qm_curl_headers INTERFACE)
+target_include_directories(qm_curl_headers INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)

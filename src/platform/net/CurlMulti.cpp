@@ -1,7 +1,5 @@
 #include "platform/net/CurlMulti.h"
 
-#include <curl/curl.h>
-
 #include <deque>
 #include <map>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/app/UncaughtErrors.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpTransfer.h"
 
 namespace platform {
@@ -34,9 +33,8 @@ struct State {
 // the process ends may unregister during static destruction.
 State& state() {
     static State& instance = *[] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         auto* made = new State;
-        made->multi = curl_multi_init();
+        made->multi = CurlLibrary::get().multiInit();
         return made;
     }();
     return instance;
@@ -44,14 +42,14 @@ State& state() {
 
 std::uint64_t idOf(CURL* handle) {
     void* privateData = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_PRIVATE, &privateData);
+    CurlLibrary::get().easyGetinfo(handle, CURLINFO_PRIVATE, &privateData);
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData));
 }
 
 // Takes a finished or stopped transfer out of the multi handle, freeing its place.
 void leaveFlight(State& current, Entry& entry) noexcept {
     if (!entry.inFlight) return;
-    curl_multi_remove_handle(current.multi, entry.transfer->handle());
+    CurlLibrary::get().multiRemoveHandle(current.multi, entry.transfer->handle());
     entry.inFlight = false;
     --current.inFlight;
 }
@@ -62,7 +60,8 @@ std::uint64_t CurlMulti::add(HttpTransfer& transfer) {
     State& current = state();
     if (current.inFlight >= MAX_IN_FLIGHT && current.waiting.size() >= MAX_WAITING) return 0;
     const std::uint64_t id = ++current.lastId;
-    curl_easy_setopt(transfer.handle(), CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    CurlLibrary::get().easySetopt(transfer.handle(), CURLOPT_PRIVATE,
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
     current.transfers.emplace(id, Entry{&transfer, false});
     current.waiting.push_back(id);
     startWaiting();
@@ -83,7 +82,7 @@ void CurlMulti::poll() {
     State& current = state();
     if (current.transfers.empty()) return;
     int running = 0;
-    curl_multi_perform(current.multi, &running);
+    CurlLibrary::get().multiPerform(current.multi, &running);
     readFinished();
     endOverdue();
     startWaiting();
@@ -97,7 +96,7 @@ void CurlMulti::startWaiting() {
         Entry& entry = current.transfers.at(current.waiting.front());
         current.waiting.pop_front();
         entry.transfer->start();
-        curl_multi_add_handle(current.multi, entry.transfer->handle());
+        CurlLibrary::get().multiAddHandle(current.multi, entry.transfer->handle());
         entry.inFlight = true;
         ++current.inFlight;
     }
@@ -106,7 +105,7 @@ void CurlMulti::startWaiting() {
 void CurlMulti::readFinished() {
     State& current = state();
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(current.multi, &queued)) {
+    while (CURLMsg* message = CurlLibrary::get().multiInfoRead(current.multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         const auto found = current.transfers.find(idOf(message->easy_handle));
         if (found == current.transfers.end()) continue;

@@ -47,7 +47,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 HttpTransfer::HttpTransfer(const URLRequest& request, News news)
-    : mHandle(curl_easy_init()),
+    : mHandle(CurlLibrary::get().easyInit()),
       mTotalTimeout(request.totalTimeout()),
       mReplyLimit(request.replyLimit()),
       mDropsReply(request.dropsReply()),
@@ -55,29 +55,31 @@ HttpTransfer::HttpTransfer(const URLRequest& request, News news)
       mBody(std::make_shared<std::vector<std::uint8_t>>()) {
     if (!mHandle) throw Error("Could not start an HTTP transfer.");
     CURL* easy = mHandle.get();
+    const CurlLibrary& curl = CurlLibrary::get();
     const std::string escaped = escapeUnsafeBytes(request.url());
-    curl_easy_setopt(easy, CURLOPT_URL, escaped.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(request.connectTimeout()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(mTotalTimeout));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl.easySetopt(easy, CURLOPT_URL, escaped.c_str());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(request.connectTimeout()));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(mTotalTimeout));
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
+    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
+    curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
     if (request.method() == URLRequestMethod::POST) setUpPost(request);
     mId = CurlMulti::add(*this);
 }
 
 void HttpTransfer::setUpPost(const URLRequest& request) {
     CURL* easy = mHandle.get();
+    const CurlLibrary& curl = CurlLibrary::get();
     const std::string body = request.body();
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    curl.easySetopt(easy, CURLOPT_POST, 1L);
+    curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl.easySetopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     const std::string contentType = "Content-Type: " + request.contentType();
-    mRequestHeaders.reset(curl_slist_append(nullptr, contentType.c_str()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, mRequestHeaders.get());
+    mRequestHeaders.reset(curl.slistAppend(nullptr, contentType.c_str()));
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, mRequestHeaders.get());
 }
 
 void HttpTransfer::start() {
@@ -134,13 +136,13 @@ void HttpTransfer::readHeaderLine(std::string line) {
 
 std::string HttpTransfer::effectiveURL() const {
     char* url = nullptr;
-    curl_easy_getinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
     return url ? url : "";
 }
 
 double HttpTransfer::bytesTotal() const {
     curl_off_t length = -1;
-    curl_easy_getinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return length > 0 ? static_cast<double>(length) : 0.0;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <curl/curl.h>
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/URLRequestHeader.h"
 
 struct curl_slist;
@@ -71,10 +71,10 @@ public:
 
 private:
     struct EasyCleanup {
-        void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+        void operator()(CURL* handle) const noexcept { CurlLibrary::get().easyCleanup(handle); }
     };
     struct ListCleanup {
-        void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+        void operator()(curl_slist* list) const noexcept { CurlLibrary::get().slistFreeAll(list); }
     };
 
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "LoadRecorder.h"
 #include "platform/app/MainLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLLoaderDataFormat.h"
@@ -150,7 +149,7 @@ TEST_F(URLLoaderPostTest, TheTotalTimeoutRunsOnTheInstalledClock) {
 }
 
 TEST(CurlResolverTest, NamesAreResolvedWithoutBlockingTheMainLoop) {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = platform::CurlLibrary::get().versionInfo(CURLVERSION_NOW);
     EXPECT_NE(info->features & CURL_VERSION_ASYNCHDNS, 0) << "libcurl " << info->version << " resolves names in line";
 }
 

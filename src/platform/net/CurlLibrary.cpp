@@ -1,0 +1,65 @@
+#include "platform/net/CurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "platform/util/Error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* LIBRARY_FILE = "libcurl.so.4";
+
+std::string lastLoaderError() {
+    const char* reason = dlerror();
+    return reason ? reason : "unknown reason";
+}
+
+class Symbols {
+public:
+    explicit Symbols(void* library) : mLibrary(library) {}
+
+    template <class Function>
+    void resolve(Function& function, const char* name) const {
+        void* found = dlsym(mLibrary, name);
+        if (!found) throw Error(std::string("libcurl lacks ") + name + ": " + lastLoaderError());
+        function = reinterpret_cast<Function>(found);
+    }
+
+private:
+    void* mLibrary;
+};
+
+CurlLibrary load() {
+    // Kept for the whole process, as libcurl's global state is.
+    void* library = dlopen(LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw Error(std::string("libcurl could not be loaded: ") + lastLoaderError());
+    const Symbols symbols(library);
+    CurlLibrary curl{};
+    symbols.resolve(curl.globalInit, "curl_global_init");
+    symbols.resolve(curl.versionInfo, "curl_version_info");
+    symbols.resolve(curl.easyInit, "curl_easy_init");
+    symbols.resolve(curl.easyCleanup, "curl_easy_cleanup");
+    symbols.resolve(curl.easySetopt, "curl_easy_setopt");
+    symbols.resolve(curl.easyGetinfo, "curl_easy_getinfo");
+    symbols.resolve(curl.slistAppend, "curl_slist_append");
+    symbols.resolve(curl.slistFreeAll, "curl_slist_free_all");
+    symbols.resolve(curl.multiInit, "curl_multi_init");
+    symbols.resolve(curl.multiAddHandle, "curl_multi_add_handle");
+    symbols.resolve(curl.multiRemoveHandle, "curl_multi_remove_handle");
+    symbols.resolve(curl.multiPerform, "curl_multi_perform");
+    symbols.resolve(curl.multiInfoRead, "curl_multi_info_read");
+    curl.globalInit(CURL_GLOBAL_DEFAULT);
+    return curl;
+}
+
+}  // namespace
+
+const CurlLibrary& CurlLibrary::get() {
+    static const CurlLibrary library = load();
+    return library;
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace platform {
+
+// The functions of libcurl this layer calls, from the library loaded on first use rather than at
+// start-up: most launches make no request, and libcurl brings the TLS, Kerberos and LDAP libraries
+// along, whose loading and relocation would add tens of milliseconds to every launch.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_version_info) versionInfo;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+    decltype(&curl_multi_init) multiInit;
+    decltype(&curl_multi_add_handle) multiAddHandle;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle;
+    decltype(&curl_multi_perform) multiPerform;
+    decltype(&curl_multi_info_read) multiInfoRead;
+
+    // The library, loaded and its global state set up on the first call (from any thread); Error
+    // when it or one of its functions cannot be found.
+    static const CurlLibrary& get();
+};
+
+}  // namespace platform
