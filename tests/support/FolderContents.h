@@ -1,13 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
+
+// The bytes of a text, as a file holds them.
+inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // The whole content of a file as bytes in a string; empty when it cannot be read.
 inline std::string contentOf(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/gpu/Context3DProvider.h"
 #include "platform/gpu/GlDevice.h"
 
 namespace testsupport {
@@ -9,6 +10,9 @@ namespace testsupport {
 // The headless GL device every GL test of a process shares (creating one costs tens of
 // milliseconds). Fails the calling test's expectations when no device can be made.
 std::shared_ptr<platform::GlDevice> sharedGlDevice();
+
+// GL contexts on the shared device; none when no device could be made.
+platform::Context3DProvider glProvider();
 
 // Keeps Mesa's software driver loaded until the process ends, so that what the driver keeps is not
 // reported as leaked; for GL through a window (EGL or GLX) alone: headless devices never unload it.

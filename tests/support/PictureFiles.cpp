@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "platform/fs/File.h"
 #include "platform/media/PngEncoder.h"
 
 namespace testsupport {
@@ -202,6 +204,10 @@ std::vector<std::uint8_t> redAndTransparentGif() {
         0x02, 0x02, 0x44, 0x0A, 0x00,                    // codes: clear, 0, 1, end
         0x3B,
     };
+}
+
+std::vector<std::uint8_t> craftedPicture(const std::string& name) {
+    return platform::File((std::filesystem::path(IMAGE_DECODE_CORPUS) / name).string()).readBytes();
 }
 
 }  // namespace testsupport

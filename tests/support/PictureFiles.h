@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/media/BitmapData.h"
@@ -45,5 +46,8 @@ std::vector<std::uint8_t> encodeGif(const platform::BitmapData& bitmap, bool int
 
 // A GIF of 2 x 1 pixels: red, then a pixel of the transparent colour.
 std::vector<std::uint8_t> redAndTransparentGif();
+
+// The bytes of a crafted picture of the image-decoding fuzz corpus, by file name.
+std::vector<std::uint8_t> craftedPicture(const std::string& name);
 
 }  // namespace testsupport

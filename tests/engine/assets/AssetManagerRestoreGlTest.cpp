@@ -15,7 +15,6 @@
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
 #include "platform/fs/File.h"
-#include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
 #include "support/TestEngine.h"
@@ -25,13 +24,7 @@ namespace {
 
 constexpr int SIZE = 16;
 
-platform::Context3DProvider glProvider() {
-    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-        if (!device) return nullptr;
-        return std::make_shared<platform::GlContext3D>(device, profile);
-    };
-}
+using testsupport::glProvider;
 
 class AssetManagerRestoreGlTest : public ::testing::Test {
 protected:

@@ -14,7 +14,6 @@
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/SubTexture.h"
 #include "engine/textures/Texture.h"
-#include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
 #include "support/GlTestDevice.h"
@@ -32,13 +31,7 @@ using vovuvuzo::Texture;
 
 constexpr int SIZE = 64;
 
-platform::Context3DProvider glProvider() {
-    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-        if (!device) return nullptr;
-        return std::make_shared<platform::GlContext3D>(device, profile);
-    };
-}
+using testsupport::glProvider;
 
 using testsupport::near;
 

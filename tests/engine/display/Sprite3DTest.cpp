@@ -23,8 +23,6 @@ using vovuvuzo::Sprite3D;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 std::shared_ptr<Sprite3D> sprite3D(const std::string& name) {
     auto object = std::make_shared<Sprite3D>();
     object->setName(name);
@@ -33,7 +31,7 @@ std::shared_ptr<Sprite3D> sprite3D(const std::string& name) {
 
 // The placement applied by hand: -pivot, scale, about x (y toward z), about y (z toward x), about z
 // (x toward y), +position.
-Vector3D placeByHand(const Sprite3D& s, Vector3D p) {
+Vector3D placeInSpaceByHand(const Sprite3D& s, Vector3D p) {
     double x = (p.x - s.pivotX()) * s.scaleX();
     double y = (p.y - s.pivotY()) * s.scaleY();
     double z = (p.z - s.pivotZ()) * s.scaleZ();
@@ -96,7 +94,7 @@ TEST(Sprite3DSwitch, FlatUntilZPivotZOrTheTiltsLeaveTheThreshold) {
 
 TEST(Sprite3DMatrix, PlacesPointsByPivotScaleTiltsAndPosition) {
     const auto s = sprite3D("s");
-    s->setRotationY(pi / 2);
+    s->setRotationY(std::numbers::pi / 2);
     const Vector3D turned = s->transformationMatrix3D().transformVector({0, 0, 1});
     EXPECT_NEAR(turned.x, 1, 1e-12) << "about y, z turns toward x";
     EXPECT_NEAR(turned.z, 0, 1e-12);
@@ -115,7 +113,7 @@ TEST(Sprite3DMatrix, PlacesPointsByPivotScaleTiltsAndPosition) {
     s->setRotationZ(1.1);
     for (const Vector3D p : {Vector3D(0, 0, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), Vector3D(2, -3, 4)}) {
         const Vector3D actual = s->transformationMatrix3D().transformVector(p);
-        const Vector3D expected = placeByHand(*s, p);
+        const Vector3D expected = placeInSpaceByHand(*s, p);
         EXPECT_NEAR(actual.x, expected.x, 1e-9);
         EXPECT_NEAR(actual.y, expected.y, 1e-9);
         EXPECT_NEAR(actual.z, expected.z, 1e-9);
@@ -128,8 +126,8 @@ TEST(Sprite3DMatrix, PlacesPointsByPivotScaleTiltsAndPosition) {
 
 TEST(Sprite3DProperties, TiltsAreNormalisedSkewIsRefusedAndANewMatrixResetsTheDepth) {
     const auto s = sprite3D("s");
-    s->setRotationX(3 * pi / 2);
-    EXPECT_NEAR(s->rotationX(), -pi / 2, 1e-12);
+    s->setRotationX(3 * std::numbers::pi / 2);
+    EXPECT_NEAR(s->rotationX(), -std::numbers::pi / 2, 1e-12);
     for (const bool skewX : {true, false}) {
         try {
             skewX ? s->setSkewX(0.1) : s->setSkewY(0.1);

@@ -11,7 +11,6 @@
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "platform/gpu/Context3D.h"
-#include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
 #include "support/PixelAssertions.h"
@@ -20,13 +19,7 @@
 namespace glscene {
 
 // GL contexts on the headless device every GL test of the process shares.
-inline platform::Context3DProvider glProvider() {
-    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-        if (!device) return nullptr;
-        return std::make_shared<platform::GlContext3D>(device, profile);
-    };
-}
+using testsupport::glProvider;
 
 // Pixels drawn through masks and clip rectangles are compared with a tolerance of 3 of 255.
 inline testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {

@@ -8,7 +8,6 @@
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/text/BitmapFont.h"
-#include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
 #include "support/TestEngine.h"
@@ -17,13 +16,7 @@ namespace {
 
 constexpr int SIZE = 64;
 
-platform::Context3DProvider glProvider() {
-    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-        if (!device) return nullptr;
-        return std::make_shared<platform::GlContext3D>(device, profile);
-    };
-}
+using testsupport::glProvider;
 
 TEST(BitmapFontGlTest, MiniFontTextIsDrawnPixelExactInOneCall) {
     ASSERT_NE(testsupport::sharedGlDevice(), nullptr) << "no headless GL device";

@@ -10,7 +10,6 @@
 #include "engine/text/BitmapFont.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextFieldAutoSize.h"
-#include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "support/GlTestDevice.h"
 #include "support/TestEngine.h"
@@ -24,13 +23,7 @@ using vovuvuzo::TextField;
 constexpr int WIDTH = 200;
 constexpr int HEIGHT = 150;
 
-platform::Context3DProvider glProvider() {
-    std::shared_ptr<platform::GlDevice> device = testsupport::sharedGlDevice();
-    return [device](const std::string&, const std::string& profile) -> std::shared_ptr<platform::Context3D> {
-        if (!device) return nullptr;
-        return std::make_shared<platform::GlContext3D>(device, profile);
-    };
-}
+using testsupport::glProvider;
 
 // The lit (bright) pixels of a region of a frame: how many, and the leftmost and rightmost column.
 struct Ink {

@@ -26,7 +26,7 @@ using testsupport::contentOf;
 using testsupport::namesIn;
 using platform::File;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using testsupport::bytesOf;
 
 struct FileWriteTest : ::testing::Test {
     testsupport::TemporaryStorage storage;

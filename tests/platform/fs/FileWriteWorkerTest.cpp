@@ -20,7 +20,7 @@ using testsupport::contentOf;
 using platform::File;
 using platform::FileWriteWorker;
 
-platform::Bytes bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using testsupport::bytesOf;
 
 struct FileWriteWorkerTest : ::testing::Test {
     testsupport::TemporaryStorage storage;

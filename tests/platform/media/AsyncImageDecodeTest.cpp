@@ -15,6 +15,7 @@
 #include "platform/media/Loader.h"
 #include "platform/media/LoaderContext.h"
 #include "platform/util/ErrorEvent.h"
+#include "LoadOutcome.h"
 #include "support/PictureFiles.h"
 
 namespace {
@@ -42,21 +43,7 @@ bool turnUntil(Condition done) {
     return done();
 }
 
-struct Outcome {
-    std::vector<std::string> events;
-    std::string errorText;
-};
-
-void listen(Loader& loader, Outcome& outcome) {
-    loader.contentLoaderInfo().addEventListener(
-        LoaderInfo::COMPLETE,
-        LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) { outcome.events.push_back(event.type()); }));
-    loader.contentLoaderInfo().addEventListener(
-        LoaderInfo::IO_ERROR, LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) {
-            outcome.events.push_back(event.type());
-            outcome.errorText = static_cast<platform::ErrorEvent&>(event).text();
-        }));
-}
+using mediatest::LoadOutcome;
 
 class AsyncImageDecodeTest : public ::testing::Test {
 protected:
@@ -91,8 +78,8 @@ TEST_F(AsyncImageDecodeTest, DecodesOnWorkersAndHandsResultsBackOnTheMainThread)
 
 TEST_F(AsyncImageDecodeTest, LoaderDecodingOnLoadAnnouncesPicturesAndErrors) {
     Loader loader;
-    Outcome outcome;
-    listen(loader, outcome);
+    LoadOutcome outcome;
+    outcome.listenTo(loader);
     loader.loadBytes(testsupport::encodePng(BitmapData(3, 2, true, 0xFF112233)), decodeOnLoad());
     MainLoop::runPending();
     ASSERT_TRUE(turnUntil([&] { return !outcome.events.empty(); }));
@@ -121,18 +108,18 @@ TEST_F(AsyncImageDecodeTest, LoaderDecodingOnLoadAnnouncesPicturesAndErrors) {
 TEST_F(AsyncImageDecodeTest, ReplacedUnloadedAndDestroyedLoadsAnnounceNothing) {
     const std::vector<std::uint8_t> png = testsupport::encodePng(BitmapData(2, 2, true, 0xFF00FF00));
     Loader loader;
-    Outcome outcome;
-    listen(loader, outcome);
+    LoadOutcome outcome;
+    outcome.listenTo(loader);
     loader.loadBytes(std::vector<std::uint8_t>{1, 2, 3}, decodeOnLoad());
     loader.loadBytes(png, decodeOnLoad());
     Loader unloaded;
-    Outcome unloadedOutcome;
-    listen(unloaded, unloadedOutcome);
+    LoadOutcome unloadedOutcome;
+    unloadedOutcome.listenTo(unloaded);
     unloaded.loadBytes(png, decodeOnLoad());
     unloaded.unload();
     auto shortLived = std::make_unique<Loader>();
-    Outcome lost;
-    listen(*shortLived, lost);
+    LoadOutcome lost;
+    lost.listenTo(*shortLived);
     shortLived->loadBytes(png, decodeOnLoad());
     shortLived.reset();
 

@@ -14,7 +14,7 @@ namespace {
 using platform::AudioMixer;
 using platform::ClockedAudioOutput;
 
-constexpr float UNIT = 1.0f / 32768.0f;
+constexpr float SAMPLE_UNIT = 1.0f / 32768.0f;
 
 // Mono samples 1, 2, 3, ... so that each mixed frame tells which frame of the audio it is.
 std::shared_ptr<const platform::PcmAudio> counting(std::size_t frames) {
@@ -33,11 +33,11 @@ TEST(ClockedAudioOutputTest, MixesWhatTheManualClockMovesOverWithoutDriftAndKeep
 
     time.clock().advanceFrames(1);
     ASSERT_EQ(output.mixed().size(), 735u * 2) << "a frame of 1/60 s holds 735 sample frames";
-    EXPECT_EQ(output.mixed()[0], 1 * UNIT);
-    EXPECT_EQ(output.mixed()[734 * 2 + 1], 735 * UNIT);
+    EXPECT_EQ(output.mixed()[0], 1 * SAMPLE_UNIT);
+    EXPECT_EQ(output.mixed()[734 * 2 + 1], 735 * SAMPLE_UNIT);
     for (int frame = 1; frame < 60; ++frame) time.clock().advanceFrames(1);
     EXPECT_EQ(output.mixed().size(), 44100u * 2) << "sixty frames mix exactly one second";
-    EXPECT_EQ(output.mixed()[19999 * 2], 20000 * UNIT);
+    EXPECT_EQ(output.mixed()[19999 * 2], 20000 * SAMPLE_UNIT);
     EXPECT_EQ(output.mixed()[20000 * 2], 0.0f);
     EXPECT_EQ(mixer->takeEnded(), std::vector<AudioMixer::VoiceId>{voice}) << "the voice played out by the clock";
 

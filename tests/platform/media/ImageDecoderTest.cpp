@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fs/File.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/util/Error.h"
 #include "support/PictureFiles.h"
@@ -167,7 +166,7 @@ TEST(ImageDecoderTest, EveryKindOfJpegGivesOpaqueRgb) {
     BitmapData redAndGrey(16, 8, false, 0xFF7F7F7F);
     redAndGrey.fillRect(platform::Rectangle(0, 0, 8, 8), 0xFFFF0000);
     auto crafted = [](const char* name) {
-        return platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes();
+        return testsupport::craftedPicture(name);
     };
     struct Case {
         const char* kind;

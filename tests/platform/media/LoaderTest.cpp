@@ -8,8 +8,8 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/display/Bitmap.h"
-#include "platform/fs/File.h"
 #include "platform/util/ErrorEvent.h"
+#include "LoadOutcome.h"
 #include "support/PictureFiles.h"
 
 namespace {
@@ -18,20 +18,7 @@ using platform::Loader;
 using platform::LoaderInfo;
 using platform::NativeEvent;
 
-struct Outcome {
-    std::vector<std::string> events;
-    std::string errorText;
-};
-
-void listen(Loader& loader, Outcome& outcome) {
-    loader.contentLoaderInfo().addEventListener(LoaderInfo::COMPLETE, LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) {
-        outcome.events.push_back(event.type());
-    }));
-    loader.contentLoaderInfo().addEventListener(LoaderInfo::IO_ERROR, LoaderInfo::NativeListener::of([&outcome](NativeEvent& event) {
-        outcome.events.push_back(event.type());
-        outcome.errorText = static_cast<platform::ErrorEvent&>(event).text();
-    }));
-}
+using mediatest::LoadOutcome;
 
 class LoaderTest : public ::testing::Test {
 protected:
@@ -43,8 +30,8 @@ protected:
 
 TEST_F(LoaderTest, AnnouncesTheDecodedPictureOnALaterTurn) {
     Loader loader;
-    Outcome outcome;
-    listen(loader, outcome);
+    LoadOutcome outcome;
+    outcome.listenTo(loader);
     loader.loadBytes(png);
     EXPECT_TRUE(outcome.events.empty()) << "nothing is announced inside loadBytes";
     EXPECT_EQ(loader.content(), nullptr);
@@ -59,8 +46,8 @@ TEST_F(LoaderTest, AnnouncesTheDecodedPictureOnALaterTurn) {
 
 TEST_F(LoaderTest, ReportsUndecodableBytesAsIoError) {
     Loader loader;
-    Outcome outcome;
-    listen(loader, outcome);
+    LoadOutcome outcome;
+    outcome.listenTo(loader);
     const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
     loader.loadBytes(text);
     platform::MainLoop::runPending();
@@ -78,9 +65,9 @@ TEST_F(LoaderTest, RefusesPicturesWhoseHeadersDeclareMorePixelsThanABitmapHoldsA
                              "huge-header.gif", "huge-image-after-stray-byte.gif", "huge-later-frame.gif"}) {
         SCOPED_TRACE(name);
         Loader loader;
-        Outcome outcome;
-        listen(loader, outcome);
-        loader.loadBytes(platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes());
+        LoadOutcome outcome;
+        outcome.listenTo(loader);
+        loader.loadBytes(testsupport::craftedPicture(name));
         platform::MainLoop::runPending();
         EXPECT_EQ(outcome.events, std::vector<std::string>{"ioError"});
         EXPECT_EQ(outcome.errorText, "Error #2124: Loaded file is an unknown type.");
@@ -90,8 +77,8 @@ TEST_F(LoaderTest, RefusesPicturesWhoseHeadersDeclareMorePixelsThanABitmapHoldsA
 
 TEST_F(LoaderTest, DropsResultsOfReplacedUnloadedAndDestroyedLoads) {
     Loader loader;
-    Outcome outcome;
-    listen(loader, outcome);
+    LoadOutcome outcome;
+    outcome.listenTo(loader);
     loader.loadBytes(std::vector<std::uint8_t>{1, 2, 3});
     loader.loadBytes(png);
     platform::MainLoop::runPending();
@@ -105,8 +92,8 @@ TEST_F(LoaderTest, DropsResultsOfReplacedUnloadedAndDestroyedLoads) {
     EXPECT_EQ(loader.content(), nullptr);
 
     auto shortLived = std::make_unique<Loader>();
-    Outcome lost;
-    listen(*shortLived, lost);
+    LoadOutcome lost;
+    lost.listenTo(*shortLived);
     shortLived->loadBytes(png);
     shortLived.reset();
     platform::MainLoop::runPending();

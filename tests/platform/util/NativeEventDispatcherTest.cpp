@@ -9,7 +9,7 @@
 
 using platform::NativeEvent;
 using platform::NativeEventDispatcher;
-using Listener = NativeEventDispatcher::NativeListener;
+using NativeListener = NativeEventDispatcher::NativeListener;
 
 namespace {
 
@@ -30,7 +30,7 @@ private:
 TEST(NativeEventDispatcher, CallsListenersByDescendingPriorityThenRegistrationOrder) {
     NativeEventDispatcher dispatcher;
     std::vector<std::string> calls;
-    auto record = [&](const char* name) { return Listener::of([&calls, name] { calls.push_back(name); }); };
+    auto record = [&](const char* name) { return NativeListener::of([&calls, name] { calls.push_back(name); }); };
     dispatcher.addEventListener("context3DCreate", record("engine"), 10);
     dispatcher.addEventListener("context3DCreate", record("batch"), 0);
     dispatcher.addEventListener("context3DCreate", record("request"), 100);
@@ -45,8 +45,8 @@ TEST(NativeEventDispatcher, CallsListenersByDescendingPriorityThenRegistrationOr
 TEST(NativeEventDispatcher, StopImmediatePropagationSkipsTheRemainingListeners) {
     NativeEventDispatcher dispatcher;
     int later = 0;
-    dispatcher.addEventListener("error", Listener::of([](NativeEvent& e) { e.stopImmediatePropagation(); }), 100);
-    dispatcher.addEventListener("error", Listener::of([&] { ++later; }));
+    dispatcher.addEventListener("error", NativeListener::of([](NativeEvent& e) { e.stopImmediatePropagation(); }), 100);
+    dispatcher.addEventListener("error", NativeListener::of([&] { ++later; }));
     NativeEvent event("error");
     dispatcher.dispatchEvent(event);
     EXPECT_EQ(later, 0);
@@ -56,9 +56,9 @@ TEST(NativeEventDispatcher, ChangesDuringADispatchApplyFromTheNextOne) {
     NativeEventDispatcher dispatcher;
     int added = 0;
     int removed = 0;
-    const auto removedListener = Listener::of([&] { ++removed; });
-    const auto addedListener = Listener::of([&] { ++added; });
-    dispatcher.addEventListener("x", Listener::of([&] {
+    const auto removedListener = NativeListener::of([&] { ++removed; });
+    const auto addedListener = NativeListener::of([&] { ++added; });
+    dispatcher.addEventListener("x", NativeListener::of([&] {
         dispatcher.removeEventListener("x", removedListener);
         dispatcher.addEventListener("x", addedListener);
     }));
@@ -77,7 +77,7 @@ TEST(NativeEventDispatcher, ChangesDuringADispatchApplyFromTheNextOne) {
 TEST(NativeEventDispatcher, RegistersAListenerOnceAndForgetsTheTypeWithItsLastListener) {
     NativeEventDispatcher dispatcher;
     int calls = 0;
-    const auto listener = Listener::of([&] { ++calls; });
+    const auto listener = NativeListener::of([&] { ++calls; });
     dispatcher.addEventListener("x", listener);
     dispatcher.addEventListener("x", listener, 50);
     NativeEvent event("x");
@@ -89,7 +89,7 @@ TEST(NativeEventDispatcher, RegistersAListenerOnceAndForgetsTheTypeWithItsLastLi
 
 TEST(NativeEventDispatcher, ReportsAPreventedDefaultOnlyForCancelableEvents) {
     NativeEventDispatcher dispatcher;
-    dispatcher.addEventListener("keyDown", Listener::of([](NativeEvent& e) { e.preventDefault(); }));
+    dispatcher.addEventListener("keyDown", NativeListener::of([](NativeEvent& e) { e.preventDefault(); }));
     NativeEvent cancelable("keyDown", true);
     NativeEvent plain("keyDown");
     EXPECT_FALSE(dispatcher.dispatchEvent(cancelable));
@@ -107,7 +107,7 @@ TEST(NativeEventDispatcher, ABubblingEventReachesEveryDispatcherUpTheChainWithou
         chain.push_back(std::make_unique<NativeEventDispatcher>());
         for (int level = 1; level < depth; ++level) chain.push_back(std::make_unique<Child>(chain.back().get()));
         int heard = 0;
-        for (const auto& dispatcher : chain) dispatcher->addEventListener("mouseMove", Listener::of([&] { ++heard; }));
+        for (const auto& dispatcher : chain) dispatcher->addEventListener("mouseMove", NativeListener::of([&] { ++heard; }));
         NativeEvent event("mouseMove", false, true);
 
         const std::size_t before = testsupport::allocationCount();

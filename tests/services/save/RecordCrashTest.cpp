@@ -54,7 +54,7 @@ namespace {
 namespace fs = std::filesystem;
 using crashtest::TEXT_SIZE;
 
-const std::vector<std::string> RECORDS{"GameRecordVO", "GameServerVO", "GrownManagerVO", "GameVO"};
+const std::vector<std::string> RECORD_NAMES{"GameRecordVO", "GameServerVO", "GrownManagerVO", "GameVO"};
 
 // Empty when the record file is whole, else what is wrong with it.
 std::string problemWith(const fs::path& file, const std::string& name) {
@@ -76,7 +76,7 @@ std::string problemWith(const fs::path& file, const std::string& name) {
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     services::SaveManager::resetForTesting();
     services::SaveManager& manager = services::SaveManager::getInstance();
-    for (const std::string& name : RECORDS) {
+    for (const std::string& name : RECORD_NAMES) {
         manager.addWolpVO(services::WolpVO::make<crashtest::CountedVO>(name), name);
     }
     for (;;) {
@@ -170,7 +170,7 @@ TEST(RecordCrashTest, RecordFilesStayWholeWhenTheWriterIsKilledAtAnyMoment) {
             ASSERT_TRUE(lane.wrote) << "a writer finished no round in batch " << batch;
             ASSERT_TRUE(lane.killedBySignal) << "a writer ended on its own in batch " << batch;
             const fs::path folder = lane.dataHome / "com.vorn.quartzmeadow";
-            for (const std::string& name : RECORDS) {
+            for (const std::string& name : RECORD_NAMES) {
                 ASSERT_EQ(problemWith(folder / name, name), "") << folder / name << ", batch " << batch;
             }
         }

@@ -18,12 +18,12 @@ using yolt::ZembAnimation;
 
 namespace {
 
-struct Rig {
+struct ZembRig {
     displaytest::CurrentEngine current;
     std::shared_ptr<ZembAnimation> registry = std::make_shared<ZembAnimation>();
     std::shared_ptr<YoltSprite> sprite = std::make_shared<YoltSprite>();
 
-    Rig() {
+    ZembRig() {
         sprite->setName("hero");
         sprite->setX(5);
         sprite->setY(6);
@@ -35,7 +35,7 @@ struct Rig {
 }  // namespace
 
 TEST(ZembAnimation, EachOperationTracesAndReturnsAControllerAtTheCurrentPosition) {
-    Rig rig;
+    ZembRig rig;
     testsupport::TraceCapture traces;
     const auto shown = rig.registry->show(rig.sprite, {}, 0, 0);
     rig.registry->hide(rig.sprite, {}, 0, 0);
@@ -51,7 +51,7 @@ TEST(ZembAnimation, EachOperationTracesAndReturnsAControllerAtTheCurrentPosition
 }
 
 TEST(ZembAnimation, ANewOperationFinishesThePreviousControllerWhoseCompletionCallsTheHideCallback) {
-    Rig rig;
+    ZembRig rig;
     Log log;
     const auto hiding = rig.registry->hide(rig.sprite, {}, 0, 0, [&log] { log.push_back("hidden"); });
     hiding->changeTo(100, 6);
@@ -62,7 +62,7 @@ TEST(ZembAnimation, ANewOperationFinishesThePreviousControllerWhoseCompletionCal
 }
 
 TEST(ZembAnimation, SpriteShowAndHideGoHomeAndHandTheSpriteToTheRegistry) {
-    Rig rig;
+    ZembRig rig;
     rig.sprite->setZembX(20);
     rig.sprite->setZembY(30);
     testsupport::TraceCapture traces;
@@ -78,7 +78,7 @@ TEST(ZembAnimation, SpriteShowAndHideGoHomeAndHandTheSpriteToTheRegistry) {
 }
 
 TEST(ZembAnimation, TheRegistryKeepsNoObjectAlive) {
-    Rig rig;
+    ZembRig rig;
     testsupport::TraceCapture traces;
     auto other = std::make_shared<YoltSprite>();
     const std::weak_ptr<YoltSprite> watched = other;

@@ -34,14 +34,14 @@ public:
 
 // A button with the 80 x 40 background "btn_bg" at (100, 100) and the 40 x 20 title "btn_title"
 // on the stage, a touch processor, and the target of the latest touch seen on the stage.
-struct Rig {
+struct ButtonRig {
     testsupport::TestEngine engine;
     testsupport::ToolkitAssets assets;
     std::shared_ptr<ProbedButton> button;
     vovuvuzo::TouchProcessor processor{engine.engine().stage()};
     std::shared_ptr<vovuvuzo::DisplayObject> lastTarget;
 
-    explicit Rig(bool withImages = true) {
+    explicit ButtonRig(bool withImages = true) {
         button = withImages ? std::make_shared<ProbedButton>(yolt::getImage("btn_bg"), yolt::getImage("btn_title"))
                             : std::make_shared<ProbedButton>(nullptr, nullptr);
         button->setX(100);
@@ -52,7 +52,7 @@ struct Rig {
             if (!touches.empty()) lastTarget = touches.front()->target();
         }));
     }
-    ~Rig() { processor.dispose(); }
+    ~ButtonRig() { processor.dispose(); }
 
     vovuvuzo::Stage& stage() { return *engine.engine().stage(); }
     void touch(std::string_view phase, double x, double y) {
@@ -90,7 +90,7 @@ TEST(YoltButton, ModesStepOnTouchEndAndThroughTheSwitchOperations) {
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(nameOf(*each.mode));
-        Rig rig;
+        ButtonRig rig;
         rig.button->setRMode(*each.mode);
         EXPECT_EQ(rig.button->isOn(), each.mode->isOn);
         rig.touch(TouchPhase::BEGAN, 110, 110);
@@ -114,7 +114,7 @@ TEST(YoltButton, ModesStepOnTouchEndAndThroughTheSwitchOperations) {
 }
 
 TEST(YoltButton, PressShrinksToEightyPercentAndReleaseSpringsBackFromSeventy) {
-    Rig rig;
+    ButtonRig rig;
     rig.touch(TouchPhase::BEGAN, 110, 110);
     // The content spans -20..80 (the title is centred on the origin): the pivot moves to half
     // the width, and the button with it.
@@ -136,18 +136,18 @@ TEST(YoltButton, PressShrinksToEightyPercentAndReleaseSpringsBackFromSeventy) {
 }
 
 TEST(YoltButton, TouchesOnTheTitleTargetTheButtonAndAButtonWithoutImagesIsNeverHit) {
-    Rig rig;
+    ButtonRig rig;
     EXPECT_DOUBLE_EQ(rig.button->title()->pivotX(), 20.0) << "the title is centred on the origin";
     rig.touch(TouchPhase::BEGAN, 95, 95);  // on the title only
     EXPECT_EQ(rig.lastTarget, rig.button);
 
-    Rig bare(false);
+    ButtonRig bare(false);
     bare.touch(TouchPhase::BEGAN, 100, 100);
     EXPECT_EQ(bare.lastTarget.get(), &bare.stage());
 }
 
 TEST(YoltButton, ThePressFactorIsReadOnceAndImageSettersOnlyStore) {
-    Rig rig;
+    ButtonRig rig;
     rig.touch(TouchPhase::BEGAN, 110, 110);
     rig.button->setPressScaleFactor(0.5);
     rig.touch(TouchPhase::ENDED, 110, 110);
