@@ -13,10 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/fs/File.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
 #include "platform/util/Error.h"
@@ -91,7 +89,7 @@ void BM_GifDecode(benchmark::State& state) {
 void BM_DecodeHugeHeader(benchmark::State& state) {
     std::vector<Bytes> pictures;
     for (const char* name : {"huge-header.png", "huge-header.jpg", "huge-header.gif", "huge-later-frame.gif"}) {
-        pictures.push_back(platform::File(std::string(IMAGE_DECODE_CORPUS) + "/" + name).readBytes());
+        pictures.push_back(testsupport::craftedPicture(name));
     }
     std::chrono::duration<double, std::milli> elapsed{0};
     for (auto _ : state) {
