@@ -1,10 +1,4 @@
-# The standard headers that make up most of what every source parses, precompiled once per target.
-set(QM_PRECOMPILED_STANDARD_HEADERS
-  <algorithm> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
-  <set> <sstream> <string> <string_view> <unordered_map> <variant> <vector>)
-
-# One static library per top folder of src/, made from every source below it; each source starts from
-# the precompiled standard headers.
+# One static library per top folder of src/, made from every source below it.
 function(qm_layer_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${name}/*.cpp")
@@ -14,7 +8,6 @@ function(qm_layer_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-    target_precompile_headers(${name} PRIVATE ${QM_PRECOMPILED_STANDARD_HEADERS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -45,15 +38,16 @@ function(qm_area_tests layer)
   endforeach()
 endfunction()
 
-# Its sources compile in batches of up to eight (unity build), each batch starting from the
-# precompiled headers of the test support library. Sources of one executable therefore share a
+# Its sources compile in batches of up to eight (unity build), so that the test framework's and the
+# standard headers are parsed once per batch. Sources of one executable therefore share a
 # translation unit: helpers at file scope need distinct names, and a fixture in an unnamed namespace
-# is no header type leaking its linkage (which GCC would warn about in a batch).
+# is no header type leaking its linkage (which GCC would warn about in a batch). Precompiled headers
+# made the build slower on this project's machine (mapping them into every unit costs more than
+# parsing), so none are used.
 function(qm_test_executable target labels library)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE ${library} qm_test_support GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_precompile_headers(${target} REUSE_FROM qm_test_support)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # GCC 12 inlines std::string's operator+ differently in a batch and then reports copies past a
   # string's inline buffer that never happen (array-bounds, stringop-overflow, restrict); the
