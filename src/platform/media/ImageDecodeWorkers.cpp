@@ -1,6 +1,9 @@
 #include "platform/media/ImageDecodeWorkers.h"
 
+#include <algorithm>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "platform/app/WorkerThreads.h"
@@ -8,18 +11,96 @@
 
 namespace platform {
 
+namespace {
+
+struct Outcome {
+    std::shared_ptr<BitmapData> picture;
+    std::string failure;
+};
+
+Outcome decodeOutcome(const std::vector<std::uint8_t>& bytes) {
+    Outcome outcome;
+    try {
+        outcome.picture = ImageDecoder::decode(bytes);
+    } catch (const std::exception& error) {
+        outcome.failure = error.what();
+    }
+    return outcome;
+}
+
+MainLoop::Task handingBack(ImageDecodeWorkers::Done done, Outcome outcome) {
+    return [done = std::move(done), outcome = std::move(outcome)]() mutable {
+        done(std::move(outcome.picture), std::move(outcome.failure));
+    };
+}
+
+// A picture decoded ahead. The worker and the main thread meet under the mutex: whichever comes
+// second (the worker with the outcome, decode() with the callback) hands the outcome back.
+struct DecodedAhead {
+    std::vector<std::uint8_t> bytes;
+    std::weak_ptr<const std::vector<std::uint8_t>> source;
+    std::mutex mutex;
+    bool finished = false;
+    Outcome outcome;
+    ImageDecodeWorkers::Done done;
+};
+
+// Main thread only: the pictures decoded ahead that nobody asked for yet, oldest first.
+std::deque<std::shared_ptr<DecodedAhead>>& waitingAhead() {
+    static auto& waiting = *new std::deque<std::shared_ptr<DecodedAhead>>;
+    return waiting;
+}
+
+void dropUnclaimable() {
+    auto& waiting = waitingAhead();
+    std::erase_if(waiting, [](const auto& ahead) { return ahead->source.expired(); });
+    while (waiting.size() > ImageDecodeWorkers::MAX_DECODED_AHEAD) waiting.pop_front();
+}
+
+std::shared_ptr<DecodedAhead> claimAhead(const std::vector<std::uint8_t>& bytes) {
+    dropUnclaimable();
+    auto& waiting = waitingAhead();
+    const auto found = std::find_if(waiting.begin(), waiting.end(), [&](const auto& ahead) { return ahead->bytes == bytes; });
+    if (found == waiting.end()) return nullptr;
+    std::shared_ptr<DecodedAhead> claimed = *found;
+    waiting.erase(found);
+    return claimed;
+}
+
+void handOver(DecodedAhead& ahead, ImageDecodeWorkers::Done done) {
+    const std::lock_guard lock(ahead.mutex);
+    if (ahead.finished) {
+        MainLoop::post(handingBack(std::move(done), std::move(ahead.outcome)));
+    } else {
+        ahead.done = std::move(done);
+    }
+}
+
+}  // namespace
+
 void ImageDecodeWorkers::decode(std::vector<std::uint8_t> bytes, Done done) {
+    if (const auto ahead = claimAhead(bytes)) {
+        handOver(*ahead, std::move(done));
+        return;
+    }
     WorkerThreads::submit([bytes = std::move(bytes), done = std::move(done)]() mutable -> MainLoop::Task {
-        std::shared_ptr<BitmapData> picture;
-        std::string failure;
-        try {
-            picture = ImageDecoder::decode(bytes);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        return [done = std::move(done), picture = std::move(picture), failure = std::move(failure)]() mutable {
-            done(std::move(picture), std::move(failure));
-        };
+        return handingBack(std::move(done), decodeOutcome(bytes));
+    });
+}
+
+void ImageDecodeWorkers::decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source) {
+    auto ahead = std::make_shared<DecodedAhead>();
+    ahead->bytes = *source;
+    ahead->source = source;
+    waitingAhead().push_back(ahead);
+    dropUnclaimable();
+    WorkerThreads::submit([ahead = std::move(ahead)]() -> MainLoop::Task {
+        Outcome outcome = decodeOutcome(ahead->bytes);
+        const std::lock_guard lock(ahead->mutex);
+        if (ahead->done) return handingBack(std::move(ahead->done), std::move(outcome));
+        ahead->outcome = std::move(outcome);
+        ahead->finished = true;
+        return nullptr;
     });
 }
 

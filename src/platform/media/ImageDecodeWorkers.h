@@ -12,16 +12,29 @@ namespace platform {
 
 // Decodes pictures (ImageDecoder) off the main thread, on the WorkerThreads. Each result is
 // handed back on a later turn of the main loop (MainLoop), never inside decode(), in the order the
-// pictures finish. The threads start with the first decode and end with the process.
+// pictures finish.
+//
+// A picture can be decoded ahead, as soon as its file is read and before anybody asks for it
+// (decodeAhead): a decode() of the same bytes then takes that result, finished or under way,
+// instead of starting over. It is still handed back on the turn after decode() at the earliest,
+// and, on a manual clock that waits for the workers each turn, on exactly that turn, as a decode
+// that started there would be. The threads start with the first decode and end with the process.
 class ImageDecodeWorkers {
 public:
     // The picture, or null and the decoder's error text.
     using Done = std::function<void(std::shared_ptr<BitmapData> picture, std::string failure)>;
 
+    // At most this many pictures decoded ahead wait to be asked for; an older one is dropped.
+    static constexpr std::size_t MAX_DECODED_AHEAD = 4;
+
     ImageDecodeWorkers() = delete;
 
     // Main thread only.
     static void decode(std::vector<std::uint8_t> bytes, Done done);
+    // Starts decoding a copy of `source` (the bytes of a picture file just read). Nobody asking
+    // for it, the result is dropped once `source` is gone, or when newer pictures decoded ahead
+    // push it out. Main thread only.
+    static void decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source);
     static unsigned threadCount();
 };
 

@@ -8,6 +8,8 @@
 #include "platform/app/Trace.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
+#include "platform/media/ImageDecodeWorkers.h"
+#include "platform/media/ImageDecoder.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpTransfer.h"
@@ -93,26 +95,43 @@ void URLLoader::letGo() noexcept {
     MainLoop::post([kept = std::move(kept)] {});
 }
 
+// The file is read at once, so that a picture can be decoded ahead while the bytes wait for
+// their turn; what the read gave is announced on a later turn.
 void URLLoader::loadLocal(const std::string& url) {
-    MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url, file = File::fromURL(url)] {
+    const std::optional<File> file = File::fromURL(url);
+    std::shared_ptr<Bytes> bytes = file ? readLocal(*file) : nullptr;
+    MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url, refused = !file,
+                    bytes = std::move(bytes)]() mutable {
         if (alive.expired() || loadNumber != mLoadNumber) return;
-        if (file) {
-            deliverFile(*file, url);
+        if (refused) {
+            SecurityErrorEvent refusal(SecurityErrorEvent::SECURITY_ERROR,
+                                       "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
+                                       SECURITY_ERROR_ID);
+            endLoad(refusal, loadNumber);
             return;
         }
-        SecurityErrorEvent refused(SecurityErrorEvent::SECURITY_ERROR,
-                                   "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
-                                   SECURITY_ERROR_ID);
-        endLoad(refused, loadNumber);
+        deliverFile(std::move(bytes), url);
     });
 }
 
-void URLLoader::deliverFile(const File& file, const std::string& url) {
-    const unsigned loadNumber = mLoadNumber;
+// The file's bytes, null when it cannot be read. The bytes of a picture loaded as binary data
+// start decoding now: a picture's bytes are loaded to be decoded.
+std::shared_ptr<URLLoader::Bytes> URLLoader::readLocal(const File& file) const {
     std::shared_ptr<Bytes> bytes;
     try {
         bytes = std::make_shared<Bytes>(file.readBytes());
     } catch (const Error&) {
+        return nullptr;
+    }
+    if (mDataFormat == URLLoaderDataFormat::BINARY && ImageDecoder::detect(*bytes) != ImageDecoder::ImageType::Unknown) {
+        ImageDecodeWorkers::decodeAhead(bytes);
+    }
+    return bytes;
+}
+
+void URLLoader::deliverFile(std::shared_ptr<Bytes> bytes, const std::string& url) {
+    const unsigned loadNumber = mLoadNumber;
+    if (!bytes) {
         reportStreamError(url, loadNumber);
         return;
     }

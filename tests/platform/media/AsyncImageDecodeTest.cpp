@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/WorkerThreads.h"
 #include "platform/display/Bitmap.h"
 #include "platform/media/ImageDecodeWorkers.h"
 #include "platform/media/ImageDecodingPolicy.h"
@@ -127,6 +128,44 @@ TEST_F(AsyncImageDecodeTest, ReplacedUnloadedAndDestroyedLoadsAnnounceNothing) {
     EXPECT_EQ(outcome.events, std::vector<std::string>{"complete"}) << "only the last load is announced";
     EXPECT_TRUE(unloadedOutcome.events.empty()) << "unload drops the pending result";
     EXPECT_TRUE(lost.events.empty()) << "a destroyed loader announces nothing";
+}
+
+// A decode of bytes decoded ahead takes that picture, whether the worker is done before it asks or
+// after: never inside decode(), and, once the workers are waited for, on the very next turn, as a
+// decode started there is. Other bytes are decoded for themselves.
+TEST_F(AsyncImageDecodeTest, PicturesDecodedAheadAreHandedToTheDecodeOfTheSameBytesOnTheNextTurn) {
+    struct Case {
+        const char* name;
+        bool workersDoneBeforeAsking;
+    };
+    for (const Case& each : {Case{"asked while decoding", false}, Case{"asked once decoded", true}}) {
+        SCOPED_TRACE(each.name);
+        const auto ahead = std::make_shared<const std::vector<std::uint8_t>>(
+            testsupport::encodePng(BitmapData(512, 512, true, 0xFF2080C0)));
+        const std::vector<std::uint8_t> other = testsupport::encodePng(BitmapData(5, 4, true, 0x80FF0000));
+        platform::ImageDecodeWorkers::decodeAhead(ahead);
+        if (each.workersDoneBeforeAsking) {
+            platform::WorkerThreads::waitForJobs();
+            MainLoop::runPending();
+        }
+        std::vector<std::shared_ptr<BitmapData>> delivered;
+        const auto keep = [&](std::shared_ptr<BitmapData> picture, const std::string& failure) {
+            EXPECT_TRUE(failure.empty()) << failure;
+            delivered.push_back(std::move(picture));
+        };
+        platform::ImageDecodeWorkers::decode(other, keep);
+        platform::ImageDecodeWorkers::decode(*ahead, keep);
+        EXPECT_TRUE(delivered.empty()) << "nothing is handed back inside decode";
+        platform::WorkerThreads::waitForJobs();
+        MainLoop::runPending();
+        ASSERT_EQ(delivered.size(), 2u);
+        std::sort(delivered.begin(), delivered.end(), [](const auto& a, const auto& b) { return a->width() < b->width(); });
+        ASSERT_NE(delivered[0], nullptr);
+        EXPECT_EQ(delivered[0]->getPixel32(4, 3), 0x80FF0000u);
+        ASSERT_NE(delivered[1], nullptr);
+        EXPECT_EQ(delivered[1]->width(), 512);
+        EXPECT_EQ(delivered[1]->getPixel32(511, 511), 0xFF2080C0u);
+    }
 }
 
 }  // namespace
