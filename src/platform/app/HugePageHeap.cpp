@@ -22,6 +22,9 @@ std::uintptr_t heapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 }  // namespace
 
 void HugePageHeap::prepare() noexcept {
+    // Every thread allocates from the one heap: a picture decoded on a worker and freed once
+    // uploaded leaves its memory for the next block, wherever it is taken.
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_BLOCK);
     mallopt(M_TOP_PAD, HEAP_GROWTH);
     // Freed memory at the heap's end is kept: a heap given back and grown again loses its marking.
