@@ -20,6 +20,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/ImageDecodeWorkers.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
@@ -396,7 +397,20 @@ void AssetManager::enqueueFile(const platform::File& file) {
         for (const platform::File& entry : file.getDirectoryListing()) enqueueFile(entry);
     } else {
         enqueueWithName(file);
+        decodeAhead(file, mQueue.back());
     }
+}
+
+// A picture file is read when it is enqueued and decodes on the workers meanwhile, so that its
+// load finds it decoded; the entry keeps the bytes until then (ImageDecodeWorkers::decodeAhead).
+void AssetManager::decodeAhead(const platform::File& file, QueueEntry& entry) {
+    if (!RawAssetLoad::isPictureExtension(file.extension())) return;
+    try {
+        entry.readAhead = std::make_shared<const platform::Bytes>(file.readBytes());
+    } catch (const platform::Error&) {
+        return;
+    }
+    platform::ImageDecodeWorkers::decodeAhead(entry.readAhead);
 }
 
 std::string AssetManager::enqueueWithName(const platform::File& file, std::optional<std::string> name,
@@ -412,7 +426,7 @@ std::string AssetManager::enqueueWithName(const RawAsset& asset, std::optional<s
     if (!name) name = getName(rawAsset);
     TextureOptions copy = (options ? *options : mDefaultTextureOptions).clone();
     log("Enqueuing '" + *name + "'");
-    mQueue.push_back(QueueEntry{*name, rawAsset, std::move(copy)});
+    mQueue.push_back(QueueEntry{*name, rawAsset, std::move(copy), nullptr});
     return *name;
 }
 

@@ -71,6 +71,8 @@ public:
         std::string name;
         RawAsset asset;
         TextureOptions options;
+        // The bytes of a picture file read when it was enqueued, decoding ahead of its load.
+        std::shared_ptr<const platform::Bytes> readAhead;
     };
 
     explicit AssetManager(double scaleFactor = 1.0, bool useMipmaps = false);
@@ -233,6 +235,7 @@ private:
     void enqueueSource(const AssetSource& source);
     void enqueueBundle(const EmbeddedAssetBundle& bundle);
     void enqueueFile(const platform::File& file);
+    static void decodeAhead(const platform::File& file, QueueEntry& entry);
 
     void processRawAsset(std::string name, RawAsset rawAsset, TextureOptions options, std::shared_ptr<XmlList> xmls,
                          ProgressCallback onProgress, std::function<void()> onComplete);

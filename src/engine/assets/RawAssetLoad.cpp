@@ -34,11 +34,12 @@ std::string lowerCase(std::string text) {
 // The platform's error text for content that cannot be decoded.
 constexpr const char* UNKNOWN_TYPE_TEXT = "Error #2124: Loaded file is an unknown type.";
 
-bool isPictureExtension(const std::string& extension) {
-    return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "gif";
-}
-
 }  // namespace
+
+bool RawAssetLoad::isPictureExtension(const std::string& extension) {
+    const std::string lower = lowerCase(extension);
+    return lower == "jpg" || lower == "jpeg" || lower == "png" || lower == "gif";
+}
 
 RawAssetLoad::RawAssetLoad(AssetManager& manager, platform::URLRequest request,
                            AssetManager::ProgressCallback onProgress, AssetManager::LoadedCallback onComplete)

@@ -32,6 +32,9 @@ public:
 
     void start();
 
+    // Whether a file of that extension (any case) is loaded as a picture.
+    static bool isPictureExtension(const std::string& extension);
+
 private:
     void onIoError(platform::NativeEvent& event);
     // Logs the error text, raises "ioError" with the URL and completes with nothing.

@@ -52,18 +52,26 @@ std::deque<std::shared_ptr<DecodedAhead>>& waitingAhead() {
 }
 
 void dropUnclaimable() {
+    std::erase_if(waitingAhead(), [](const auto& ahead) { return ahead->source.expired(); });
+}
+
+std::deque<std::shared_ptr<DecodedAhead>>::iterator findAhead(const std::vector<std::uint8_t>& bytes) {
     auto& waiting = waitingAhead();
-    std::erase_if(waiting, [](const auto& ahead) { return ahead->source.expired(); });
-    while (waiting.size() > ImageDecodeWorkers::MAX_DECODED_AHEAD) waiting.pop_front();
+    return std::find_if(waiting.begin(), waiting.end(), [&](const auto& ahead) { return ahead->bytes == bytes; });
+}
+
+bool worthDecodingAhead(const std::vector<std::uint8_t>& bytes) {
+    dropUnclaimable();
+    return waitingAhead().size() < ImageDecodeWorkers::MAX_DECODED_AHEAD &&
+           ImageDecoder::detect(bytes) != ImageDecoder::ImageType::Unknown && findAhead(bytes) == waitingAhead().end();
 }
 
 std::shared_ptr<DecodedAhead> claimAhead(const std::vector<std::uint8_t>& bytes) {
     dropUnclaimable();
-    auto& waiting = waitingAhead();
-    const auto found = std::find_if(waiting.begin(), waiting.end(), [&](const auto& ahead) { return ahead->bytes == bytes; });
-    if (found == waiting.end()) return nullptr;
+    const auto found = findAhead(bytes);
+    if (found == waitingAhead().end()) return nullptr;
     std::shared_ptr<DecodedAhead> claimed = *found;
-    waiting.erase(found);
+    waitingAhead().erase(found);
     return claimed;
 }
 
@@ -89,11 +97,11 @@ void ImageDecodeWorkers::decode(std::vector<std::uint8_t> bytes, Done done) {
 }
 
 void ImageDecodeWorkers::decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source) {
+    if (!worthDecodingAhead(*source)) return;
     auto ahead = std::make_shared<DecodedAhead>();
     ahead->bytes = *source;
     ahead->source = source;
     waitingAhead().push_back(ahead);
-    dropUnclaimable();
     WorkerThreads::submit([ahead = std::move(ahead)]() -> MainLoop::Task {
         Outcome outcome = decodeOutcome(ahead->bytes);
         const std::lock_guard lock(ahead->mutex);

@@ -24,16 +24,17 @@ public:
     // The picture, or null and the decoder's error text.
     using Done = std::function<void(std::shared_ptr<BitmapData> picture, std::string failure)>;
 
-    // At most this many pictures decoded ahead wait to be asked for; an older one is dropped.
-    static constexpr std::size_t MAX_DECODED_AHEAD = 4;
+    // At most this many pictures decoded ahead wait to be asked for; beyond, none is started.
+    static constexpr std::size_t MAX_DECODED_AHEAD = 8;
 
     ImageDecodeWorkers() = delete;
 
     // Main thread only.
     static void decode(std::vector<std::uint8_t> bytes, Done done);
-    // Starts decoding a copy of `source` (the bytes of a picture file just read). Nobody asking
-    // for it, the result is dropped once `source` is gone, or when newer pictures decoded ahead
-    // push it out. Main thread only.
+    // Starts decoding a copy of `source` (the bytes of a picture file just read), unless the same
+    // bytes are decoded ahead already, they are no picture (ImageDecoder::detect) or
+    // MAX_DECODED_AHEAD pictures wait. Nobody asking for it, the result is dropped once `source`
+    // is gone. Main thread only.
     static void decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source);
     static unsigned threadCount();
 };

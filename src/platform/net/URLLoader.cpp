@@ -9,7 +9,6 @@
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
 #include "platform/media/ImageDecodeWorkers.h"
-#include "platform/media/ImageDecoder.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpTransfer.h"
@@ -123,9 +122,7 @@ std::shared_ptr<URLLoader::Bytes> URLLoader::readLocal(const File& file) const {
     } catch (const Error&) {
         return nullptr;
     }
-    if (mDataFormat == URLLoaderDataFormat::BINARY && ImageDecoder::detect(*bytes) != ImageDecoder::ImageType::Unknown) {
-        ImageDecodeWorkers::decodeAhead(bytes);
-    }
+    if (mDataFormat == URLLoaderDataFormat::BINARY) ImageDecodeWorkers::decodeAhead(bytes);
     return bytes;
 }
 

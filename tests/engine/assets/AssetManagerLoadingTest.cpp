@@ -162,6 +162,18 @@ TEST_F(AssetManagerLoading, ContentWithoutAKnownExtensionIsClassifiedByItsFirstM
         << "a description without its texture is skipped";
 }
 
+// A picture file starts decoding when it is enqueued; changed before its load, it loads as it is then.
+TEST_F(AssetManagerLoading, APictureChangedAfterItWasEnqueuedLoadsAsItIsAtTheLoad) {
+    folder.write("picture.png", assettest::png(16, 16));
+    manager->enqueue(platform::File(folder.native("picture.png")));
+    folder.write("picture.png", assettest::png(32, 8));
+    ASSERT_TRUE(load());
+    const auto texture = manager->getTexture("picture");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_DOUBLE_EQ(texture->width(), 32.0);
+    EXPECT_DOUBLE_EQ(texture->height(), 8.0);
+}
+
 TEST_F(AssetManagerLoading, CancellingStopsTheRunWithoutAFinalOne) {
     for (const char* file : {"a.json", "b.json", "c.json", "d.json"}) folder.write(file, "{}");
     manager->setNumConnections(1);
