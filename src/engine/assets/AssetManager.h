@@ -137,7 +137,8 @@ public:
     // Appends entries for each source: lists element by element, folders recursively (hidden
     // entries skipped, a missing file or folder logged), bundles member by member. Any other value
     // is logged and ignored. An asset no name can be taken from raises ArgumentError; entries
-    // added before it stay queued.
+    // added before it stay queued. A picture file is read and starts decoding on the workers as it
+    // is enqueued, so that its load finds it decoded.
     template <class... Sources>
     void enqueue(Sources&&... sources) {
         enqueueSources(AssetSource::List{AssetSource(std::forward<Sources>(sources))...});
