@@ -35,10 +35,10 @@ MainLoop::Task handingBack(ImageDecodeWorkers::Done done, Outcome outcome) {
 }
 
 // A picture decoded ahead. The worker and the main thread meet under the mutex: whichever comes
-// second (the worker with the outcome, decode() with the callback) hands the outcome back.
+// second (the worker with the outcome, decode() with the callback) hands the outcome back. The
+// bytes are held by whoever read them, and by the worker while it decodes them.
 struct DecodedAhead {
-    std::vector<std::uint8_t> bytes;
-    std::weak_ptr<const std::vector<std::uint8_t>> source;
+    std::weak_ptr<const std::vector<std::uint8_t>> bytes;
     std::mutex mutex;
     bool finished = false;
     Outcome outcome;
@@ -52,12 +52,15 @@ std::deque<std::shared_ptr<DecodedAhead>>& waitingAhead() {
 }
 
 void dropUnclaimable() {
-    std::erase_if(waitingAhead(), [](const auto& ahead) { return ahead->source.expired(); });
+    std::erase_if(waitingAhead(), [](const auto& ahead) { return ahead->bytes.expired(); });
 }
 
 std::deque<std::shared_ptr<DecodedAhead>>::iterator findAhead(const std::vector<std::uint8_t>& bytes) {
     auto& waiting = waitingAhead();
-    return std::find_if(waiting.begin(), waiting.end(), [&](const auto& ahead) { return ahead->bytes == bytes; });
+    return std::find_if(waiting.begin(), waiting.end(), [&](const auto& ahead) {
+        const auto held = ahead->bytes.lock();
+        return held && *held == bytes;
+    });
 }
 
 bool worthDecodingAhead(const std::vector<std::uint8_t>& bytes) {
@@ -96,14 +99,14 @@ void ImageDecodeWorkers::decode(std::vector<std::uint8_t> bytes, Done done) {
     });
 }
 
-void ImageDecodeWorkers::decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source) {
-    if (!worthDecodingAhead(*source)) return;
+void ImageDecodeWorkers::decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    if (!worthDecodingAhead(*bytes)) return;
     auto ahead = std::make_shared<DecodedAhead>();
-    ahead->bytes = *source;
-    ahead->source = source;
+    ahead->bytes = bytes;
     waitingAhead().push_back(ahead);
-    WorkerThreads::submit([ahead = std::move(ahead)]() -> MainLoop::Task {
-        Outcome outcome = decodeOutcome(ahead->bytes);
+    WorkerThreads::submit([ahead = std::move(ahead), bytes = std::move(bytes)]() mutable -> MainLoop::Task {
+        Outcome outcome = decodeOutcome(*bytes);
+        bytes.reset();
         const std::lock_guard lock(ahead->mutex);
         if (ahead->done) return handingBack(std::move(ahead->done), std::move(outcome));
         ahead->outcome = std::move(outcome);

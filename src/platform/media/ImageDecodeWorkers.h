@@ -31,11 +31,11 @@ public:
 
     // Main thread only.
     static void decode(std::vector<std::uint8_t> bytes, Done done);
-    // Starts decoding a copy of `source` (the bytes of a picture file just read), unless the same
-    // bytes are decoded ahead already, they are no picture (ImageDecoder::detect) or
-    // MAX_DECODED_AHEAD pictures wait. Nobody asking for it, the result is dropped once `source`
-    // is gone. Main thread only.
-    static void decodeAhead(const std::shared_ptr<const std::vector<std::uint8_t>>& source);
+    // Starts decoding `bytes` (a picture file just read, which nobody changes any more) unless the
+    // same bytes are decoded ahead already, they are no picture (ImageDecoder::detect) or
+    // MAX_DECODED_AHEAD pictures wait. The caller keeps the bytes until the decode() that is to
+    // take the result; once nobody holds them, the result is dropped. Main thread only.
+    static void decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
     static unsigned threadCount();
 };
 

@@ -8,7 +8,6 @@
 #include "platform/app/Trace.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
-#include "platform/media/ImageDecodeWorkers.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpTransfer.h"
@@ -94,41 +93,26 @@ void URLLoader::letGo() noexcept {
     MainLoop::post([kept = std::move(kept)] {});
 }
 
-// The file is read at once, so that a picture can be decoded ahead while the bytes wait for
-// their turn; what the read gave is announced on a later turn.
 void URLLoader::loadLocal(const std::string& url) {
-    const std::optional<File> file = File::fromURL(url);
-    std::shared_ptr<Bytes> bytes = file ? readLocal(*file) : nullptr;
-    MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url, refused = !file,
-                    bytes = std::move(bytes)]() mutable {
+    MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url, file = File::fromURL(url)] {
         if (alive.expired() || loadNumber != mLoadNumber) return;
-        if (refused) {
-            SecurityErrorEvent refusal(SecurityErrorEvent::SECURITY_ERROR,
-                                       "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
-                                       SECURITY_ERROR_ID);
-            endLoad(refusal, loadNumber);
+        if (file) {
+            deliverFile(*file, url);
             return;
         }
-        deliverFile(std::move(bytes), url);
+        SecurityErrorEvent refused(SecurityErrorEvent::SECURITY_ERROR,
+                                   "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
+                                   SECURITY_ERROR_ID);
+        endLoad(refused, loadNumber);
     });
 }
 
-// The file's bytes, null when it cannot be read. The bytes of a picture loaded as binary data
-// start decoding now: a picture's bytes are loaded to be decoded.
-std::shared_ptr<URLLoader::Bytes> URLLoader::readLocal(const File& file) const {
+void URLLoader::deliverFile(const File& file, const std::string& url) {
+    const unsigned loadNumber = mLoadNumber;
     std::shared_ptr<Bytes> bytes;
     try {
         bytes = std::make_shared<Bytes>(file.readBytes());
     } catch (const Error&) {
-        return nullptr;
-    }
-    if (mDataFormat == URLLoaderDataFormat::BINARY) ImageDecodeWorkers::decodeAhead(bytes);
-    return bytes;
-}
-
-void URLLoader::deliverFile(std::shared_ptr<Bytes> bytes, const std::string& url) {
-    const unsigned loadNumber = mLoadNumber;
-    if (!bytes) {
         reportStreamError(url, loadNumber);
         return;
     }

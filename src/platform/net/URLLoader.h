@@ -29,10 +29,6 @@ class HttpTransfer;
 // requests waiting) or "securityError" (SecurityErrorEvent 2048: a URL scheme that is not
 // served). An error escaping a listener is reported as uncaught and the load goes on.
 //
-// A file is read inside load() and its bytes wait for their turn; the bytes of a picture loaded as
-// binary data meanwhile start decoding (ImageDecodeWorkers::decodeAhead), since they are loaded to
-// be decoded.
-//
 // A loader owned by a shared_ptr is kept alive while its load is under way, as the runtime keeps
 // a loading URLLoader from being collected: a caller may start a load and let go of the loader.
 // Main thread only.
@@ -67,8 +63,7 @@ public:
 
 private:
     void loadLocal(const std::string& url);
-    std::shared_ptr<Bytes> readLocal(const File& file) const;
-    void deliverFile(std::shared_ptr<Bytes> bytes, const std::string& url);
+    void deliverFile(const File& file, const std::string& url);
     void onTransferNews();
     void finishTransfer(const std::string& url);
     static void traceRefusedReply(const HttpTransfer& transfer, const std::string& url);
