@@ -403,14 +403,15 @@ void AssetManager::enqueueFile(const platform::File& file) {
 
 // A picture file is read when it is enqueued and decodes on the workers meanwhile, so that its
 // load finds it decoded; the entry keeps the bytes until then (ImageDecodeWorkers::decodeAhead).
+// Only as many as the workers take ahead are read: the others wait for their loads.
 void AssetManager::decodeAhead(const platform::File& file, QueueEntry& entry) {
-    if (!RawAssetLoad::isPictureExtension(file.extension())) return;
+    if (!RawAssetLoad::isPictureExtension(file.extension()) || !platform::ImageDecodeWorkers::hasRoomAhead()) return;
     try {
         entry.readAhead = std::make_shared<const platform::Bytes>(file.readBytes());
     } catch (const platform::Error&) {
         return;
     }
-    platform::ImageDecodeWorkers::decodeAhead(entry.readAhead);
+    if (!platform::ImageDecodeWorkers::decodeAhead(entry.readAhead)) entry.readAhead.reset();
 }
 
 std::string AssetManager::enqueueWithName(const platform::File& file, std::optional<std::string> name,

@@ -71,7 +71,8 @@ public:
         std::string name;
         RawAsset asset;
         TextureOptions options;
-        // The bytes of a picture file read when it was enqueued, decoding ahead of its load.
+        // The bytes of a picture file read when it was enqueued, decoding ahead of its load; null
+        // for the others.
         std::shared_ptr<const platform::Bytes> readAhead;
     };
 

@@ -63,12 +63,6 @@ std::deque<std::shared_ptr<DecodedAhead>>::iterator findAhead(const std::vector<
     });
 }
 
-bool worthDecodingAhead(const std::vector<std::uint8_t>& bytes) {
-    dropUnclaimable();
-    return waitingAhead().size() < ImageDecodeWorkers::MAX_DECODED_AHEAD &&
-           ImageDecoder::detect(bytes) != ImageDecoder::ImageType::Unknown && findAhead(bytes) == waitingAhead().end();
-}
-
 std::shared_ptr<DecodedAhead> claimAhead(const std::vector<std::uint8_t>& bytes) {
     dropUnclaimable();
     const auto found = findAhead(bytes);
@@ -99,8 +93,16 @@ void ImageDecodeWorkers::decode(std::vector<std::uint8_t> bytes, Done done) {
     });
 }
 
-void ImageDecodeWorkers::decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
-    if (!worthDecodingAhead(*bytes)) return;
+bool ImageDecodeWorkers::hasRoomAhead() {
+    dropUnclaimable();
+    return waitingAhead().size() < MAX_DECODED_AHEAD;
+}
+
+bool ImageDecodeWorkers::decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    if (!hasRoomAhead() || ImageDecoder::detect(*bytes) == ImageDecoder::ImageType::Unknown ||
+        findAhead(*bytes) != waitingAhead().end()) {
+        return false;
+    }
     auto ahead = std::make_shared<DecodedAhead>();
     ahead->bytes = bytes;
     waitingAhead().push_back(ahead);
@@ -113,6 +115,7 @@ void ImageDecodeWorkers::decodeAhead(std::shared_ptr<const std::vector<std::uint
         ahead->finished = true;
         return nullptr;
     });
+    return true;
 }
 
 unsigned ImageDecodeWorkers::threadCount() {

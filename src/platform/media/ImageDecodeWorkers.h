@@ -31,11 +31,13 @@ public:
 
     // Main thread only.
     static void decode(std::vector<std::uint8_t> bytes, Done done);
-    // Starts decoding `bytes` (a picture file just read, which nobody changes any more) unless the
-    // same bytes are decoded ahead already, they are no picture (ImageDecoder::detect) or
-    // MAX_DECODED_AHEAD pictures wait. The caller keeps the bytes until the decode() that is to
-    // take the result; once nobody holds them, the result is dropped. Main thread only.
-    static void decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+    // Whether fewer than MAX_DECODED_AHEAD pictures decoded ahead wait. Main thread only.
+    static bool hasRoomAhead();
+    // Starts decoding `bytes` (a picture file just read, which nobody changes any more) and says
+    // so, unless there is no room, the same bytes are decoded ahead already or they are no picture
+    // (ImageDecoder::detect). The caller keeps the bytes until the decode() that is to take the
+    // result; once nobody holds them, the result is dropped. Main thread only.
+    static bool decodeAhead(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
     static unsigned threadCount();
 };
 

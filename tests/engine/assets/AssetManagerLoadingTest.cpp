@@ -17,6 +17,7 @@
 #include "engine/textures/TextureAtlas.h"
 #include "platform/fs/File.h"
 #include "platform/gpu/Stage3D.h"
+#include "platform/media/ImageDecodeWorkers.h"
 #include "platform/media/Sound.h"
 #include "platform/util/Error.h"
 #include "platform/util/XmlDocument.h"
@@ -172,6 +173,27 @@ TEST_F(AssetManagerLoading, APictureChangedAfterItWasEnqueuedLoadsAsItIsAtTheLoa
     ASSERT_NE(texture, nullptr);
     EXPECT_DOUBLE_EQ(texture->width(), 32.0);
     EXPECT_DOUBLE_EQ(texture->height(), 8.0);
+}
+
+// Only as many enqueued pictures as the workers decode ahead are read at once; every one loads.
+TEST_F(AssetManagerLoading, PicturesBeyondThoseDecodedAheadAreReadByTheirLoads) {
+    constexpr std::size_t AHEAD = platform::ImageDecodeWorkers::MAX_DECODED_AHEAD;
+    constexpr int PICTURES = static_cast<int>(AHEAD) + 2;
+    for (int index = 0; index < PICTURES; ++index) {
+        folder.write("p" + std::to_string(index) + ".png", assettest::png(8 + index, 4));
+    }
+    const auto open = std::make_shared<assettest::OpenAssetManager>(1.0);
+    open->enqueue(platform::File(folder.native()));
+    const auto& entries = open->queue();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.readAhead != nullptr; }),
+              static_cast<std::ptrdiff_t>(AHEAD));
+    manager = open;
+    ASSERT_TRUE(load());
+    for (int index = 0; index < PICTURES; ++index) {
+        const auto texture = manager->getTexture("p" + std::to_string(index));
+        ASSERT_NE(texture, nullptr) << index;
+        EXPECT_DOUBLE_EQ(texture->width(), 8.0 + index);
+    }
 }
 
 TEST_F(AssetManagerLoading, CancellingStopsTheRunWithoutAFinalOne) {
