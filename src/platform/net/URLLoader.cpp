@@ -158,6 +158,9 @@ void URLLoader::traceRefusedReply(const HttpTransfer& transfer, const std::strin
               " bytes. URL: " + url);
     } else if (transfer.isRedirect()) {
         trace("[platform] HTTP redirect not followed: status " + std::to_string(transfer.status()) + ". URL: " + url);
+    } else if (!transfer.refusedEncoding().empty()) {
+        trace("[platform] HTTP reply dropped: it is encoded as " + transfer.refusedEncoding() +
+              ", which was not asked for. URL: " + url);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/util/Error.h"
 #include "support/LocalHttpServer.h"
 #include "support/ClosedPort.h"
+#include "support/ManualTime.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -24,6 +25,7 @@ using platform::URLRequest;
 using testsupport::HttpReply;
 
 constexpr int LONG_STALL_MS = 20000;
+constexpr std::size_t GZIP_BOMB_BYTES = 1u << 30;
 
 class URLLoaderHttpTest : public ::testing::Test {
 protected:
@@ -136,6 +138,81 @@ TEST_F(URLLoaderHttpTest, ABodyPastTheReplyLimitEndsTheExchangeWithOneTraceAndDr
                                         server.url("/reply"));
         EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
             << "the client hung up instead of reading the rest";
+    }
+}
+
+// Only a final response's headers are waited for: an endless body, a body that never comes and
+// a compressed bomb all end the exchange as soon as the headers are in.
+TEST_F(URLLoaderHttpTest, AReplyNobodyReadsEndsWithItsHeadersAndCountsAsLoaded) {
+    const testsupport::ManualTime time;
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"endless", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}},
+        {"stalled", HttpReply{200, {}, "late", LONG_STALL_MS}},
+        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, GZIP_BOMB_BYTES, false, true}},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/dropped", reply);
+        const int abandonedBefore = server.abandonedReplies();
+        URLRequest request(server.url("/dropped"));
+        request.setDropsReply(true);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "complete"}));
+        EXPECT_EQ(loader.bytesLoaded(), 0.0) << "nothing of the body was received";
+        EXPECT_TRUE(trace.lines().empty());
+        EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
+            << "the client hung up";
+    }
+}
+
+// Neither a transfer encoding but chunked nor a content encoding is asked for: a reply in one is
+// refused before any of its body is decoded, whatever the reply limit.
+TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
+    constexpr std::size_t LIMIT = 64u << 10;
+    const struct {
+        const char* name;
+        HttpReply reply;
+        std::size_t limit;
+        std::string refusedEncoding;
+    } cases[] = {
+        {"gzip transfer", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, 0, false, true}, LIMIT, "gzip"},
+        {"gzip transfer bomb",
+         HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, GZIP_BOMB_BYTES, false, true}, LIMIT, "gzip"},
+        {"gzip content", HttpReply{200, {{"Content-Encoding", "GZip"}}, "{}", 0, 0, 0, true, true},
+         URLRequest::NO_REPLY_LIMIT, "GZip"},
+        {"brotli content", HttpReply{200, {{"Content-Encoding", "br"}}, "{}", 0}, LIMIT, "br"},
+        {"chunked", HttpReply{200, {{"Transfer-Encoding", "chunked"}}, "2\r\n{}\r\n0\r\n\r\n", 0, 0, 0, false},
+         LIMIT, ""},
+        {"identity content", HttpReply{200, {{"Content-Encoding", "identity"}}, "{}", 0}, LIMIT, ""},
+    };
+    for (const auto& [name, reply, limit, refusedEncoding] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/encoded", reply);
+        URLRequest request(server.url("/encoded"));
+        request.setReplyLimit(limit);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        if (refusedEncoding.empty()) {
+            EXPECT_EQ(recorder.events.back(), "complete");
+            EXPECT_EQ(nettest::text(loader), "{}");
+            EXPECT_TRUE(trace.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "ioError"}));
+        EXPECT_EQ(loader.data(), nullptr);
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP reply dropped: it is encoded as " +
+                                                          refusedEncoding + ", which was not asked for. URL: " +
+                                                          server.url("/encoded")});
     }
 }
 
