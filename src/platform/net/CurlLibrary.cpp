@@ -44,6 +44,7 @@ CurlLibrary load() {
     symbols.resolve(curl.easyCleanup, "curl_easy_cleanup");
     symbols.resolve(curl.easySetopt, "curl_easy_setopt");
     symbols.resolve(curl.easyGetinfo, "curl_easy_getinfo");
+    symbols.resolve(curl.easyPause, "curl_easy_pause");
     symbols.resolve(curl.slistAppend, "curl_slist_append");
     symbols.resolve(curl.slistFreeAll, "curl_slist_free_all");
     symbols.resolve(curl.multiInit, "curl_multi_init");

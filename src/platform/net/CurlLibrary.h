@@ -14,6 +14,7 @@ struct CurlLibrary {
     decltype(&curl_easy_cleanup) easyCleanup;
     CURLcode (*easySetopt)(CURL*, CURLoption, ...);
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    decltype(&curl_easy_pause) easyPause;
     decltype(&curl_slist_append) slistAppend;
     decltype(&curl_slist_free_all) slistFreeAll;
     decltype(&curl_multi_init) multiInit;

@@ -119,16 +119,27 @@ void HttpTransfer::start() {
 
 HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }
 
+// libcurl hands over the bytes it held back inside the call, which may pause the exchange again.
+void HttpTransfer::resume() {
+    mPaused = false;
+    CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
+}
+
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
     return static_cast<HttpTransfer*>(self)->takeBodyBytes(data, size * count);
 }
 
 // Answering fewer bytes than given makes libcurl end the exchange with a write error, before any
-// more of the reply is read.
+// more of the reply is read; answering CURL_WRITEFUNC_PAUSE makes it hold the bytes and read no
+// more until resumed.
 std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
     if (length > mReplyLimit - mBody->size()) {
         mReplyTooLong = true;
         return 0;
+    }
+    if (!CurlMulti::receive(length)) {
+        mPaused = true;
+        return CURL_WRITEFUNC_PAUSE;
     }
     mBytesReceived += length;
     mBody->insert(mBody->end(), data, data + length);

@@ -75,6 +75,10 @@ public:
     // The Clock time (milliseconds) at which the exchange is given up.
     double deadline() const noexcept { return mDeadline; }
     const News& news() const noexcept { return mNews; }
+    // True when the body's next bytes did not fit in the current step of CurlMulti.
+    bool paused() const noexcept { return mPaused; }
+    // Goes on with a paused exchange, first with the bytes libcurl held back.
+    void resume();
     void markFinished(CURLcode result) noexcept { mResult = result; }
 
 private:
@@ -91,7 +95,8 @@ private:
     void readHeaderLine(std::string line);
     void judgeFinalHeaders();
     bool endsAtHeaders() const noexcept { return mReplyDropped || !mRefusedEncoding.empty(); }
-    // Keeps or refuses the next bytes of the body; returns how many libcurl may go on with.
+    // Keeps, holds back or refuses the next bytes of the body; returns how many libcurl may go on
+    // with, or that it should pause.
     std::size_t takeBodyBytes(const char* data, std::size_t length);
 
     // Declared first so that libcurl lets go of the list before it is freed.
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<std::vector<std::uint8_t>> mBody;
     std::size_t mBytesReceived = 0;
     bool mReplyTooLong = false;
+    bool mPaused = false;
     bool mReplyDropped = false;
     std::string mRefusedEncoding;
     std::optional<CURLcode> mResult;

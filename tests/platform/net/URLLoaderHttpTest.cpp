@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LoadRecorder.h"
+#include "platform/net/CurlMulti.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
@@ -214,6 +215,26 @@ TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
                                                           refusedEncoding + ", which was not asked for. URL: " +
                                                           server.url("/encoded")});
     }
+}
+
+TEST_F(URLLoaderHttpTest, AHugeReplyArrivesWholeAFewHundredKilobytesAStep) {
+    constexpr std::size_t REPLY_BYTES = 6u << 20;
+    server.reply("/huge", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
+    URLLoader loader;
+    LoadRecorder recorder(loader);
+    loader.load(URLRequest(server.url("/huge")));
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events.back(), "complete");
+    ASSERT_TRUE(loader.data());
+    EXPECT_EQ(loader.data()->size(), REPLY_BYTES);
+    double previous = 0.0;
+    double largestStep = 0.0;
+    for (const auto& [loaded, total] : recorder.progress) {
+        largestStep = std::max(largestStep, loaded - previous);
+        previous = loaded;
+    }
+    EXPECT_LE(largestStep, static_cast<double>(platform::CurlMulti::TURN_RECEIVE_BYTES))
+        << "the most bytes received in one step of the network poll";
 }
 
 TEST_F(URLLoaderHttpTest, ASlowResponseEndsWithAnIoErrorAtTheTotalTimeout) {
