@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/app/Trace.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -56,11 +58,25 @@ CurlLibrary load() {
     return curl;
 }
 
+std::optional<CurlLibrary> loadOrSayWhyNot() {
+    try {
+        return load();
+    } catch (const Error& error) {
+        trace("[platform] Network requests are off: " + error.message());
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
+const CurlLibrary* CurlLibrary::loaded() {
+    static const std::optional<CurlLibrary> library = loadOrSayWhyNot();
+    return library ? &*library : nullptr;
+}
+
 const CurlLibrary& CurlLibrary::get() {
-    static const CurlLibrary library = load();
-    return library;
+    if (const CurlLibrary* library = loaded()) return *library;
+    throw Error("libcurl is not loaded.");
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@
 #include "support/LocalHttpServer.h"
 #include "support/ClosedPort.h"
 #include "support/ManualTime.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -294,6 +299,43 @@ TEST_F(URLLoaderHttpTest, CloseAndDestructionStopTheExchangeWithoutFurtherEvents
     ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
     EXPECT_EQ(recorder.events.back(), "complete") << "the loader can load again after close()";
     EXPECT_EQ(nettest::text(loader), "fast");
+}
+
+// Run in a process of its own, whose dynamic loader finds a broken file under libcurl's name: the
+// load is tried once, said once, and every HTTP request fails as an I/O error on a later turn.
+TEST_F(URLLoaderHttpTest, WithoutLibcurlEachRequestFailsAsAnIoErrorAfterOneTrace) {
+    const testsupport::TempFolder libraries;
+    libraries.write("libcurl.so.4", "not a library");
+    const testsupport::ScopedEnvironment searchPath("LD_LIBRARY_PATH", libraries.native().c_str());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const testsupport::TraceCapture trace;
+            std::string faults;
+            for (int request = 0; request < 3; ++request) {
+                URLLoader loader;
+                LoadRecorder recorder(loader);
+                try {
+                    loader.load(URLRequest(server.url("/record/add")));
+                } catch (const platform::Error& error) {
+                    faults += "load threw: " + error.message() + "\n";
+                }
+                if (!recorder.events.empty()) faults += "an event came inside load()\n";
+                runUntil([&] { return recorder.ended(); }, std::chrono::milliseconds(2000));
+                if (recorder.events != std::vector<std::string>{"ioError"} ||
+                    recorder.errorID != URLLoader::STREAM_ERROR_ID) {
+                    faults += "request " + std::to_string(request) + " did not fail as an I/O error\n";
+                }
+            }
+            if (trace.lines().size() != 1 ||
+                !trace.lines()[0].starts_with("[platform] Network requests are off: libcurl could not be loaded: ")) {
+                faults += "traced: " + ::testing::PrintToString(trace.lines()) + "\n";
+            }
+            if (!server.requests().empty()) faults += "a request reached the server\n";
+            std::cerr << faults;
+            std::_Exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

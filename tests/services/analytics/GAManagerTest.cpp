@@ -1,6 +1,9 @@
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +194,10 @@ TEST_F(GAManagerTest, WithoutEndpointsNothingIsSentAndNoExchangeStarts) {
     EXPECT_FALSE(platform::MainLoop::hasPending());
     EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(endpoints.server.requests().empty());
+    // Checked in a process of its own, where no other test made a request first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) ? 1 : 0), ::testing::ExitedWithCode(0), "")
+        << "libcurl was loaded";
 }
 
 TEST_F(GAManagerTest, FailedHitsAreDroppedQuietly) {
