@@ -1,5 +1,6 @@
 #include "platform/net/CurlMulti.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -93,10 +94,12 @@ void CurlMulti::poll() {
     keepPolling();
 }
 
+// The first bytes of a step always fit, so that libcurl's largest chunk never stalls a transfer.
 bool CurlMulti::receive(std::size_t bytes) noexcept {
     State& current = state();
-    if (bytes > current.receivable) return false;
-    current.receivable -= bytes;
+    const bool stepBegins = current.receivable == TURN_RECEIVE_BYTES;
+    if (bytes > current.receivable && !stepBegins) return false;
+    current.receivable -= std::min(bytes, current.receivable);
     return true;
 }
 

@@ -16,8 +16,9 @@ class HttpTransfer;
 //
 // At most MAX_IN_FLIGHT transfers are under way at once; later ones wait and start in the order
 // they were added as earlier ones finish. At most MAX_WAITING may wait: a transfer added beyond
-// that is refused. One step of all transfers receives at most TURN_RECEIVE_BYTES of reply bodies,
-// so that no turn is held up by a fast server: a transfer with more to take pauses until the next.
+// that is refused. One step of all transfers receives at most TURN_RECEIVE_BYTES of reply bodies
+// (a larger first chunk from libcurl is taken alone), so that no turn is held up by a fast server:
+// a transfer with more to take pauses until the next step.
 class CurlMulti {
 public:
     static constexpr std::size_t MAX_IN_FLIGHT = 8;

@@ -133,7 +133,7 @@ std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t 
 // more of the reply is read; answering CURL_WRITEFUNC_PAUSE makes it hold the bytes and read no
 // more until resumed.
 std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
-    if (length > mReplyLimit - mBody->size()) {
+    if (mReplyTooLong || length > mReplyLimit - mBody->size()) {
         mReplyTooLong = true;
         return 0;
     }

@@ -157,7 +157,7 @@ TEST_F(URLLoaderHttpTest, AReplyNobodyReadsEndsWithItsHeadersAndCountsAsLoaded) 
     } cases[] = {
         {"endless", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}},
         {"stalled", HttpReply{200, {}, "late", LONG_STALL_MS}},
-        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, GZIP_BOMB_BYTES, false, true}},
+        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, testsupport::ENDLESS, false, true}},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);

@@ -231,7 +231,7 @@ TEST_F(GAManagerTest, AHitEndsWithItsReplysHeadersAndCountsAsSent) {
         HttpReply reply;
     } cases[] = {
         {"endless", HttpReply{200, {}, "", 0, 0, testsupport::ENDLESS, false}},
-        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, 1u << 30, false, true}},
+        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, testsupport::ENDLESS, false, true}},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
