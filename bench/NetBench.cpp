@@ -1,12 +1,16 @@
 // The network layer's share of each run-loop turn, the cost of building one analytics hit, the
-// main thread's time to start the reports of a finished run, and the longest frame of the play
-// screen while a huge ranking reply is refused.
+// main thread's time to start the reports of a finished run, the longest frame of the play screen
+// while a huge ranking reply is refused, and what hostile replies to an analytics hit cost the main
+// thread: the longest turn while a gzip bomb arrives, the CPU time of an endless reply.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/headless/HeadlessRun.h"
@@ -17,6 +21,7 @@
 #include "platform/net/CurlMulti.h"
 #include "platform/net/URLVariables.h"
 #include "platform/system/Settings.h"
+#include "services/analytics/GA.h"
 #include "services/analytics/GAManager.h"
 #include "services/ranking/YxHome.h"
 #include "support/BenchMeasures.h"
@@ -134,5 +139,75 @@ void BM_ReplyOverLimitFrame(benchmark::State& state) {
     platform::Trace::setSink(previousSink);
 }
 BENCHMARK(BM_ReplyOverLimitFrame)->Iterations(5);
+
+// Turns of the run loop at the frame rate until the network is idle, as the game's loop runs them
+// (the network poll is then the only timer): the longest turn's duration in milliseconds.
+double longestTurnUntilNetworkIdle() {
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / platform::RunLoop::FRAME_RATE));
+    platform::RunLoop loop(nullptr);
+    double longest = 0.0;
+    while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) {
+        const auto start = std::chrono::steady_clock::now();
+        loop.runTurn();
+        const std::chrono::duration<double, std::milli> turn = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, turn.count());
+        std::this_thread::sleep_until(start + frame);
+    }
+    return longest;
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One analytics hit per iteration, answered with `reply`, each measured by `measure` (given the
+// function that sends the hit, it sends it and returns a figure once its exchange has ended).
+template <class Measure>
+std::vector<double> hitsAnsweredWith(benchmark::State& state, const testsupport::HttpReply& reply, Measure measure) {
+    testsupport::LocalHttpServer server;
+    server.reply("/collect", reply);
+    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
+    std::vector<double> figures;
+    {
+        const std::string url = server.url("/collect");
+        const testsupport::ScopedEnvironment gaUrl(platform::Settings::environmentName("ga_url").c_str(), url.c_str());
+        platform::Settings::reload();
+        services::GA ga("QM-00000000-0", "com.vorn.quartzmeadow", PLAYER);
+        ga.setSecure(false);
+        const auto sendHit = [&] { ga.addEvent("score", "Score-12", 1, "record"); };
+        for (auto _ : state) figures.push_back(measure(sendHit));
+    }
+    platform::Settings::reload();
+    platform::Trace::setSink(previousSink);
+    return figures;
+}
+
+// A hit answered with 1 GiB of spaces in a gzip transfer encoding, about 1 MB on the wire: the
+// median over the hits of the longest turn from the hit until its exchange has ended.
+void BM_ReplyBombTurn(benchmark::State& state) {
+    const testsupport::HttpReply bomb{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, 1u << 30, false, true};
+    state.counters["reply_bomb_turn_ms"] = benchsupport::median(hitsAnsweredWith(state, bomb, [](const auto& sendHit) {
+        sendHit();
+        return longestTurnUntilNetworkIdle();
+    }));
+}
+BENCHMARK(BM_ReplyBombTurn)->Iterations(5);
+
+// A hit answered with a body without end: the main thread's CPU time from the hit until its
+// exchange has ended, the median over the hits.
+void BM_ReplyEndlessCpu(benchmark::State& state) {
+    const testsupport::HttpReply endless{200, {}, "", 0, 0, testsupport::ENDLESS, false};
+    state.counters["reply_endless_cpu_ms"] =
+        benchsupport::median(hitsAnsweredWith(state, endless, [](const auto& sendHit) {
+            const double start = threadCpuMilliseconds();
+            sendHit();
+            longestTurnUntilNetworkIdle();
+            return threadCpuMilliseconds() - start;
+        }));
+}
+BENCHMARK(BM_ReplyEndlessCpu)->Iterations(5);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +21,76 @@ namespace {
 constexpr int POLL_STEP_MS = 10;
 constexpr std::size_t MAX_REQUEST_BYTES = 1 << 20;
 constexpr std::size_t FILLER_CHUNK_BYTES = 1 << 16;
+constexpr std::size_t GZIP_BLOCK_BYTES = 1 << 20;
+// Magic, deflate, no flags, no time, no extra flags, Unix.
+constexpr std::string_view GZIP_HEADER("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+
+// What follows the head of a reply: `first`, then `chunk` sent `repeats` times (ENDLESS: until the
+// client hangs up), then `last`.
+struct ReplyBody {
+    std::string first;
+    std::string chunk;
+    std::size_t repeats = 0;
+    std::string last;
+
+    bool hasFiller() const { return repeats > 0 || !last.empty(); }
+    std::size_t size() const { return first.size() + chunk.size() * repeats + last.size(); }
+};
+
+ReplyBody plainBody(const HttpReply& reply) {
+    const bool endless = reply.fillerBytes == ENDLESS;
+    ReplyBody body{reply.body, {}, endless ? ENDLESS : reply.fillerBytes / FILLER_CHUNK_BYTES, {}};
+    if (body.repeats > 0) body.chunk.assign(FILLER_CHUNK_BYTES, ' ');
+    if (!endless) body.last.assign(reply.fillerBytes % FILLER_CHUNK_BYTES, ' ');
+    return body;
+}
+
+// Raw deflate output of `input`; Z_FULL_FLUSH ends it on a byte boundary, referring to nothing
+// before it, Z_FINISH ends the stream.
+std::string deflated(z_stream& stream, std::string_view input, int flush) {
+    std::string output(deflateBound(&stream, input.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    const int result = deflate(&stream, flush);
+    if (stream.avail_in != 0 || result == Z_STREAM_ERROR) {
+        throw std::runtime_error("the test HTTP server could not deflate");
+    }
+    output.resize(output.size() - stream.avail_out);
+    return output;
+}
+
+void appendLittleEndian32(std::string& bytes, uLong value) {
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The body and filler as one gzip stream, made in time proportional to its compressed size: the
+// filler's spaces are compressed a block at a time, each block standing alone, so that one
+// compressed block is sent again and again.
+ReplyBody gzipBody(const HttpReply& reply) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("the test HTTP server could not deflate");
+    }
+    const std::string spaces(GZIP_BLOCK_BYTES, ' ');
+    const bool endless = reply.fillerBytes == ENDLESS;
+    ReplyBody body{std::string(GZIP_HEADER) + deflated(stream, reply.body, Z_FULL_FLUSH), {},
+                   endless ? ENDLESS : reply.fillerBytes / GZIP_BLOCK_BYTES, {}};
+    if (body.repeats > 0) body.chunk = deflated(stream, spaces, Z_FULL_FLUSH);
+    if (!endless) {
+        const std::size_t rest = reply.fillerBytes % GZIP_BLOCK_BYTES;
+        body.last = deflated(stream, std::string_view(spaces).substr(0, rest), Z_FINISH);
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(reply.body.data()), static_cast<uInt>(reply.body.size()));
+        const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(spaces.data()), GZIP_BLOCK_BYTES);
+        for (std::size_t block = 0; block < body.repeats; ++block) crc = crc32_combine(crc, blockCrc, GZIP_BLOCK_BYTES);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(spaces.data()), static_cast<uInt>(rest));
+        appendLittleEndian32(body.last, crc);
+        appendLittleEndian32(body.last, static_cast<uLong>(reply.body.size() + reply.fillerBytes));
+    }
+    deflateEnd(&stream);
+    return body;
+}
 
 std::string reasonPhrase(int status) {
     switch (status) {
@@ -113,27 +184,28 @@ void LocalHttpServer::answer(int connection) {
         if (const auto found = mReplies.find(request.path); found != mReplies.end()) reply = found->second;
         mRequested.push_back(std::move(request));
     }
+    const ReplyBody body = reply.gzipped ? gzipBody(reply) : plainBody(reply);
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-    if (reply.announcesLength) {
-        head += "Content-Length: " + std::to_string(reply.body.size() + reply.fillerBytes) + "\r\n";
-    }
+    if (reply.announcesLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
     // The exchange stops counting as open when the last part of its reply starts to leave: the
     // client can start its next exchange only once it has the whole reply, so the count never
     // sees one exchange ending and the next one starting.
-    const int lastPart = reply.fillerBytes > 0 ? 2 : reply.body.empty() ? 0 : 1;
+    const int lastPart = body.hasFiller() ? 2 : body.first.empty() ? 0 : 1;
     bool counted = true;
     const auto leaveCount = [&] {
         if (std::exchange(counted, false)) --mActive;
     };
-    const auto sendPart = [&](int part, std::string_view bytes) {
+    const auto sendPart = [&](int part) {
         if (part == lastPart) leaveCount();
-        return part == 2 ? sendFiller(connection, reply.fillerBytes) : sendAll(connection, bytes);
+        if (part == 0) return sendAll(connection, head);
+        if (part == 1) return sendAll(connection, body.first);
+        return sendRepeated(connection, body.chunk, body.repeats) && sendAll(connection, body.last);
     };
-    const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0, head) &&
-                      stall(connection, reply.stallMilliseconds) && sendPart(1, reply.body) && sendPart(2, {});
+    const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0) &&
+                      stall(connection, reply.stallMilliseconds) && sendPart(1) && sendPart(2);
     if (!sent) ++mAbandoned;
     leaveCount();
     close(connection);
@@ -181,12 +253,9 @@ bool LocalHttpServer::sendAll(int connection, std::string_view bytes) const {
     return true;
 }
 
-bool LocalHttpServer::sendFiller(int connection, std::size_t bytes) const {
-    const std::string chunk(FILLER_CHUNK_BYTES, ' ');
-    for (std::size_t left = bytes; left > 0;) {
-        const std::size_t size = std::min(left, chunk.size());
-        if (!sendAll(connection, std::string_view(chunk).substr(0, size))) return false;
-        if (bytes != ENDLESS) left -= size;
+bool LocalHttpServer::sendRepeated(int connection, std::string_view bytes, std::size_t times) const {
+    for (std::size_t sent = 0; sent < times; sent += times == ENDLESS ? 0 : 1) {
+        if (!sendAll(connection, bytes)) return false;
     }
     return true;
 }

@@ -22,6 +22,9 @@ struct HttpReply {
     int delayMilliseconds = 0;  // pause before anything is sent (a server that does not answer)
     std::size_t fillerBytes = 0;  // spaces that follow the body as part of it (a huge reply)
     bool announcesLength = true;  // false: no Content-Length, the body ends as the connection closes
+    // true: the body and its filler go out as one gzip stream (a bomb when the filler is large: each
+    // MiB of spaces takes about 1 KB on the wire); `headers` name the encoding it is sent in.
+    bool gzipped = false;
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.
@@ -39,7 +42,8 @@ struct HttpRequestRecord {
 // one thread per connection reads one request (a body by its Content-Length), records it, answers
 // from the replies set with `reply` for its path (any method), 404 for any other path, and closes
 // the connection. Delays, stalls and sending end early when the client hangs up or the server
-// stops, so hostile replies (huge, streamed without end) are served as long as a client reads.
+// stops, so hostile replies (huge, streamed without end, compressed bombs) are served as long as a
+// client reads.
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -65,7 +69,7 @@ private:
     void answer(int connection);
     HttpRequestRecord readRequest(int connection) const;
     bool sendAll(int connection, std::string_view bytes) const;
-    bool sendFiller(int connection, std::size_t bytes) const;
+    bool sendRepeated(int connection, std::string_view bytes, std::size_t times) const;
     bool stall(int connection, int milliseconds) const;
 
     int mListener = -1;

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/app/Trace.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -44,6 +46,7 @@ CurlLibrary load() {
     symbols.resolve(curl.easyCleanup, "curl_easy_cleanup");
     symbols.resolve(curl.easySetopt, "curl_easy_setopt");
     symbols.resolve(curl.easyGetinfo, "curl_easy_getinfo");
+    symbols.resolve(curl.easyPause, "curl_easy_pause");
     symbols.resolve(curl.slistAppend, "curl_slist_append");
     symbols.resolve(curl.slistFreeAll, "curl_slist_free_all");
     symbols.resolve(curl.multiInit, "curl_multi_init");
@@ -55,11 +58,25 @@ CurlLibrary load() {
     return curl;
 }
 
+std::optional<CurlLibrary> loadOrSayWhyNot() {
+    try {
+        return load();
+    } catch (const Error& error) {
+        trace("[platform] Network requests are off: " + error.message());
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
+const CurlLibrary* CurlLibrary::loaded() {
+    static const std::optional<CurlLibrary> library = loadOrSayWhyNot();
+    return library ? &*library : nullptr;
+}
+
 const CurlLibrary& CurlLibrary::get() {
-    static const CurlLibrary library = load();
-    return library;
+    if (const CurlLibrary* library = loaded()) return *library;
+    throw Error("libcurl is not loaded.");
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ struct CurlLibrary {
     decltype(&curl_easy_cleanup) easyCleanup;
     CURLcode (*easySetopt)(CURL*, CURLoption, ...);
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    decltype(&curl_easy_pause) easyPause;
     decltype(&curl_slist_append) slistAppend;
     decltype(&curl_slist_free_all) slistFreeAll;
     decltype(&curl_multi_init) multiInit;
@@ -22,8 +23,11 @@ struct CurlLibrary {
     decltype(&curl_multi_perform) multiPerform;
     decltype(&curl_multi_info_read) multiInfoRead;
 
-    // The library, loaded and its global state set up on the first call (from any thread); Error
-    // when it or one of its functions cannot be found.
+    // The library, loaded and its global state set up on the first call; null when it or one of its
+    // functions cannot be found, which that call traces: network requests are then off. The load is
+    // tried once per process.
+    static const CurlLibrary* loaded();
+    // The library, once loaded() gave it; Error otherwise.
     static const CurlLibrary& get();
 };
 

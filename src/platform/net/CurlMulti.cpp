@@ -1,5 +1,6 @@
 #include "platform/net/CurlMulti.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -27,6 +28,7 @@ struct State {
     std::size_t inFlight = 0;
     std::uint64_t lastId = 0;
     std::uint32_t pollTimer = 0;
+    std::size_t receivable = CurlMulti::TURN_RECEIVE_BYTES;
 };
 
 // Made on first use and never destroyed, as libcurl's global state is: loaders still loading when
@@ -81,6 +83,8 @@ void CurlMulti::remove(std::uint64_t id) noexcept {
 void CurlMulti::poll() {
     State& current = state();
     if (current.transfers.empty()) return;
+    current.receivable = TURN_RECEIVE_BYTES;
+    resumePaused();
     int running = 0;
     CurlLibrary::get().multiPerform(current.multi, &running);
     readFinished();
@@ -88,6 +92,22 @@ void CurlMulti::poll() {
     startWaiting();
     deliverNews();
     keepPolling();
+}
+
+// The first bytes of a step always fit, so that libcurl's largest chunk never stalls a transfer.
+bool CurlMulti::receive(std::size_t bytes) noexcept {
+    State& current = state();
+    const bool stepBegins = current.receivable == TURN_RECEIVE_BYTES;
+    if (bytes > current.receivable && !stepBegins) return false;
+    current.receivable -= std::min(bytes, current.receivable);
+    return true;
+}
+
+// The bytes a paused transfer held back come first in the new step.
+void CurlMulti::resumePaused() {
+    for (auto& [id, entry] : state().transfers) {
+        if (entry.inFlight && entry.transfer->paused()) entry.transfer->resume();
+    }
 }
 
 void CurlMulti::startWaiting() {

@@ -16,11 +16,14 @@ class HttpTransfer;
 //
 // At most MAX_IN_FLIGHT transfers are under way at once; later ones wait and start in the order
 // they were added as earlier ones finish. At most MAX_WAITING may wait: a transfer added beyond
-// that is refused.
+// that is refused. One step of all transfers receives at most TURN_RECEIVE_BYTES of reply bodies
+// (a larger first chunk from libcurl is taken alone), so that no turn is held up by a fast server:
+// a transfer with more to take pauses until the next step.
 class CurlMulti {
 public:
     static constexpr std::size_t MAX_IN_FLIGHT = 8;
     static constexpr std::size_t MAX_WAITING = 64;
+    static constexpr std::size_t TURN_RECEIVE_BYTES = 256 * 1024;
 
     CurlMulti() = delete;
 
@@ -35,7 +38,11 @@ public:
     // is registered.
     static void poll();
 
+    // Takes `bytes` from what the current step may still receive; false when they do not fit.
+    static bool receive(std::size_t bytes) noexcept;
+
 private:
+    static void resumePaused();
     static void startWaiting();
     static void endOverdue();
     static void readFinished();

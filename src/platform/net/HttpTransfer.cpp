@@ -44,6 +44,33 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Splits a header's list of codings at its commas; each without its parameters and blanks.
+std::vector<std::string_view> codings(std::string_view list) {
+    std::vector<std::string_view> found;
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        std::string_view coding = list.substr(0, comma);
+        coding = trimmed(coding.substr(0, coding.find(';')));
+        if (!coding.empty()) found.push_back(coding);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    return found;
+}
+
+// The first coding the headers name other than chunked transfer and identity, none of which this
+// client asks for; empty when there is none.
+std::string unaskedEncoding(const std::vector<URLRequestHeader>& headers) {
+    for (const URLRequestHeader& header : headers) {
+        const bool transfer = equalsIgnoringCase(header.name, "Transfer-Encoding");
+        if (!transfer && !equalsIgnoringCase(header.name, "Content-Encoding")) continue;
+        for (const std::string_view coding : codings(header.value)) {
+            if (equalsIgnoringCase(coding, "identity") || (transfer && equalsIgnoringCase(coding, "chunked"))) continue;
+            return std::string(coding);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(const URLRequest& request, News news)
@@ -66,6 +93,9 @@ HttpTransfer::HttpTransfer(const URLRequest& request, News news)
     curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
     curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
     curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
+    // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold
+    // inside one step; such a reply is refused at its headers instead, and nothing is ever decoded.
+    curl.easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (request.method() == URLRequestMethod::POST) setUpPost(request);
     mId = CurlMulti::add(*this);
 }
@@ -89,26 +119,40 @@ void HttpTransfer::start() {
 
 HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }
 
+// libcurl hands over the bytes it held back inside the call, which may pause the exchange again.
+void HttpTransfer::resume() {
+    mPaused = false;
+    CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
+}
+
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
     return static_cast<HttpTransfer*>(self)->takeBodyBytes(data, size * count);
 }
 
 // Answering fewer bytes than given makes libcurl end the exchange with a write error, before any
-// more of the reply is read.
+// more of the reply is read; answering CURL_WRITEFUNC_PAUSE makes it hold the bytes and read no
+// more until resumed.
 std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
-    if (!mDropsReply && length > mReplyLimit - mBody->size()) {
+    if (mReplyTooLong || length > mReplyLimit - mBody->size()) {
         mReplyTooLong = true;
         return 0;
     }
+    if (!CurlMulti::receive(length)) {
+        mPaused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     mBytesReceived += length;
-    if (!mDropsReply) mBody->insert(mBody->end(), data, data + length);
+    mBody->insert(mBody->end(), data, data + length);
     return length;
 }
 
+// As for the body, answering fewer bytes than given ends the exchange: at the end of the final
+// headers, before any of the body is read.
 std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
     const std::size_t length = size * count;
-    static_cast<HttpTransfer*>(self)->readHeaderLine(std::string(data, length));
-    return length;
+    transfer->readHeaderLine(std::string(data, length));
+    return transfer->endsAtHeaders() ? 0 : length;
 }
 
 // Each response (an interim 1xx, the final one) starts with its status line; only the final
@@ -126,12 +170,23 @@ void HttpTransfer::readHeaderLine(std::string line) {
     if (mHeadersFinal) return;
     if (text.empty()) {
         mHeadersFinal = mStatus >= 200;
+        if (mHeadersFinal) judgeFinalHeaders();
         return;
     }
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return;
     mHeaders.push_back(URLRequestHeader{std::string(trimmed(text.substr(0, colon))),
                                         std::string(trimmed(text.substr(colon + 1)))});
+}
+
+// A reply nobody reads ends here, counted as received; one in an encoding not asked for ends
+// here too, refused.
+void HttpTransfer::judgeFinalHeaders() {
+    if (mDropsReply) {
+        mReplyDropped = true;
+    } else {
+        mRefusedEncoding = unaskedEncoding(mHeaders);
+    }
 }
 
 std::string HttpTransfer::effectiveURL() const {

@@ -21,10 +21,13 @@ class URLRequest;
 // POST of the request's body with its content type. It collects the response's status, headers
 // and body as they arrive and calls its news callback after every step; the owner reads the state
 // from there. The body is kept up to the request's reply limit, a longer one ends the exchange at
-// once, or dropped as it arrives when the request says so. Redirects are not followed, so a
-// request goes only to the address it names: a 3xx response is final and fails. libcurl speaks
-// no protocol but http and https here. The total timeout counts from the moment the exchange
-// leaves CurlMulti's waiting list. Destroying the transfer stops it.
+// once. When the request drops the reply, the exchange ends as soon as the final headers are in,
+// and nothing of the body is received. No encoding is asked for and none is decoded: a reply in a
+// transfer encoding other than chunked, or in a content encoding, ends the exchange at its headers
+// and fails. Redirects are not followed, so a request goes only to the address it names: a 3xx
+// response is final and fails. libcurl speaks no protocol but http and https here. The total
+// timeout counts from the moment the exchange leaves CurlMulti's waiting list. Destroying the
+// transfer stops it. Made only once CurlLibrary::loaded() gave the library.
 class HttpTransfer {
 public:
     using News = std::function<void()>;
@@ -42,7 +45,7 @@ public:
     const std::vector<URLRequestHeader>& headers() const noexcept { return mHeaders; }
     std::string effectiveURL() const;
 
-    // The bytes of the body received so far, kept or not.
+    // The bytes of the body received so far.
     double bytesLoaded() const noexcept { return static_cast<double>(mBytesReceived); }
     // The announced length of the body, 0 when the response gives none.
     double bytesTotal() const;
@@ -51,13 +54,18 @@ public:
     // True when CurlMulti had no place for the transfer: it never starts and raises no news.
     bool refused() const noexcept { return mId == 0; }
     bool finished() const noexcept { return mResult.has_value(); }
-    // True when the exchange finished with a 2xx response.
-    bool succeeded() const noexcept { return mResult == CURLE_OK && mHeadersFinal && mStatus < 300; }
+    // True when the exchange finished with a 2xx response, or ended at such a response's headers
+    // because nobody reads its body.
+    bool succeeded() const noexcept {
+        return (mResult == CURLE_OK || mReplyDropped) && mHeadersFinal && mStatus < 300;
+    }
     // True when the response is a redirect, which is not followed.
     bool isRedirect() const noexcept { return mHeadersFinal && mStatus >= 300 && mStatus < 400; }
     // True when the body outgrew the reply limit, which ended the exchange.
     bool replyTooLong() const noexcept { return mReplyTooLong; }
     std::size_t replyLimit() const noexcept { return mReplyLimit; }
+    // The encoding, as the response names it, for which the reply was refused; empty when none.
+    const std::string& refusedEncoding() const noexcept { return mRefusedEncoding; }
 
     // For CurlMulti.
     CURL* handle() const noexcept { return mHandle.get(); }
@@ -67,6 +75,10 @@ public:
     // The Clock time (milliseconds) at which the exchange is given up.
     double deadline() const noexcept { return mDeadline; }
     const News& news() const noexcept { return mNews; }
+    // True when the body's next bytes did not fit in the current step of CurlMulti.
+    bool paused() const noexcept { return mPaused; }
+    // Goes on with a paused exchange, first with the bytes libcurl held back.
+    void resume();
     void markFinished(CURLcode result) noexcept { mResult = result; }
 
 private:
@@ -81,7 +93,10 @@ private:
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     void setUpPost(const URLRequest& request);
     void readHeaderLine(std::string line);
-    // Keeps, drops or refuses the next bytes of the body; returns how many libcurl may go on with.
+    void judgeFinalHeaders();
+    bool endsAtHeaders() const noexcept { return mReplyDropped || !mRefusedEncoding.empty(); }
+    // Keeps, holds back or refuses the next bytes of the body; returns how many libcurl may go on
+    // with, or that it should pause.
     std::size_t takeBodyBytes(const char* data, std::size_t length);
 
     // Declared first so that libcurl lets go of the list before it is freed.
@@ -100,6 +115,9 @@ private:
     std::shared_ptr<std::vector<std::uint8_t>> mBody;
     std::size_t mBytesReceived = 0;
     bool mReplyTooLong = false;
+    bool mPaused = false;
+    bool mReplyDropped = false;
+    std::string mRefusedEncoding;
     std::optional<CURLcode> mResult;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/app/Trace.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpTransfer.h"
@@ -65,8 +66,7 @@ void URLLoader::load(const URLRequest& request) {
     mBytesLoaded = mBytesTotal = 0.0;
     mStatusReported = false;
     if (isHttp(mUrl)) {
-        mTransfer = std::make_unique<HttpTransfer>(request, [this] { onTransferNews(); });
-        if (mTransfer->refused()) refuseTransfer(mUrl);
+        startTransfer(request);
     } else {
         loadLocal(mUrl);
     }
@@ -138,6 +138,21 @@ void URLLoader::onTransferNews() {
     if (mTransfer->finished()) finishTransfer(mUrl);
 }
 
+// Without libcurl (CurlLibrary traced why) or a place among the waiting HTTP requests, the load
+// fails on the next turn.
+void URLLoader::startTransfer(const URLRequest& request) {
+    if (!CurlLibrary::loaded()) {
+        failOnNextTurn(mUrl);
+        return;
+    }
+    mTransfer = std::make_unique<HttpTransfer>(request, [this] { onTransferNews(); });
+    if (!mTransfer->refused()) return;
+    mTransfer.reset();
+    trace("[platform] HTTP request dropped: " + std::to_string(CurlMulti::MAX_WAITING) +
+          " requests are already waiting. URL: " + mUrl);
+    failOnNextTurn(mUrl);
+}
+
 void URLLoader::finishTransfer(const std::string& url) {
     const unsigned loadNumber = mLoadNumber;
     const std::unique_ptr<HttpTransfer> transfer = std::move(mTransfer);
@@ -158,14 +173,13 @@ void URLLoader::traceRefusedReply(const HttpTransfer& transfer, const std::strin
               " bytes. URL: " + url);
     } else if (transfer.isRedirect()) {
         trace("[platform] HTTP redirect not followed: status " + std::to_string(transfer.status()) + ". URL: " + url);
+    } else if (!transfer.refusedEncoding().empty()) {
+        trace("[platform] HTTP reply dropped: it is encoded as " + transfer.refusedEncoding() +
+              ", which was not asked for. URL: " + url);
     }
 }
 
-// No place among the waiting HTTP requests: the load fails on the next turn.
-void URLLoader::refuseTransfer(const std::string& url) {
-    mTransfer.reset();
-    trace("[platform] HTTP request dropped: " + std::to_string(CurlMulti::MAX_WAITING) +
-          " requests are already waiting. URL: " + url);
+void URLLoader::failOnNextTurn(const std::string& url) {
     MainLoop::post([this, alive = lifetimeToken(), loadNumber = mLoadNumber, url] {
         if (alive.expired() || loadNumber != mLoadNumber) return;
         reportStreamError(url, loadNumber);

@@ -54,8 +54,9 @@ public:
     // body ends the exchange at once and fails the load.
     std::size_t replyLimit() const noexcept { return mReplyLimit; }
     void setReplyLimit(std::size_t bytes) noexcept { mReplyLimit = bytes; }
-    // Whether an HTTP reply's body is dropped as it arrives (false until set): for a reply nobody
-    // reads; the load then completes with an empty body, whatever its length.
+    // Whether nobody reads an HTTP reply's body (false until set): the exchange then ends as soon
+    // as the final headers are in, without receiving any of the body, and a 2xx reply completes the
+    // load with an empty body.
     bool dropsReply() const noexcept { return mDropsReply; }
     void setDropsReply(bool drops) noexcept { mDropsReply = drops; }
 

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "LoadRecorder.h"
+#include "platform/net/CurlMulti.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
 #include "support/LocalHttpServer.h"
 #include "support/ClosedPort.h"
+#include "support/ManualTime.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -24,6 +31,7 @@ using platform::URLRequest;
 using testsupport::HttpReply;
 
 constexpr int LONG_STALL_MS = 20000;
+constexpr std::size_t GZIP_BOMB_BYTES = 1u << 30;
 
 class URLLoaderHttpTest : public ::testing::Test {
 protected:
@@ -139,6 +147,101 @@ TEST_F(URLLoaderHttpTest, ABodyPastTheReplyLimitEndsTheExchangeWithOneTraceAndDr
     }
 }
 
+// Only a final response's headers are waited for: an endless body, a body that never comes and
+// a compressed bomb all end the exchange as soon as the headers are in.
+TEST_F(URLLoaderHttpTest, AReplyNobodyReadsEndsWithItsHeadersAndCountsAsLoaded) {
+    const testsupport::ManualTime time;
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"endless", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}},
+        {"stalled", HttpReply{200, {}, "late", LONG_STALL_MS}},
+        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, testsupport::ENDLESS, false, true}},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/dropped", reply);
+        const int abandonedBefore = server.abandonedReplies();
+        URLRequest request(server.url("/dropped"));
+        request.setDropsReply(true);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "complete"}));
+        EXPECT_EQ(loader.bytesLoaded(), 0.0) << "nothing of the body was received";
+        EXPECT_TRUE(trace.lines().empty());
+        EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
+            << "the client hung up";
+    }
+}
+
+// Neither a transfer encoding but chunked nor a content encoding is asked for: a reply in one is
+// refused before any of its body is decoded, whatever the reply limit.
+TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
+    constexpr std::size_t LIMIT = 64u << 10;
+    const struct {
+        const char* name;
+        HttpReply reply;
+        std::size_t limit;
+        std::string refusedEncoding;
+    } cases[] = {
+        {"gzip transfer", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, 0, false, true}, LIMIT, "gzip"},
+        {"gzip transfer bomb",
+         HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "{}", 0, 0, GZIP_BOMB_BYTES, false, true}, LIMIT, "gzip"},
+        {"gzip content", HttpReply{200, {{"Content-Encoding", "GZip"}}, "{}", 0, 0, 0, true, true},
+         URLRequest::NO_REPLY_LIMIT, "GZip"},
+        {"brotli content", HttpReply{200, {{"Content-Encoding", "br"}}, "{}", 0}, LIMIT, "br"},
+        {"chunked", HttpReply{200, {{"Transfer-Encoding", "chunked"}}, "2\r\n{}\r\n0\r\n\r\n", 0, 0, 0, false},
+         LIMIT, ""},
+        {"identity content", HttpReply{200, {{"Content-Encoding", "identity"}}, "{}", 0}, LIMIT, ""},
+    };
+    for (const auto& [name, reply, limit, refusedEncoding] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/encoded", reply);
+        URLRequest request(server.url("/encoded"));
+        request.setReplyLimit(limit);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        if (refusedEncoding.empty()) {
+            EXPECT_EQ(recorder.events.back(), "complete");
+            EXPECT_EQ(nettest::text(loader), "{}");
+            EXPECT_TRUE(trace.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "ioError"}));
+        EXPECT_EQ(loader.data(), nullptr);
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP reply dropped: it is encoded as " +
+                                                          refusedEncoding + ", which was not asked for. URL: " +
+                                                          server.url("/encoded")});
+    }
+}
+
+TEST_F(URLLoaderHttpTest, AHugeReplyArrivesWholeAFewHundredKilobytesAStep) {
+    constexpr std::size_t REPLY_BYTES = 6u << 20;
+    server.reply("/huge", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
+    URLLoader loader;
+    LoadRecorder recorder(loader);
+    loader.load(URLRequest(server.url("/huge")));
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events.back(), "complete");
+    ASSERT_TRUE(loader.data());
+    EXPECT_EQ(loader.data()->size(), REPLY_BYTES);
+    double previous = 0.0;
+    double largestStep = 0.0;
+    for (const auto& [loaded, total] : recorder.progress) {
+        largestStep = std::max(largestStep, loaded - previous);
+        previous = loaded;
+    }
+    EXPECT_LE(largestStep, static_cast<double>(platform::CurlMulti::TURN_RECEIVE_BYTES))
+        << "the most bytes received in one step of the network poll";
+}
+
 TEST_F(URLLoaderHttpTest, ASlowResponseEndsWithAnIoErrorAtTheTotalTimeout) {
     server.reply("/slow", HttpReply{200, {{"Content-Type", "image/png"}}, "late", LONG_STALL_MS});
     platform::URLRequestDefaults::setTotalTimeout(300);
@@ -196,6 +299,43 @@ TEST_F(URLLoaderHttpTest, CloseAndDestructionStopTheExchangeWithoutFurtherEvents
     ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
     EXPECT_EQ(recorder.events.back(), "complete") << "the loader can load again after close()";
     EXPECT_EQ(nettest::text(loader), "fast");
+}
+
+// Run in a process of its own, whose dynamic loader finds a broken file under libcurl's name: the
+// load is tried once, said once, and every HTTP request fails as an I/O error on a later turn.
+TEST_F(URLLoaderHttpTest, WithoutLibcurlEachRequestFailsAsAnIoErrorAfterOneTrace) {
+    const testsupport::TempFolder libraries;
+    libraries.write("libcurl.so.4", "not a library");
+    const testsupport::ScopedEnvironment searchPath("LD_LIBRARY_PATH", libraries.native().c_str());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const testsupport::TraceCapture trace;
+            std::string faults;
+            for (int request = 0; request < 3; ++request) {
+                URLLoader loader;
+                LoadRecorder recorder(loader);
+                try {
+                    loader.load(URLRequest(server.url("/record/add")));
+                } catch (const platform::Error& error) {
+                    faults += "load threw: " + error.message() + "\n";
+                }
+                if (!recorder.events.empty()) faults += "an event came inside load()\n";
+                runUntil([&] { return recorder.ended(); }, std::chrono::milliseconds(2000));
+                if (recorder.events != std::vector<std::string>{"ioError"} ||
+                    recorder.errorID != URLLoader::STREAM_ERROR_ID) {
+                    faults += "request " + std::to_string(request) + " did not fail as an I/O error\n";
+                }
+            }
+            if (trace.lines().size() != 1 ||
+                !trace.lines()[0].starts_with("[platform] Network requests are off: libcurl could not be loaded: ")) {
+                faults += "traced: " + ::testing::PrintToString(trace.lines()) + "\n";
+            }
+            if (!server.requests().empty()) faults += "a request reached the server\n";
+            std::cerr << faults;
+            std::_Exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

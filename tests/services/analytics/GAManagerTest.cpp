@@ -1,6 +1,9 @@
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +194,10 @@ TEST_F(GAManagerTest, WithoutEndpointsNothingIsSentAndNoExchangeStarts) {
     EXPECT_FALSE(platform::MainLoop::hasPending());
     EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(endpoints.server.requests().empty());
+    // Checked in a process of its own, where no other test made a request first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) ? 1 : 0), ::testing::ExitedWithCode(0), "")
+        << "libcurl was loaded";
 }
 
 TEST_F(GAManagerTest, FailedHitsAreDroppedQuietly) {
@@ -218,20 +225,30 @@ TEST_F(GAManagerTest, FailedHitsAreDroppedQuietly) {
         << "the unanswered hit was given up";
 }
 
-TEST_F(GAManagerTest, AHitsReplyIsReadButNotKept) {
-    constexpr std::size_t REPLY_BYTES = 8u << 20;
-    endpoints.server.reply("/collect", HttpReply{200, {}, "", 0, 0, REPLY_BYTES});
-    const testsupport::TraceCapture trace;
-    const auto loader = services::FormPost::send(endpoints.server.url("/collect"), platform::URLVariables());
-    ASSERT_TRUE(loader);
-    bool completed = false;
-    loader->addEventListener(platform::URLLoader::COMPLETE,
-                             platform::URLLoader::NativeListener::of([&] { completed = true; }));
-    ASSERT_TRUE(runUntilIdle());
-    EXPECT_TRUE(completed);
-    EXPECT_EQ(loader->bytesLoaded(), static_cast<double>(REPLY_BYTES)) << "the whole reply was read";
-    EXPECT_TRUE(loader->text().empty()) << "none of it was kept";
-    EXPECT_TRUE(trace.lines().empty());
+TEST_F(GAManagerTest, AHitEndsWithItsReplysHeadersAndCountsAsSent) {
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"endless", HttpReply{200, {}, "", 0, 0, testsupport::ENDLESS, false}},
+        {"gzip bomb", HttpReply{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, testsupport::ENDLESS, false, true}},
+    };
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        endpoints.server.reply("/collect", reply);
+        const int abandonedBefore = endpoints.server.abandonedReplies();
+        const testsupport::TraceCapture trace;
+        const auto loader = services::FormPost::send(endpoints.server.url("/collect"), platform::URLVariables());
+        ASSERT_TRUE(loader);
+        bool completed = false;
+        loader->addEventListener(platform::URLLoader::COMPLETE,
+                                 platform::URLLoader::NativeListener::of([&] { completed = true; }));
+        ASSERT_TRUE(testsupport::runUntil([&] { return completed; }));
+        EXPECT_EQ(loader->bytesLoaded(), 0.0) << "none of the reply's body was received";
+        EXPECT_TRUE(trace.lines().empty());
+        EXPECT_TRUE(testsupport::runUntil([&] { return endpoints.server.abandonedReplies() == abandonedBefore + 1; }))
+            << "the connection was closed";
+    }
 }
 
 TEST_F(GAManagerTest, TwentyHitsAtOnceKeepAtMostEightConnectionsAndStartInOrder) {

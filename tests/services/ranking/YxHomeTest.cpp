@@ -217,6 +217,26 @@ TEST_F(YxHomeTest, AReplyLongerThanTheLimitFailsItsRequestWithOneTrace) {
     }
 }
 
+TEST_F(YxHomeTest, ACompressedReplyFailsItsRequestWithOneTrace) {
+    const std::string newer = R"({"code":1,"server_version":4,"inter_interval":90})";
+    const struct {
+        const char* header;
+        std::size_t bombBytes;
+    } cases[] = {{"Transfer-Encoding", 0}, {"Transfer-Encoding", 1u << 30}, {"Content-Encoding", 0}};
+    for (const auto& [header, bombBytes] : cases) {
+        SCOPED_TRACE(std::string(header) + (bombBytes ? ", bomb" : ""));
+        storeSettingsAtVersion3();
+        endpoints.server.reply("/record/add", HttpReply{200, {{header, "gzip"}}, newer, 0, 0, bombBytes, false, true});
+        const testsupport::TraceCapture trace;
+        YxHome::getInstance().addScore(10);
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(storedSettings(), (Settings{3, 150, 120}));
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP reply dropped: it is encoded as gzip, which "
+                                                          "was not asked for. URL: " +
+                                                          endpoints.server.url("/record/add")});
+    }
+}
+
 TEST_F(YxHomeTest, ARedirectedScoreGoesNowhereElse) {
     testsupport::LocalHttpServer elsewhere;
     elsewhere.reply("/record/add", HttpReply{200, {}, R"({"code":1,"server_version":4,"inter_interval":90})", 0});
