@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "diagnostics/console/TrConsole.h"
+#include "diagnostics/console/TrConsoleCore.h"
 #include "game/app/GameManager.h"
 #include "game/app/OpenGame.h"
 #include "game/play/GameView.h"
@@ -195,6 +197,48 @@ TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButt
     window.loop().runFrames(3);
     EXPECT_EQ(manager.splashPanel()->parent(), nullptr) << "the title panel was left";
     EXPECT_TRUE(manager.gameView()->isRunning()) << "a run started";
+}
+
+// A window taller than a bitmap of its size can be (a portrait 8K screen) with the log console
+// open: the native display list is drawn at the device screen's size and scaled up with the game's
+// frame, and the game plays on.
+TEST(GameWindowGl, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPlaysOn) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    game::GameWindow window(platform::DeviceProfile::named("iphone"));
+    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
+    ASSERT_TRUE(runUntilInitialised(window));
+    constexpr int WIDTH = 3080;
+    constexpr int HEIGHT = 5480;
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.stage()->windowID()), WIDTH, HEIGHT);
+    diagnostics::TrConsole::show();
+    diagnostics::TrConsole& console = diagnostics::TrConsole::getInstance();
+    // Expanded from its tab.
+    static_cast<diagnostics::TrConsoleCore&>(console).show();
+    window.loop().runFrames(3);
+    ASSERT_DOUBLE_EQ(window.stage()->displayScale(), std::min(WIDTH / 750.0, HEIGHT / 1334.0)) << "the window grew";
+    const double scale = window.stage()->displayScale();
+    const int top = static_cast<int>((HEIGHT - 1334 * scale) / 2);
+    const auto open =
+        window.stage()->captureWindow(top + static_cast<int>(std::ceil((console.y() + console.height()) * scale)) + 1);
+    testsupport::saveScreenshot(*open, "game-window-large-console");
+    diagnostics::TrConsole::show(false);
+    window.loop().runFrames(2);
+    const auto closed = window.stage()->captureWindow(open->height());
+    int differing = 0;
+    int samples = 0;
+    for (double y = console.y() + 5; y < console.y() + console.height() - 5; y += 7) {
+        for (double x = console.x() + 5; x < console.x() + console.width() - 5; x += 11) {
+            const int windowX = static_cast<int>(x * scale);
+            const int windowY = top + static_cast<int>(y * scale);
+            differing += channelDistance(open->getPixel32(windowX, windowY), closed->getPixel32(windowX, windowY)) > 24;
+            ++samples;
+        }
+    }
+    EXPECT_GT(differing, samples / 2) << "the console over its part of the window";
+    EXPECT_TRUE(window.game()->initialised());
 }
 
 }  // namespace
