@@ -117,6 +117,7 @@ std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWind
 void SdlStage::processNativeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    if (HangupSignal::take()) requestClose();
     dispatchPendingResize();
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/HangupSignal.h"
+#include "platform/stage/DisplayConnectionLoss.h"
 #include "platform/stage/Letterbox.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Mouse.h"
@@ -26,7 +28,9 @@ class SdlWindowDevice;
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
 // text input (on only while an input field has the focus) becomes typed text, focus changes
-// activate and deactivate the application, and Mouse's cursor shows in the window.
+// activate and deactivate the application, and Mouse's cursor shows in the window. SIGHUP, like
+// SIGTERM and SIGINT (which SDL turns into its quit event), asks to close the window as its close
+// button does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
 // Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
 // available. One window per process.
 class SdlStage : public Stage {
@@ -60,6 +64,8 @@ private:
     void handleFinger(const SDL_Event& event);
 
     std::shared_ptr<Window> mWindow;
+    HangupSignal mHangup;
+    DisplayConnectionLoss mDisplayLoss;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
     std::map<std::int64_t, int> mFingers;
