@@ -23,11 +23,9 @@ struct Queue {
     std::uint32_t lastId = 0;
 };
 
-// Never destroyed: objects kept in statics that outlive it at the process's exit (the ad
-// stand-ins held by the ad manager) still cancel their timeouts.
 Queue& queue() {
-    static auto* const instance = new Queue();
-    return *instance;
+    static Queue instance;
+    return instance;
 }
 
 std::vector<Entry>::iterator find(std::uint32_t id) {

@@ -31,12 +31,16 @@
 #include "game/ui/SplashPanel.h"
 #include "engine/display/Stage.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/TimerQueue.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/File.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
+#include "platform/util/Error.h"
+#include "services/ads/AdManager.h"
 #include "services/save/SaveManager.h"
 #include "support/AssetPack.h"
 #include "support/ChildProcess.h"
@@ -300,6 +304,28 @@ TEST(GameWindowGl, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPla
     EXPECT_TRUE(window.game()->initialised());
 }
 
+// The window game made and destroyed twice in one process, each time after a run that showed the
+// ad banner: its services go with it, so nothing of it is left to run (nor to run while the
+// process's statics are destroyed), and the next game starts them anew.
+TEST(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    for (int round = 1; round <= 2; ++round) {
+        {
+            game::GameWindow window(platform::DeviceProfile::named("iphone"));
+            ASSERT_TRUE(runUntilInitialised(window)) << round;
+            ASSERT_TRUE(playARunToItsEnd(window)) << round;
+            window.loop().runFrames(2);
+            ASSERT_FALSE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": the banner shows";
+        }
+        EXPECT_EQ(platform::TimerQueue::nextDueTime(), std::nullopt) << round << ": a timer of the game is left";
+        EXPECT_THROW(services::AdManager::getInstance(), platform::Error) << round << ": the ad manager is left";
+        EXPECT_TRUE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": a view of an extension is left";
+    }
+}
+
 // The terminal the game was started from closes right after a run: the game ends as on SIGTERM,
 // through its orderly exit, and the run is in the records.
 TEST(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
@@ -311,7 +337,7 @@ TEST(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
     // and a record keeper that listens to it.
     const auto previous = platform::NativeApplication::nativeApplication();
     platform::NativeApplication::setNativeApplication(std::make_shared<platform::NativeApplication>());
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     {
         game::GameWindow window(platform::DeviceProfile::named("iphone"));
         ASSERT_TRUE(runUntilInitialised(window));
