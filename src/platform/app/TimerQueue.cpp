@@ -49,6 +49,9 @@ std::uint32_t TimerQueue::schedule(double delay, Callback callback) {
 }
 
 void TimerQueue::cancel(std::uint32_t id) noexcept {
+    // No callback has the id 0: a timer that never scheduled one leaves the queue untouched, even
+    // while the process's statics are destroyed.
+    if (id == 0) return;
     const auto found = find(id);
     if (found != queue().entries.end()) queue().entries.erase(found);
 }
