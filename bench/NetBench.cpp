@@ -89,8 +89,8 @@ void BM_RunEndRequests(benchmark::State& state) {
         runUntilNetworkIdle();
     }
     state.counters["run_end_requests_us"] = benchmark::Counter(started.count(), benchmark::Counter::kAvgIterations);
-    services::GAManager::resetForTesting();
-    services::YxHome::resetForTesting();
+    services::GAManager::reset();
+    services::YxHome::reset();
 }
 BENCHMARK(BM_RunEndRequests)->Iterations(200);
 
@@ -117,7 +117,7 @@ std::vector<double> longestFramesWhileRefusing(benchmark::State& state) {
         }
         longestFrames.push_back(longest);
     }
-    services::YxHome::resetForTesting();
+    services::YxHome::reset();
     return longestFrames;
 }
 

@@ -69,7 +69,7 @@ public:
     SaveManagerFixture() : mHome((std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string()) {
         if (!::mkdtemp(mHome.data())) throw std::runtime_error("cannot make a temporary folder");
         ::setenv("XDG_DATA_HOME", mHome.c_str(), 1);
-        services::SaveManager::resetForTesting();
+        services::SaveManager::reset();
         using platform::Value;
         add("GameRecordVO", playerRecord());
         add("GameServerVO", Value::object({{"server_version", 0}, {"inter_interval", 150}, {"game_global_factor", 120}}));
@@ -78,7 +78,7 @@ public:
         add("GameVO", Value::object({{"superDice", 100}}));
     }
     ~SaveManagerFixture() {
-        services::SaveManager::resetForTesting();
+        services::SaveManager::reset();
         std::filesystem::remove_all(mHome);
     }
 

@@ -105,12 +105,12 @@ private:
         game::PEManager::resetInstance();
         game::LevelVO::resetForTesting();
         game::GrownManagerVO::resetForTesting();
-        services::GAManager::resetForTesting();
-        services::AdManager::resetForTesting();
-        services::IOSFunctionManager::resetForTesting();
-        services::GCManager::resetForTesting();
-        services::YxHome::resetForTesting();
-        services::SaveManager::resetForTesting();
+        services::GAManager::reset();
+        services::AdManager::reset();
+        services::IOSFunctionManager::reset();
+        services::GCManager::reset();
+        services::YxHome::reset();
+        services::SaveManager::reset();
     }
 
     testsupport::DeviceSwitches mSwitches{"iphone"};

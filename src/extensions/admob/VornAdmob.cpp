@@ -16,22 +16,11 @@ using platform::NativeArgument;
 using platform::NativeExtensions;
 
 // The extension's state, one set per process.
-struct ExtensionState {
-    std::shared_ptr<AdMobBanner> banner;
-    std::string bannerID;
-    platform::NativeContext* context = nullptr;
-    std::shared_ptr<AdMobInterstitial> inter;
-    std::string interID;
-};
-
-// Never destroyed: the ad manager, kept in a static that outlives this file's statics at the
-// process's exit, finalizes its context then.
-ExtensionState& extensionState = *new ExtensionState();
-std::shared_ptr<AdMobBanner>& banner = extensionState.banner;
-std::string& bannerID = extensionState.bannerID;
-platform::NativeContext*& context = extensionState.context;
-std::shared_ptr<AdMobInterstitial>& inter = extensionState.inter;
-std::string& interID = extensionState.interID;
+std::shared_ptr<AdMobBanner> banner;
+std::string bannerID;
+platform::NativeContext* context = nullptr;
+std::shared_ptr<AdMobInterstitial> inter;
+std::string interID;
 
 const platform::NamedFunction FUNCTIONS[] = {
     {"initAd", nullptr, &VornAdmob::initAd},           {"showBanner", nullptr, &VornAdmob::showBanner},

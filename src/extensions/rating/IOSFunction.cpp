@@ -15,20 +15,10 @@ using platform::NativeArgument;
 using platform::NativeExtensions;
 
 // The extension's state, one set per process.
-struct ExtensionState {
-    std::string appID;
-    bool isAfterLoad = false;
-    std::shared_ptr<RatePanel> ratePanel;
-    platform::NativeContext* context = nullptr;
-};
-
-// Never destroyed: the rating manager, kept in a static that outlives this file's statics at the
-// process's exit, finalizes its context then.
-ExtensionState& extensionState = *new ExtensionState();
-std::string& appID = extensionState.appID;
-bool& isAfterLoad = extensionState.isAfterLoad;
-std::shared_ptr<RatePanel>& ratePanel = extensionState.ratePanel;
-platform::NativeContext*& context = extensionState.context;
+std::string appID;
+bool isAfterLoad = false;
+std::shared_ptr<RatePanel> ratePanel;
+platform::NativeContext* context = nullptr;
 
 const platform::NamedFunction FUNCTIONS[] = {
     {"showRatePanel", nullptr, &IOSFunction::if_showRatePanel},

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Vovuvuzo.h"
 #include "game/app/OpenGame.h"
-#include "platform/ext/UIWindow.h"
 #include "platform/stage/SdlStage.h"
 
 namespace game {
@@ -25,11 +23,6 @@ std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& pro
 GameWindow::GameWindow(const platform::DeviceProfile& profile)
     : mStage(openStage(profile)), mGame(OpenGame::create(mStage)), mLoop(mStage) {}
 
-GameWindow::~GameWindow() {
-    mGame->engine()->dispose();
-    // The engine keeps the native stage, which holds the main object: the ring is broken here.
-    mStage->removeChild(mGame.get());
-    platform::UIWindow::install(nullptr);
-}
+GameWindow::~GameWindow() { mGame->shutDown(); }
 
 }  // namespace game

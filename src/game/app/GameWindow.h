@@ -17,8 +17,8 @@ class OpenGame;
 // The game in a window: the device screen scaled to fit the desktop, refitted whenever the window
 // is resized, between black bars (the stage colour); the mouse acting as a finger, the sound
 // through the sound card, the main object made as the runtime makes it, and the main loop at the
-// frame rate. Closing the window ends the loop. Destroying it disposes the engine and
-// takes the main object and the stand-in window off the stage. One per process; main thread only.
+// frame rate. Closing the window ends the loop. Destroying it shuts the game down (its services,
+// then the engine; OpenGame::shutDown) before the window closes. One at a time; main thread only.
 class GameWindow {
 public:
     // Throws platform::Error when no window can be opened.

@@ -38,6 +38,7 @@
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/util/NumberConversion.h"
+#include "services/lifecycle/ServiceShutdown.h"
 #include "services/save/SaveManager.h"
 #include "services/sound/SoundManager.h"
 #include "toolkit/boards/YoltCook.h"
@@ -109,6 +110,15 @@ OpenGame::~OpenGame() {
         application->removeEventListener(platform::NativeApplication::DEACTIVATE,
                                          NativeListener::member(this, &OpenGame::onDeactivate));
     }
+}
+
+void OpenGame::shutDown() {
+    GameServices::install(nullptr);
+    services::ServiceShutdown::run();
+    mVovuvuzo->dispose();
+    // The engine keeps the native stage, which holds the main object: the ring is broken here.
+    if (const auto nativeStage = mNativeStage.lock()) nativeStage->removeChild(this);
+    platform::UIWindow::install(nullptr);
 }
 
 const std::shared_ptr<platform::TextField>& OpenGame::tf_log() noexcept { return sLogField; }

@@ -44,6 +44,12 @@ public:
     static std::shared_ptr<OpenGame> create(const std::shared_ptr<platform::Stage>& nativeStage);
     ~OpenGame() override;
 
+    // Ends what the main object started for the process, by its owner before it lets go of it:
+    // the game's services (ServiceShutdown) while everything they use still exists, then the
+    // engine, disposed; the main object and the stand-in window leave the native stage. Afterwards
+    // nothing of the game runs, not even while the process's statics are destroyed.
+    void shutDown();
+
     // The on-screen log field of log mode; null outside it.
     static const std::shared_ptr<platform::TextField>& tf_log() noexcept;
 

@@ -59,10 +59,7 @@ HeadlessGame::HeadlessGame(Options options)
 
 HeadlessGame::~HeadlessGame() {
     mProbe.reset();
-    mGame->engine()->dispose();
-    // The engine keeps the native stage, which holds the main object: break the ring.
-    mDevice->stage()->removeChild(mGame.get());
-    platform::UIWindow::install(nullptr);
+    mGame->shutDown();
     yolt::TextureRouter::setAssets(nullptr);
     yolt::YoltCook::importData(nullptr, 0);
     platform::URLOpener::install(mPreviousOpener);

@@ -65,6 +65,7 @@ public:
 
     // Makes the main object on a new device; the application directory holds the asset pack.
     explicit HeadlessGame(Options options);
+    // Shuts the game down (its services, then the engine; OpenGame::shutDown).
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

@@ -23,11 +23,9 @@ struct Queue {
     std::uint32_t lastId = 0;
 };
 
-// Never destroyed: objects kept in statics that outlive it at the process's exit (the ad
-// stand-ins held by the ad manager) still cancel their timeouts.
 Queue& queue() {
-    static auto* const instance = new Queue();
-    return *instance;
+    static Queue instance;
+    return instance;
 }
 
 std::vector<Entry>::iterator find(std::uint32_t id) {
@@ -51,6 +49,9 @@ std::uint32_t TimerQueue::schedule(double delay, Callback callback) {
 }
 
 void TimerQueue::cancel(std::uint32_t id) noexcept {
+    // No callback has the id 0: a timer that never scheduled one leaves the queue untouched, even
+    // while the process's statics are destroyed.
+    if (id == 0) return;
     const auto found = find(id);
     if (found != queue().entries.end()) queue().entries.erase(found);
 }

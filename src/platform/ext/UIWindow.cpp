@@ -18,7 +18,8 @@ constexpr int CLAIM_PRIORITY = 1000;
 
 constexpr const char* POINTER_TYPES[] = {NativeTouchEvent::TOUCH_BEGIN, NativeTouchEvent::TOUCH_MOVE,
                                          NativeTouchEvent::TOUCH_END,   NativeMouseEvent::MOUSE_DOWN,
-                                         NativeMouseEvent::MOUSE_MOVE,  NativeMouseEvent::MOUSE_UP};
+                                         NativeMouseEvent::MOUSE_MOVE,  NativeMouseEvent::MOUSE_UP,
+                                         NativeMouseEvent::CLICK};
 
 // Room for the claims of every finger a device reports and the mouse.
 constexpr std::size_t CLAIM_ROOM = 16;
@@ -82,6 +83,11 @@ void UIWindow::onPointer(NativeEvent& event) {
         return;
     }
     const std::string& type = event.type();
+    // A click follows the release of a press on one object: on a view, the press was claimed.
+    if (type == NativeMouseEvent::CLICK) {
+        if (takesPointAt(position.x, position.y)) event.stopImmediatePropagation();
+        return;
+    }
     const auto claimed = [this, pointer] { return std::ranges::find(mClaimed, pointer) != mClaimed.end(); };
     if ((type == NativeTouchEvent::TOUCH_BEGIN || type == NativeMouseEvent::MOUSE_DOWN) && !claimed() &&
         takesPointAt(position.x, position.y)) {

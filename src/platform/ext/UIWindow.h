@@ -15,7 +15,7 @@ class UIViewController;
 // their views to. Installed on the native stage it lies on top of the native display list, scaled
 // from points to stage pixels (UIScreen). A finger or mouse press that lands on one of its shown,
 // interactive views belongs to the window until it is lifted: the stage's other listeners (the
-// game's engine) do not hear it. Everywhere else input reaches the game and the native display list
+// game's engine, the log console's corner gesture) do not hear it, nor the click it makes. Everywhere else input reaches the game and the native display list
 // below as before: the window itself is never the pointer's target, even where its views without
 // user interaction lie. Main thread only.
 class UIWindow : public UIView {

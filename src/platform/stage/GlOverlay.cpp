@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,21 @@ void main() {
 }
 )";
 
+// The picture of the display list for a view: drawn at the view's scale up to the device screen's
+// own resolution, and beyond it scaled up on the GPU as the game's frame is, so that its size
+// does not grow with the window (a bitmap holds at most BitmapData::MAX_PIXELS).
+struct OverlayPicture {
+    int width;
+    int height;
+    double scale;
+};
+
+OverlayPicture pictureFor(const Letterbox& view) {
+    if (view.scale() <= 1.0) return {view.width(), view.height(), view.scale()};
+    return {std::max(1, static_cast<int>(std::lround(view.width() / view.scale()))),
+            std::max(1, static_cast<int>(std::lround(view.height() / view.scale()))), 1.0};
+}
+
 }  // namespace
 
 GlOverlay::~GlOverlay() {
@@ -44,8 +60,9 @@ GlOverlay::~GlOverlay() {
 
 bool GlOverlay::isOutdated(const DisplayObject& root, const Letterbox& view) const {
     if (!DisplayListRenderer::hasVisibleContent(root)) return mHasContent;
-    return !mHasContent || !mPicture || mPicture->width() != view.width() || mPicture->height() != view.height() ||
-           mScale != view.scale() || mRevision != DisplayObject::revision() ||
+    const OverlayPicture picture = pictureFor(view);
+    return !mHasContent || !mPicture || mPicture->width() != picture.width || mPicture->height() != picture.height ||
+           mScale != picture.scale || mRevision != DisplayObject::revision() ||
            DisplayListRenderer::drawsExternalContent(root);
 }
 
@@ -54,7 +71,10 @@ void GlOverlay::draw(const DisplayObject& root, const Letterbox& view) {
     mHasContent = DisplayListRenderer::hasVisibleContent(root);
     if (!mHasContent) return;
     if (!mProgram) createProgram();
-    if (outdated) render(root, view.width(), view.height(), view.scale());
+    if (outdated) {
+        const OverlayPicture picture = pictureFor(view);
+        render(root, picture.width, picture.height, picture.scale);
+    }
 
     // GL counts rows from the bottom of the window.
     mGl.Viewport(view.x(), view.windowHeight() - view.y() - view.height(), view.width(), view.height());
@@ -115,7 +135,7 @@ void GlOverlay::createProgram() {
     mGl.GenTextures(1, &mTexture);
     mGl.BindTexture(GL_TEXTURE_2D, mTexture);
     mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

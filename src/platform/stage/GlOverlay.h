@@ -12,8 +12,9 @@ class BitmapData;
 class DisplayObject;
 
 // Draws the native display list over a window's picture with OpenGL: the list is drawn with
-// Cairo into a bitmap of the size the screen takes in the window, uploaded as a texture when it
-// changed, and blended over that part of the window's framebuffer with premultiplied alpha. The user makes the GL context
+// Cairo into a bitmap of the size the screen takes in the window, but never larger than the device
+// screen (a larger window scales it up, as it does the game's frame), uploaded as a texture when
+// it changed, and blended over that part of the window's framebuffer with premultiplied alpha. The user makes the GL context
 // current and tells the device afterwards that GL state changed.
 class GlOverlay {
 public:

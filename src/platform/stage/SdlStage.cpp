@@ -117,6 +117,7 @@ std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWind
 void SdlStage::processNativeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    if (HangupSignal::take()) requestClose();
     dispatchPendingResize();
 }
 
@@ -134,12 +135,13 @@ void SdlStage::finishTurn() {
     mNeedsShow = false;
 }
 
-std::shared_ptr<BitmapData> SdlStage::captureWindow() {
+std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
     const auto& device = mWindow->device;
     if (!device) return nullptr;
     int width = 0;
     int height = 0;
     device->drawableSize(width, height);
+    if (rows > 0) height = std::min(height, rows);
     auto picture = std::make_shared<BitmapData>(std::max(1, width), std::max(1, height), false);
     device->show(picture.get());
     return picture;

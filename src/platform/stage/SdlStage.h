@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/HangupSignal.h"
+#include "platform/stage/DisplayConnectionLoss.h"
 #include "platform/stage/Letterbox.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Mouse.h"
@@ -26,9 +28,11 @@ class SdlWindowDevice;
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
 // text input (on only while an input field has the focus) becomes typed text, focus changes
-// activate and deactivate the
-// application, and Mouse's cursor shows in the window. Without OpenGL the stage still delivers
-// input, and its Stage3D reports that no context is available. One window per process.
+// activate and deactivate the application, and Mouse's cursor shows in the window. SIGHUP, like
+// SIGTERM and SIGINT (which SDL turns into its quit event), asks to close the window as its close
+// button does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
+// Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
+// available. One window per process.
 class SdlStage : public Stage {
 public:
     // Throws Error when SDL's video cannot start or no window can be opened.
@@ -42,8 +46,9 @@ public:
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
-    // What the window shows now, at its pixel size (null without OpenGL).
-    std::shared_ptr<BitmapData> captureWindow();
+    // What the window shows now, at its pixel size (null without OpenGL); with `rows` above 0,
+    // only the window's top rows, up to that many (a bitmap cannot hold every window).
+    std::shared_ptr<BitmapData> captureWindow(int rows = 0);
 
 private:
     struct Window;
@@ -59,6 +64,8 @@ private:
     void handleFinger(const SDL_Event& event);
 
     std::shared_ptr<Window> mWindow;
+    HangupSignal mHangup;
+    DisplayConnectionLoss mDisplayLoss;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
     std::map<std::int64_t, int> mFingers;

@@ -22,7 +22,7 @@ AdManager& AdManager::getInstance() {
     return *instance;
 }
 
-void AdManager::resetForTesting() noexcept { instance.reset(); }
+void AdManager::reset() noexcept { instance.reset(); }
 
 AdManager::AdManager(std::string bannerID, std::string interstitialID, bool isActive)
     : isActive(isActive), lastAdDate(platform::Clock::current().milliseconds()) {

@@ -21,8 +21,8 @@ public:
     static void init(std::string bannerID, std::string interstitialID, bool isActive);
     // Error with an empty message before init.
     static AdManager& getInstance();
-    // Forgets the manager, as before init (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the manager, as before init (the services' shutdown, tests).
+    static void reset() noexcept;
 
     // The least number of seconds between two interstitials: "inter_interval" of the stored
     // settings.

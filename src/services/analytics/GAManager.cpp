@@ -28,7 +28,7 @@ GAManager& GAManager::getInstance() {
     return *instance;
 }
 
-void GAManager::resetForTesting() noexcept { instance.reset(); }
+void GAManager::reset() noexcept { instance.reset(); }
 
 void GAManager::addPlayInstance(int playCount, int score, int totalScore) {
     if (!ga || playCount <= 0) return;

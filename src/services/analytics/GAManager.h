@@ -22,8 +22,8 @@ public:
     static void init(std::string gaId, std::string appName, bool isTester, bool isCoreUser, std::string userID);
     // Error with an empty message before init.
     static GAManager& getInstance();
-    // Forgets the manager, as before init (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the manager, as before init (the services' shutdown, tests).
+    static void reset() noexcept;
 
     // A finished run (playCount > 0 only): "playTime", "score" and, at the counts of
     // METRIC_AVE_ARR, the average score; then the score goes to the ranking server.

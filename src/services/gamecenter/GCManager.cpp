@@ -20,7 +20,7 @@ GCManager& GCManager::getInstance() {
     return *instance;
 }
 
-void GCManager::resetForTesting() noexcept { instance.reset(); }
+void GCManager::reset() noexcept { instance.reset(); }
 
 GCManager::GCManager() {
     if (!platform::GameCenterController::isSupported()) {

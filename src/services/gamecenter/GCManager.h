@@ -23,8 +23,8 @@ public:
     static void init();
     // Error with an empty message before init.
     static GCManager& getInstance();
-    // Forgets the manager, as before init (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the manager, as before init (the services' shutdown, tests).
+    static void reset() noexcept;
 
     void showLeaderboard();
     void submitScore(int val);

@@ -39,7 +39,7 @@ YxHome& YxHome::getInstance() {
     return *instance;
 }
 
-void YxHome::resetForTesting() noexcept { instance.reset(); }
+void YxHome::reset() noexcept { instance.reset(); }
 
 std::string YxHome::port() {
     const std::optional<std::string> setting = platform::Settings::get("ranking_port");

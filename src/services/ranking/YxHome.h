@@ -25,8 +25,8 @@ public:
     static constexpr std::size_t REPLY_LIMIT = 64 * 1024;
 
     static YxHome& getInstance();
-    // Forgets the client; the next getInstance makes a new one (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the client; the next getInstance makes a new one (the services' shutdown, tests).
+    static void reset() noexcept;
 
     // ":" and the setting "ranking_port" (DEFAULT_PORT when unset or not a port number).
     static std::string port();

@@ -20,7 +20,7 @@ IOSFunctionManager& IOSFunctionManager::getInstance() {
     return *instance;
 }
 
-void IOSFunctionManager::resetForTesting() noexcept { instance.reset(); }
+void IOSFunctionManager::reset() noexcept { instance.reset(); }
 
 IOSFunctionManager::IOSFunctionManager(bool isActive, std::string appStoreURL)
     : isActive(isActive), appStoreURL(std::move(appStoreURL)) {

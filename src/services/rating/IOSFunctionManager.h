@@ -16,8 +16,8 @@ public:
     static void init(bool isActive, std::string appStoreURL);
     // Error with an empty message before init.
     static IOSFunctionManager& getInstance();
-    // Forgets the manager, as before init (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the manager, as before init (the services' shutdown, tests).
+    static void reset() noexcept;
 
     // Opens the store page when active.
     void showRatePanel();

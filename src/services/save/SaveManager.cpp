@@ -32,7 +32,7 @@ SaveManager& SaveManager::getInstance() {
     return *instance();
 }
 
-void SaveManager::resetForTesting() noexcept { instance().reset(); }
+void SaveManager::reset() noexcept { instance().reset(); }
 
 bool SaveManager::hasLocalFile(std::string_view name) {
     const std::optional<platform::File> file = recordFile(name);

@@ -34,8 +34,9 @@ public:
     static constexpr std::string_view CORRUPT_SUFFIX = platform::File::SET_ASIDE_SUFFIX;
 
     static SaveManager& getInstance();
-    // Forgets the instance with its registrations and timer (tests).
-    static void resetForTesting() noexcept;
+    // Forgets the instance with its registrations and timer, its writes finished first (the
+    // services' shutdown, tests).
+    static void reset() noexcept;
 
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;

@@ -20,12 +20,19 @@ void playOnce(const std::shared_ptr<platform::Sound>& sound, double volume = 1.0
     if (sound) sound->play(0.0, PLAY_ONCE, platform::SoundTransform(volume));
 }
 
+std::shared_ptr<SoundManager>& instance() {
+    static std::shared_ptr<SoundManager> manager;
+    return manager;
+}
+
 }  // namespace
 
 const std::shared_ptr<SoundManager>& SoundManager::getInstance() {
-    static const std::shared_ptr<SoundManager> instance = std::make_shared<SoundManager>();
-    return instance;
+    if (!instance()) instance() = std::make_shared<SoundManager>();
+    return instance();
 }
+
+void SoundManager::reset() noexcept { instance().reset(); }
 
 SoundManager::~SoundManager() {
     if (bgmCh) bgmCh->stop();

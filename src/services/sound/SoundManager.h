@@ -26,8 +26,10 @@ public:
     // How long the game-over sound waits, in frames of 1/60 s.
     static constexpr int GAMEOVER_DELAY_FRAMES = 30;
 
-    // The one manager of the game, made on the first call.
+    // The one manager of the game, made on the first call after start-up or a reset.
     static const std::shared_ptr<SoundManager>& getInstance();
+    // Forgets the manager, which stops its music (the services' shutdown).
+    static void reset() noexcept;
 
     SoundManager() = default;
     // Stops the music it started.

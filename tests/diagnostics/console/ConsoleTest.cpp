@@ -13,9 +13,13 @@
 #include "platform/app/TimerQueue.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
+#include "platform/ext/GADAdSize.h"
+#include "platform/ext/GADBannerView.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/fs/SharedObject.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
+#include "platform/stage/NativeMouseEvent.h"
 #include "platform/util/Error.h"
 #include "support/ManualTime.h"
 #include "support/PixelAssertions.h"
@@ -292,6 +296,31 @@ TEST_F(InstalledConsoleTest, CornerTapsFormCodesEnded500MillisecondsAfterTheLast
     tap(*stage, 10, 1300);
     after(500);
     EXPECT_EQ(codes, (std::vector<std::string>{"0,2"}));
+}
+
+// A banner of the stand-in kit along the bottom of the screen takes the clicks on its left end,
+// which lies in the bottom-left zone: they make no code. Above it the zone still counts.
+TEST_F(InstalledConsoleTest, ClicksOnANativeViewOverTheBottomLeftCornerMakeNoCode) {
+    platform::UIWindow::install(stage);
+    const auto banner = std::make_shared<platform::GADBannerView>(platform::GADAdSize::smartBannerPortrait());
+    banner->setFrame(platform::Rectangle(0, 667 - banner->frame().height, 375, banner->frame().height));
+    int bannerTaps = 0;
+    banner->addEventListener(platform::NativeMouseEvent::CLICK,
+                             platform::NativeEventDispatcher::NativeListener::of([&bannerTaps] { ++bannerTaps; }));
+    platform::UIWindow::keyWindow()->addSubview(banner);
+    const auto twoClicksAt = [this](double y) {
+        tap(*stage, 10, y);
+        after(100);
+        tap(*stage, 10, y);
+        after(500);
+    };
+    twoClicksAt(1300);
+    EXPECT_TRUE(codes.empty()) << "two clicks on the banner";
+    EXPECT_EQ(bannerTaps, 2);
+    twoClicksAt(1180);
+    EXPECT_EQ(codes, (std::vector<std::string>{"2,2"})) << "two clicks above the banner";
+    banner->removeFromSuperview();
+    platform::UIWindow::install(nullptr);
 }
 
 TEST_F(InstalledConsoleTest, TheLogButtonsClearAndShowTheLogs) {

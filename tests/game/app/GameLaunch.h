@@ -39,10 +39,7 @@ public:
           loop(stage),
           game(game::OpenGame::create(stage)) {}
     ~GameLaunch() {
-        game->engine()->dispose();
-        // The engine keeps the native stage, which holds the main object: break the ring.
-        stage->removeChild(game.get());
-        platform::UIWindow::install(nullptr);
+        game->shutDown();
         for (const auto& view : platform::UIWindow::keyWindow()->subviews()) view->removeFromSuperview();
         diagnostics::SWFProfiler::resetForTesting();
         diagnostics::go::setConsole(nullptr);

@@ -4,33 +4,51 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "diagnostics/console/TrConsole.h"
+#include "diagnostics/console/TrConsoleCore.h"
+#include "game/app/GameEvent.h"
 #include "game/app/GameManager.h"
 #include "game/app/OpenGame.h"
 #include "game/play/GameView.h"
+#include "game/ui/GameEndPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "engine/display/Stage.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/TimerQueue.h"
+#include "platform/ext/UIWindow.h"
+#include "platform/fs/Amf3Reader.h"
+#include "platform/fs/File.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
+#include "platform/util/Error.h"
+#include "services/ads/AdManager.h"
+#include "services/save/SaveManager.h"
 #include "support/AssetPack.h"
+#include "support/ChildProcess.h"
 #include "support/DeviceSwitches.h"
 #include "support/GlTestDevice.h"
 #include "support/ResizableWindows.h"
 #include "support/Screenshot.h"
+#include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
 
 namespace {
@@ -71,6 +89,53 @@ bool runUntilInitialised(game::GameWindow& window) {
         window.loop().runFrames(1);
     }
     return true;
+}
+
+// A left click at a point of the stage, through the window's letterbox.
+void clickOnStage(game::GameWindow& window, double stageX, double stageY) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(window.stage()->windowID()), &width, &height);
+    const double scale = window.stage()->displayScale();
+    const double left = (width - 750 * scale) / 2;
+    const double top = (height - 1334 * scale) / 2;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.windowID = window.stage()->windowID();
+        click.button.x = static_cast<int>(std::lround(left + stageX * scale));
+        click.button.y = static_cast<int>(std::lround(top + stageY * scale));
+        SDL_PushEvent(&click);
+    }
+}
+
+// From the title panel: a click on the start button starts a run, which then ends as a hit ends
+// it; frames run until the end panel shows, the run counted in the player's record.
+bool playARunToItsEnd(game::GameWindow& window) {
+    const auto& manager = *window.game()->gameManager();
+    const auto& start = *manager.splashPanel()->btn_start;
+    platform::Rectangle bounds;
+    start.getBounds(start.stage(), bounds);
+    // The engine's stage is half the device screen's pixels.
+    clickOnStage(window, (bounds.x + bounds.width / 2) * 2, (bounds.y + bounds.height / 2) * 2);
+    window.loop().runFrames(3);
+    if (!manager.gameView()->isRunning()) return false;
+    manager.gameView()->setModePause();
+    manager.gameView()->dispatchEventWith(game::GameEvent::E_GAME_END);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!manager.gameEndPanel()->stage()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        window.loop().runFrames(1);
+    }
+    return true;
+}
+
+// The player's finished runs as the record file in the storage folder counts them (-1 without it).
+int storedPlayTime() {
+    const platform::File file = platform::File::applicationStorageDirectory().resolvePath("GameRecordVO");
+    if (!file.exists()) return -1;
+    return platform::Amf3Reader::decode(file.readBytes())["playTime"].toInt();
 }
 
 TEST(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnItsCloseEvent) {
@@ -195,6 +260,163 @@ TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButt
     window.loop().runFrames(3);
     EXPECT_EQ(manager.splashPanel()->parent(), nullptr) << "the title panel was left";
     EXPECT_TRUE(manager.gameView()->isRunning()) << "a run started";
+}
+
+// A window taller than a bitmap of its size can be (a portrait 8K screen) with the log console
+// open: the native display list is drawn at the device screen's size and scaled up with the game's
+// frame, and the game plays on.
+TEST(GameWindowGl, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPlaysOn) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    game::GameWindow window(platform::DeviceProfile::named("iphone"));
+    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
+    ASSERT_TRUE(runUntilInitialised(window));
+    constexpr int WIDTH = 3080;
+    constexpr int HEIGHT = 5480;
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.stage()->windowID()), WIDTH, HEIGHT);
+    diagnostics::TrConsole::show();
+    diagnostics::TrConsole& console = diagnostics::TrConsole::getInstance();
+    // Expanded from its tab.
+    static_cast<diagnostics::TrConsoleCore&>(console).show();
+    window.loop().runFrames(3);
+    ASSERT_DOUBLE_EQ(window.stage()->displayScale(), std::min(WIDTH / 750.0, HEIGHT / 1334.0)) << "the window grew";
+    const double scale = window.stage()->displayScale();
+    const int top = static_cast<int>((HEIGHT - 1334 * scale) / 2);
+    const auto open =
+        window.stage()->captureWindow(top + static_cast<int>(std::ceil((console.y() + console.height()) * scale)) + 1);
+    testsupport::saveScreenshot(*open, "game-window-large-console");
+    diagnostics::TrConsole::show(false);
+    window.loop().runFrames(2);
+    const auto closed = window.stage()->captureWindow(open->height());
+    int differing = 0;
+    int samples = 0;
+    for (double y = console.y() + 5; y < console.y() + console.height() - 5; y += 7) {
+        for (double x = console.x() + 5; x < console.x() + console.width() - 5; x += 11) {
+            const int windowX = static_cast<int>(x * scale);
+            const int windowY = top + static_cast<int>(y * scale);
+            differing += channelDistance(open->getPixel32(windowX, windowY), closed->getPixel32(windowX, windowY)) > 24;
+            ++samples;
+        }
+    }
+    EXPECT_GT(differing, samples / 2) << "the console over its part of the window";
+    EXPECT_TRUE(window.game()->initialised());
+}
+
+// The window game made and destroyed twice in one process, each time after a run that showed the
+// ad banner: its services go with it, so nothing of it is left to run (nor to run while the
+// process's statics are destroyed), and the next game starts them anew.
+TEST(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    for (int round = 1; round <= 2; ++round) {
+        {
+            game::GameWindow window(platform::DeviceProfile::named("iphone"));
+            ASSERT_TRUE(runUntilInitialised(window)) << round;
+            ASSERT_TRUE(playARunToItsEnd(window)) << round;
+            window.loop().runFrames(2);
+            ASSERT_FALSE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": the banner shows";
+        }
+        EXPECT_EQ(platform::TimerQueue::nextDueTime(), std::nullopt) << round << ": a timer of the game is left";
+        EXPECT_THROW(services::AdManager::getInstance(), platform::Error) << round << ": the ad manager is left";
+        EXPECT_TRUE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": a view of an extension is left";
+    }
+}
+
+// The terminal the game was started from closes right after a run: the game ends as on SIGTERM,
+// through its orderly exit, and the run is in the records.
+TEST(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    // The application announces its exit once: this game's exit gets an application of its own,
+    // and a record keeper that listens to it.
+    const auto previous = platform::NativeApplication::nativeApplication();
+    platform::NativeApplication::setNativeApplication(std::make_shared<platform::NativeApplication>());
+    services::SaveManager::reset();
+    {
+        game::GameWindow window(platform::DeviceProfile::named("iphone"));
+        ASSERT_TRUE(runUntilInitialised(window));
+        ASSERT_TRUE(playARunToItsEnd(window));
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        window.run();
+    }
+    EXPECT_EQ(storedPlayTime(), 1) << "the run is saved";
+    platform::NativeApplication::setNativeApplication(previous);
+}
+
+constexpr const char* DISPLAY_SERVER_PID = "QM_TEST_DISPLAY_SERVER_PID";
+
+// The game of the test below, in a process of its own that the test starts: a run played to its
+// end in a window on the display server the test started, whose server it then stops.
+TEST(GameWindowGl, DisplayServerStoppedInAChildProcess) {
+    const char* server = std::getenv(DISPLAY_SERVER_PID);
+    if (!server) GTEST_SKIP() << "the game of the display-loss test, started by it";
+    testsupport::keepMesaDriverMapped();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::AssetPackDirectory pack;
+    game::GameWindow window(platform::DeviceProfile::named("iphone"));
+    ASSERT_TRUE(runUntilInitialised(window));
+    ASSERT_TRUE(playARunToItsEnd(window));
+    ::kill(std::atoi(server), SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) window.loop().runFrames(1);
+    ADD_FAILURE() << "the game went on without its display";
+}
+
+// A program on the PATH, or an empty path.
+std::filesystem::path onPath(const std::string& name) {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+// The display number a display server started with "-displayfd 1" writes once it is ready (empty
+// when it has not after a minute).
+std::string displayNumberFrom(const std::filesystem::path& output) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(output);
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+// The X server of the game's window goes away (the desktop session ends) right after a run: the
+// run is in the records before the process ends.
+TEST(GameWindowGl, LosingTheDisplayServerRightAfterARunSavesTheRunBeforeTheProcessEnds) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "windows on a virtual X display only";
+    const std::filesystem::path xvfb = onPath("Xvfb");
+    ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed";
+    const testsupport::TempFolder folder;
+    const testsupport::TemporaryStorage storage;
+    const std::string serverOutput = folder.native("server.txt");
+    const pid_t server = testsupport::ChildProcess::start(
+        {xvfb.string(), "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, serverOutput);
+    ASSERT_GT(server, 0);
+    const std::string display = displayNumberFrom(serverOutput);
+    if (display.empty()) ::kill(server, SIGTERM);
+    ASSERT_FALSE(display.empty()) << testsupport::ChildProcess::finish(server, serverOutput).output;
+    const testsupport::ChildProcess game = testsupport::ChildProcess::run(
+        {"/proc/self/exe", "--gtest_filter=GameWindowGl.DisplayServerStoppedInAChildProcess"}, folder.native("game.txt"),
+        // Through GLX, the game's own way to X: Mesa's EGL on X11 notices a lost server only after
+        // seconds.
+        {"DISPLAY=:" + display, "SDL_VIDEO_X11_FORCE_EGL=0",
+         std::string(DISPLAY_SERVER_PID) + "=" + std::to_string(server)});
+    testsupport::ChildProcess::finish(server, serverOutput);
+    EXPECT_EQ(game.exitStatus, 1) << game.output;
+    EXPECT_EQ(storedPlayTime(), 1) << "the run is saved: " << game.output;
 }
 
 }  // namespace

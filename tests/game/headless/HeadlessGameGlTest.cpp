@@ -21,6 +21,10 @@
 #include <vector>
 
 #include "game/headless/HeadlessGame.h"
+#include "game/headless/HeadlessScript.h"
+#include "platform/app/TimerQueue.h"
+#include "platform/ext/UIView.h"
+#include "platform/ext/UIWindow.h"
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/Amf3Writer.h"
 #include "platform/fs/File.h"
@@ -28,7 +32,9 @@
 #include "platform/fs/FileStream.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/ImageDecoder.h"
+#include "platform/util/Error.h"
 #include "platform/util/Value.h"
+#include "services/ads/AdManager.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/SaveManager.h"
 #include "support/AssetPack.h"
@@ -182,9 +188,9 @@ double calendarNow() {
 
 // The player record as the record file holds it now.
 std::shared_ptr<services::GameRecordVO> storedPlayer() {
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     const platform::Value data = services::SaveManager::getInstance().getLocalFile(services::GameRecordVO::NAME);
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     if (data.isNullish()) return nullptr;
     return std::make_shared<services::GameRecordVO>(data);
 }
@@ -336,8 +342,30 @@ TEST(HeadlessGame, ARunThatReachesTheFrameLimitWithoutStopFails) {
     const game::HeadlessGame::Result result = headless.run(game::HeadlessScript());
     EXPECT_EQ(result.frames, 30);
     EXPECT_EQ(result.failure, "frame limit 30 reached without stop");
-    // The game's record saving stops here, not after the timers it runs on are gone.
-    services::SaveManager::resetForTesting();
+}
+
+// The headless game made and destroyed twice in one process, each time after a run that showed
+// the ad banner: its services go with it, so nothing of it is left to run (nor to run while the
+// process's statics are destroyed), and the next game starts them anew.
+TEST(HeadlessGame, AGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
+    const testsupport::TemporaryStorage storage;
+    const testsupport::AssetPackDirectory pack;
+    const game::HeadlessScript script =
+        game::HeadlessScript::parse("40 tap btn_start\n250 press up\n300 release up\n460 stop\n");
+    for (int round = 1; round <= 2; ++round) {
+        {
+            game::HeadlessGame headless(game::HeadlessGame::Options{});
+            const game::HeadlessGame::Result result = headless.run(script);
+            ASSERT_EQ(result.failure, std::nullopt) << round;
+            const auto views = std::count_if(result.lines.begin(), result.lines.end(), [](const std::string& line) {
+                return line.ends_with("native views 1");
+            });
+            ASSERT_EQ(views, 1) << round << ": the banner showed";
+        }
+        EXPECT_EQ(platform::TimerQueue::nextDueTime(), std::nullopt) << round << ": a timer of the game is left";
+        EXPECT_THROW(services::AdManager::getInstance(), platform::Error) << round << ": the ad manager is left";
+        EXPECT_TRUE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": a view of an extension is left";
+    }
 }
 
 TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {

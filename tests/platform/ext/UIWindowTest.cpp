@@ -26,7 +26,7 @@ public:
     explicit WindowOnStage(const char* device = "iphone") : StandInScreen(device) {
         for (const char* type : {platform::NativeTouchEvent::TOUCH_BEGIN, platform::NativeTouchEvent::TOUCH_MOVE,
                                  platform::NativeTouchEvent::TOUCH_END, platform::NativeMouseEvent::MOUSE_DOWN,
-                                 platform::NativeMouseEvent::MOUSE_UP}) {
+                                 platform::NativeMouseEvent::MOUSE_UP, platform::NativeMouseEvent::CLICK}) {
             stage->addEventListener(type, platform::NativeEventDispatcher::NativeListener::of(
                                               [this](platform::NativeEvent& event) { game.push_back(event.type()); }));
         }
@@ -35,7 +35,8 @@ public:
     std::vector<std::string> game;
 };
 
-TEST(UIWindowTest, APressOnAShownInteractiveViewIsTheWindowsUntilItIsLifted) {
+// The press's click included: the log console's corner gesture listens for clicks on the stage.
+TEST(UIWindowTest, APressOnAShownInteractiveViewIsTheWindowsUntilItIsLiftedAndSoIsItsClick) {
     struct Case {
         const char* name;
         bool hidden;
@@ -46,21 +47,27 @@ TEST(UIWindowTest, APressOnAShownInteractiveViewIsTheWindowsUntilItIsLifted) {
         int taps;
     };
     const std::vector<std::string> all{"touchBegin", "mouseDown", "touchMove", "touchEnd", "mouseUp"};
+    std::vector<std::string> clicked = all;
+    clicked.emplace_back("click");
     const Case cases[] = {
         {"tap on the view", false, true, 1300, 1300, {}, 1},
-        {"tap beside it", false, true, 600, 600, all, 0},
-        {"tap on a hidden view", true, true, 1300, 1300, all, 0},
-        {"tap on a view without interaction", false, false, 1300, 1300, all, 0},
+        {"tap beside it", false, true, 600, 600, clicked, 0},
+        {"tap on a hidden view", true, true, 1300, 1300, clicked, 0},
+        {"tap on a view without interaction", false, false, 1300, 1300, clicked, 0},
         {"press on the view, lifted beside it", false, true, 1300, 600, {}, 0},
         {"press beside it, lifted on it", false, true, 600, 1300, all, 0},
     };
     for (const Case& entry : cases) {
         WindowOnStage rig;
         int taps = 0;
-        const auto button = std::make_shared<platform::UIButton>(Rectangle(0, 617, 375, 50), "ad", [&taps] { ++taps; });
-        button->setHidden(entry.hidden);
-        button->setUserInteractionEnabled(entry.interactive);
-        UIWindow::keyWindow()->addSubview(button);
+        // A view that lets its clicks go on, as the ad banner does.
+        const auto view = std::make_shared<platform::UIView>(Rectangle(0, 617, 375, 50));
+        view->setBackgroundColor(0x263238);
+        view->addEventListener(platform::NativeMouseEvent::CLICK,
+                               platform::NativeEventDispatcher::NativeListener::of([&taps] { ++taps; }));
+        view->setHidden(entry.hidden);
+        view->setUserInteractionEnabled(entry.interactive);
+        UIWindow::keyWindow()->addSubview(view);
         rig.stage->touchBegin(1, 100, entry.fromY);
         rig.stage->touchMove(1, 100, entry.toY);
         rig.stage->touchEnd(1, 100, entry.toY);

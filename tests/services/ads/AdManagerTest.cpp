@@ -41,7 +41,7 @@ protected:
         diagnostics::setYxlogField(logField);
     }
     ~AdManagerTest() override {
-        AdManager::resetForTesting();
+        AdManager::reset();
         diagnostics::setYxlogField(nullptr);
     }
 
@@ -94,7 +94,7 @@ TEST_F(AdManagerTest, AnInterstitialIsGrantedOnceTheIntervalHasPassedSinceStartO
             screen.turns();
             EXPECT_EQ(count("Xcode:will call show inter"), granted ? 1 : 0) << entry.name << " at " << time;
         }
-        AdManager::resetForTesting();
+        AdManager::reset();
     }
 }
 

@@ -47,7 +47,7 @@ public:
         rig.runTurns(2);
     }
     ~GameWithBanner() {
-        services::AdManager::resetForTesting();
+        services::AdManager::reset();
         platform::UIWindow::install(nullptr);
         for (const auto& view : platform::UIWindow::keyWindow()->subviews()) view->removeFromSuperview();
     }

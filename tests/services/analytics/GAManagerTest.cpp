@@ -66,8 +66,8 @@ FormPairs withBase(FormPairs own) {
 class GAManagerTest : public ::testing::Test {
 protected:
     ~GAManagerTest() override {
-        GAManager::resetForTesting();
-        services::YxHome::resetForTesting();
+        GAManager::reset();
+        services::YxHome::reset();
     }
 
     void initForPlayer(bool isTester, bool isCoreUser) {
@@ -267,7 +267,7 @@ TEST_F(GAManagerTest, TwentyHitsAtOnceKeepAtMostEightConnectionsAndStartInOrder)
 }
 
 TEST(GAManagerInitTest, GetInstanceBeforeInitThrowsAnErrorWithAnEmptyMessageAndInitIsLogged) {
-    GAManager::resetForTesting();
+    GAManager::reset();
     try {
         GAManager::getInstance();
         FAIL() << "getInstance before init returned";
@@ -280,7 +280,7 @@ TEST(GAManagerInitTest, GetInstanceBeforeInitThrowsAnErrorWithAnEmptyMessageAndI
     EXPECT_NO_THROW(GAManager::getInstance());
     EXPECT_NE(logField->text().find("[ane]GAManager----------OK!"), std::string::npos);
     diagnostics::setYxlogField(nullptr);
-    GAManager::resetForTesting();
+    GAManager::reset();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
         diagnostics::setYxlogField(logField);
     }
     ~GCManagerTest() override {
-        GCManager::resetForTesting();
+        GCManager::reset();
         GameCenterController::signOut();
         GameCenterController::setRefusesSignIn(false);
         diagnostics::setYxlogField(nullptr);
@@ -117,7 +117,7 @@ TEST_F(GCManagerTest, ScoresAreKeptAcrossRestartsAndTheBestTenAreListed) {
     GCManager::init();
     newLines();
     for (int score = 1; score <= 12; ++score) GCManager::getInstance().submitScore(score * 10);
-    GCManager::resetForTesting();
+    GCManager::reset();
 
     GCManager::init();
     GCManager::getInstance().showLeaderboard();

@@ -42,9 +42,9 @@ TEST(ServicesByDevice, IOSDevicesRunAdsRatingAndLeaderboardWhileTheDesktopTurnsT
         EXPECT_EQ(services::IOSFunctionManager::getInstance().active(), onIOS) << device;
         EXPECT_EQ(logField->text().find("[GCManager]not supported") == std::string::npos, onIOS) << device;
 
-        services::AdManager::resetForTesting();
-        services::IOSFunctionManager::resetForTesting();
-        services::GCManager::resetForTesting();
+        services::AdManager::reset();
+        services::IOSFunctionManager::reset();
+        services::GCManager::reset();
         diagnostics::setYxlogField(nullptr);
     }
     configureFor("iphone");

@@ -57,7 +57,7 @@ protected:
     ~YxHomeTest() override {
         diagnostics::setYxlogField(nullptr);
         config::Vorn::isConnectLocal = false;
-        YxHome::resetForTesting();
+        YxHome::reset();
     }
 
     testsupport::LocalEndpoints endpoints;

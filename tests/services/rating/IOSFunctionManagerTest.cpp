@@ -31,7 +31,7 @@ protected:
         platform::Settings::reload();
     }
     ~IOSFunctionManagerTest() override {
-        IOSFunctionManager::resetForTesting();
+        IOSFunctionManager::reset();
         platform::Settings::reload();
     }
 

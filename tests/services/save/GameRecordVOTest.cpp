@@ -60,7 +60,7 @@ TEST_F(GameRecordVOTest, AFirstStartHoldsTheDefaultsANewIdAndTheStartTime) {
 
 TEST_F(GameRecordVOTest, ASecondStartKeepsThePlayerIdFromTheRecordFile) {
     testsupport::TemporaryStorage storage;
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     auto& firstRun = services::SaveManager::getInstance();
     const auto first = GameRecordVO::init(firstRun.getLocalFile("GameRecordVO"));
     firstRun.addWolpVO(first, "GameRecordVO");
@@ -68,11 +68,11 @@ TEST_F(GameRecordVOTest, ASecondStartKeepsThePlayerIdFromTheRecordFile) {
     firstRun.finishWrites();
     const std::string id = first->mGUID();
 
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     const auto second = GameRecordVO::init(services::SaveManager::getInstance().getLocalFile("GameRecordVO"));
     EXPECT_EQ(second->mGUID(), id);
     EXPECT_FALSE(second->isFirstTime());
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
 
     const auto legacy = GameRecordVO::init(Value::object({{"isFirstTime", true}, {"mGUID", id}}));
     EXPECT_EQ(legacy->mGUID(), id) << "a stored id is kept even while the flag says first time";

@@ -74,7 +74,7 @@ std::string problemWith(const fs::path& file, const std::string& name) {
 // finished round on `reportTo`: the production path, with the writing thread, in a process of its own.
 [[noreturn]] void writeRecordsForever(const fs::path& dataHome, int reportTo) {
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    services::SaveManager::resetForTesting();
+    services::SaveManager::reset();
     services::SaveManager& manager = services::SaveManager::getInstance();
     for (const std::string& name : RECORD_NAMES) {
         manager.addWolpVO(services::WolpVO::make<crashtest::CountedVO>(name), name);

@@ -65,10 +65,10 @@ struct SaveManagerTest : ::testing::Test {
 
     void SetUp() override {
         NativeApplication::setNativeApplication(application);
-        SaveManager::resetForTesting();
+        SaveManager::reset();
     }
     void TearDown() override {
-        SaveManager::resetForTesting();
+        SaveManager::reset();
         NativeApplication::setNativeApplication(previousApplication);
     }
 

@@ -1,0 +1,23 @@
+#include "services/lifecycle/ServiceShutdown.h"
+
+#include "services/ads/AdManager.h"
+#include "services/analytics/GAManager.h"
+#include "services/gamecenter/GCManager.h"
+#include "services/ranking/YxHome.h"
+#include "services/rating/IOSFunctionManager.h"
+#include "services/save/SaveManager.h"
+#include "services/sound/SoundManager.h"
+
+namespace services {
+
+void ServiceShutdown::run() noexcept {
+    AdManager::reset();
+    IOSFunctionManager::reset();
+    GCManager::reset();
+    GAManager::reset();
+    YxHome::reset();
+    SaveManager::reset();
+    SoundManager::reset();
+}
+
+}  // namespace services
