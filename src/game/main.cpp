@@ -54,16 +54,14 @@ int runWindow(const platform::DeviceProfile& profile) {
 // or in the current directory without one.
 game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const std::string& screenshotDir) {
     const std::filesystem::path folder = std::filesystem::absolute(screenshotDir.empty() ? "." : screenshotDir);
-    game::HeadlessScript placed;
-    for (const auto& action : script.actions()) {
-        std::string argument = action.argument;
+    std::vector<game::HeadlessScript::Action> placed = script.actions();
+    for (auto& action : placed) {
         if (action.kind == game::HeadlessScript::Kind::Screenshot) {
             std::filesystem::create_directories(folder);
-            argument = (folder / argument).lexically_normal().string();
+            action.argument = (folder / action.argument).lexically_normal().string();
         }
-        placed.add(action.frame, action.kind, std::move(argument));
     }
-    return placed;
+    return game::HeadlessScript(std::move(placed), script.source());
 }
 
 // The script read and checked before anything runs; an error names the file and the line.

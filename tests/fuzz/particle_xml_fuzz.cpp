@@ -1,6 +1,7 @@
 // Feeds arbitrary text as a particle configuration to a configured particle system on an engine with
 // a recording GPU context, then runs it: emission, populate, ageing and drawing must neither crash
 // nor break the capacity limits, whatever numbers (or none) the document holds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,10 @@
 namespace {
 
 using fuzzsupport::check;
+
+// The most particles a system runs with once made: a document may ask for thousands a frame, which
+// under the sanitizers would make each such run take a second.
+constexpr int MAX_PARTICLES_RUN = 256;
 
 struct Rig {
     std::shared_ptr<platform::HeadlessStage> stage = std::make_shared<platform::HeadlessStage>(
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // an unsupported blend code
     }
     checkLimits(*system);
+    system->setMaxNumParticles(std::min(system->maxCapacity(), MAX_PARTICLES_RUN));
     system->start(0.2);
     for (int frame = 0; frame < 12; ++frame) {
         system->advanceTime(1.0 / 30);
@@ -78,5 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         system->render(rig.support, 1.0);
     }
     system->dispose();
+    auto& recording = static_cast<platform::RecordingContext3D&>(*rig.engine->context());
+    recording.clearCalls();
+    recording.clearDraws();
     return 0;
 }

@@ -58,6 +58,7 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
 
 std::string LaunchOptions::usage() {
     const std::string frameLimit = std::to_string(HeadlessScript::FRAME_LIMIT);
+    const std::string maxFileSize = std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
     return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]\n"
            "                    [--screenshot-dir DIR] [--help]\n"
            "\n"
@@ -73,7 +74,8 @@ std::string LaunchOptions::usage() {
            "                         $XDG_DATA_HOME (else ~/.local/share), dated by the real calendar;\n"
            "                         a web address the game opens is printed as \"frame <n> open <url>\"\n"
            "                         and not opened\n"
-           "  --script FILE          the actions of a headless run, one a line:\n"
+           "  --script FILE          the actions of a headless run, one a line, in a regular file of at\n"
+           "                         most " + maxFileSize + " (a folder, device, pipe or larger file is refused):\n"
            "                           <frame> press up|down      <frame> release up|down\n"
            "                           <frame> tap <name>         <frame> screenshot <file.png>\n"
            "                           <frame> stop\n"
@@ -86,7 +88,7 @@ std::string LaunchOptions::usage() {
            "                         with its number and the run does not start; a tap on something\n"
            "                         not on screen ends the run with an error; the run prints what\n"
            "                         happened, one \"frame <n> ...\" line each; frames go up to " + frameLimit + ",\n"
-           "                         and a run that reaches frame " + frameLimit + " without a stop fails\n"
+           "                         and a script without a stop is refused, as its run could never end\n"
            "  --seed N               seed the game's random streams with N (1 by default under\n"
            "                         --headless), so a run can be replayed; a new player id is\n"
            "                         never derived from it\n"

@@ -125,7 +125,7 @@ void HeadlessDevice::touch(const HeadlessScript::Action& action) {
 
 std::shared_ptr<vovuvuzo::DisplayObject> HeadlessDevice::findOnScreen(const std::string& name) const {
     if (auto found = findShown(engine().stage(), name)) return found;
-    throw platform::ArgumentError("nothing named \"" + name + "\" is on screen");
+    throw platform::ArgumentError("nothing named " + HeadlessScript::quoted(name) + " is on screen");
 }
 
 std::pair<double, double> HeadlessDevice::nativeCentre(const vovuvuzo::DisplayObject& object) const {

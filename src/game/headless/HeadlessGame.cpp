@@ -37,6 +37,17 @@ namespace {
 
 std::string whole(double value) { return std::to_string(std::lround(value)); }
 
+// A message of the platform about a file the script named: the file's path quoted as the script's
+// text is in errors, wherever the message mentions it, and any other control byte escaped.
+std::string mentioningQuoted(std::string message, const std::string& path) {
+    const std::string quoted = HeadlessScript::quoted(path);
+    for (std::size_t at = message.find(path); !path.empty() && at != std::string::npos;
+         at = message.find(path, at + quoted.size())) {
+        message.replace(at, path.size(), quoted);
+    }
+    return HeadlessScript::escaped(message);
+}
+
 }  // namespace
 
 const std::string HeadlessGame::STORAGE_FOLDER = std::string(config::Constants::APP_ID) + ".headless";
@@ -71,35 +82,43 @@ HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
     bool stop = false;
     while (!stop && !mFailure && mFrame < mOptions.maxFrames) {
         ++mFrame;
-        std::vector<std::string> screenshots;
+        std::vector<const HeadlessScript::Action*> screenshots;
         for (; next != end && next->frame == mFrame; ++next) {
             if (next->kind == HeadlessScript::Kind::Stop) stop = true;
-            if (next->kind == HeadlessScript::Kind::Screenshot) screenshots.push_back(next->argument);
-            act(*next);
+            if (next->kind == HeadlessScript::Kind::Screenshot) screenshots.push_back(&*next);
+            act(script, *next);
         }
         if (mFailure) break;
         runFrame();
-        for (const std::string& path : screenshots) screenshot(path);
+        for (const HeadlessScript::Action* shot : screenshots) screenshot(script, *shot);
     }
     if (!stop && !mFailure) mFailure = "frame limit " + std::to_string(mOptions.maxFrames) + " reached without stop";
     platform::NativeApplication::nativeApplication()->notifyExiting();
     return Result{mFrame, mLines, mFailure, mLaunchToTitleMs};
 }
 
-void HeadlessGame::act(const HeadlessScript::Action& action) {
+void HeadlessGame::act(const HeadlessScript& script, const HeadlessScript::Action& action) {
     try {
         mDevice->touch(action);
     } catch (const platform::Error& error) {
-        mFailure = "frame " + std::to_string(mFrame) + ": " + error.message();
+        fail(script, action, error.message());
     }
 }
 
-void HeadlessGame::screenshot(const std::string& path) {
+void HeadlessGame::screenshot(const HeadlessScript& script, const HeadlessScript::Action& action) {
     try {
-        mDevice->screenshot(path);
+        mDevice->screenshot(action.argument);
     } catch (const platform::Error& error) {
-        if (!mFailure) mFailure = "frame " + std::to_string(mFrame) + ": the screenshot " + path + ": " + error.message();
+        if (!mFailure) {
+            fail(script, action,
+                 "the screenshot " + HeadlessScript::quoted(action.argument) + ": " +
+                     mentioningQuoted(error.message(), action.argument));
+        }
     }
+}
+
+void HeadlessGame::fail(const HeadlessScript& script, const HeadlessScript::Action& action, const std::string& problem) {
+    mFailure = script.errorAt(action, "frame " + std::to_string(mFrame) + ": " + problem);
 }
 
 void HeadlessGame::runFrame() {

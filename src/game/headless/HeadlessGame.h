@@ -74,8 +74,10 @@ public:
     Result run(const HeadlessScript& script);
 
 private:
-    void act(const HeadlessScript::Action& action);
-    void screenshot(const std::string& path);
+    void act(const HeadlessScript& script, const HeadlessScript::Action& action);
+    void screenshot(const HeadlessScript& script, const HeadlessScript::Action& action);
+    // Ends the run with the script's error about the action: "<file>:<line>: frame <n>: <problem>".
+    void fail(const HeadlessScript& script, const HeadlessScript::Action& action, const std::string& problem);
     void runFrame();
     void watchTheGame();
     void traceScreens();

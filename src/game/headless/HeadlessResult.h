@@ -7,7 +7,8 @@
 namespace game {
 
 // What a headless run did: how many frames it ran, the lines it traced and, when it failed, why
-// ("frame <n>: <what>", or "frame limit <n> reached without stop"). When the process was spawned
+// ("<script>:<line>: frame <n>: <what>" for an action of the script that failed, "frame <n>: <what>"
+// for a broken invariant, or "frame limit <n> reached without stop"). When the process was spawned
 // with its spawn time in the environment (platform::LaunchStopwatch), also the milliseconds from
 // the spawn until the frame that first showed the title panel had been presented.
 struct HeadlessResult {

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "platform/fs/File.h"
 #include "platform/util/Error.h"
 
 namespace game {
@@ -67,30 +68,46 @@ HeadlessScript::Action parseLine(const std::string& line) {
     return {frame, known->kind, argument};
 }
 
-// The line in quotes, cut after QUOTED_LINE_LENGTH characters (UTF-8 sequences kept whole), with
-// control bytes escaped so that an error message cannot drive the terminal.
-std::string quotedLine(std::string_view line) {
-    std::string text = "\"";
-    std::size_t characters = 0;
-    std::size_t index = 0;
-    for (; index < line.size(); ++index) {
-        const auto byte = static_cast<unsigned char>(line[index]);
-        const bool startsCharacter = (byte & 0xC0) != 0x80;
-        if (startsCharacter && characters++ == HeadlessScript::QUOTED_LINE_LENGTH) break;
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += line[index];
-        }
+std::string located(const std::string& source, int line, const std::string& problem) {
+    return HeadlessScript::escaped(source) + ":" + std::to_string(line) + ": " + problem;
+}
+
+// What is wrong with the file at `path` as a script, told without opening it (a pipe would wait for
+// a writer, a device would never end); empty when nothing is.
+std::string problemBeforeReading(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) return "is a folder";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "is not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > HeadlessScript::MAX_FILE_BYTES) {
+        return "is larger than " + std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
     }
-    return text + (index < line.size() ? "\"..." : "\"");
+    return {};
+}
+
+// The bytes of the regular file at `path`, refused past MAX_FILE_BYTES (should it grow meanwhile);
+// nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> scriptBytes(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return std::nullopt;
+    try {
+        return platform::File(absolute.string()).readBytes(HeadlessScript::MAX_FILE_BYTES);
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool stops(const HeadlessScript& script) {
+    return std::any_of(script.actions().begin(), script.actions().end(),
+                       [](const HeadlessScript::Action& action) { return action.kind == HeadlessScript::Kind::Stop; });
 }
 
 }  // namespace
 
-HeadlessScript::HeadlessScript(std::vector<Action> actions) : mActions(std::move(actions)) {
+HeadlessScript::HeadlessScript(std::vector<Action> actions, std::string source)
+    : mActions(std::move(actions)), mSource(std::move(source)) {
     std::stable_sort(mActions.begin(), mActions.end(),
                      [](const Action& a, const Action& b) { return a.frame < b.frame; });
 }
@@ -104,21 +121,53 @@ HeadlessScript HeadlessScript::parse(std::string_view text, const std::string& s
         if (first == std::string::npos || line[first] == '#') continue;
         try {
             actions.push_back(parseLine(line));
+            actions.back().line = number;
         } catch (const platform::ArgumentError& error) {
-            throw platform::ArgumentError(source + ":" + std::to_string(number) + ": " + error.message() + ": " +
-                                          quotedLine(line));
+            throw platform::ArgumentError(located(source, number, error.message() + ": " + quoted(line)));
         }
     }
-    return HeadlessScript(std::move(actions));
+    return HeadlessScript(std::move(actions), source);
 }
 
 HeadlessScript HeadlessScript::read(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) throw platform::ArgumentError("the script " + path + " is a folder");
-    std::ifstream file(path, std::ios::binary);
-    const std::string text = file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
-    if (!file || file.bad()) throw platform::ArgumentError("cannot read the script " + path);
-    return parse(text, path);
+    const std::string named = "the script " + escaped(path);
+    if (const std::string problem = problemBeforeReading(path); !problem.empty()) {
+        throw platform::ArgumentError(named + " " + problem);
+    }
+    const std::optional<std::vector<std::uint8_t>> bytes = scriptBytes(path);
+    if (!bytes) throw platform::ArgumentError("cannot read " + named);
+    HeadlessScript script = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+    if (!stops(script)) throw platform::ArgumentError(named + " has no stop line, so its run could never end");
+    return script;
+}
+
+std::string HeadlessScript::errorAt(const Action& action, const std::string& problem) const {
+    return located(mSource, action.line, problem);
+}
+
+std::string HeadlessScript::quoted(std::string_view text) {
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+        if (startsCharacter && characters++ == QUOTED_LINE_LENGTH) break;
+    }
+    return "\"" + escaped(text.substr(0, end)) + (end < text.size() ? "\"..." : "\"");
+}
+
+std::string HeadlessScript::escaped(std::string_view text) {
+    std::string shown;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
 }
 
 HeadlessScript& HeadlessScript::add(int frame, Kind kind, std::string argument) {

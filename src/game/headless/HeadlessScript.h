@@ -11,14 +11,20 @@ namespace game {
 // "press up|down", "release up|down", "tap <button name>", "screenshot <png path>" and "stop";
 // blank lines and lines starting with "#" are skipped. Frames count from 1, the first frame of
 // the run, up to FRAME_LIMIT.
+//
+// Every error about a script takes the form "<source>:<line number>: <what is wrong>", and shows
+// what the script holds only through quoted() and the script's path only through escaped(), so
+// that no script can drive the terminal or flood it.
 class HeadlessScript {
 public:
     enum class Kind { Press, Release, Tap, Screenshot, Stop };
 
     // The last frame a script may name: a headless run ends there, and fails when no "stop" came.
     static constexpr int FRAME_LIMIT = 100000;
-    // How much of a bad line an error quotes, in characters.
+    // How much of a script's text an error quotes, in characters.
     static constexpr std::size_t QUOTED_LINE_LENGTH = 80;
+    // The largest script file read, in bytes (1 MiB).
+    static constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
 
     struct Action {
         int frame;
@@ -26,19 +32,33 @@ public:
         // "up" or "down" for presses and releases, the button's name for a tap, the file for a
         // screenshot.
         std::string argument;
+        // The number of the script's line that holds the action; 0 for an action added in code.
+        int line = 0;
     };
 
     HeadlessScript() = default;
-    explicit HeadlessScript(std::vector<Action> actions);
+    explicit HeadlessScript(std::vector<Action> actions, std::string source = "script");
 
     // Raises an ArgumentError "<source>:<line number>: <what is wrong>: "<line>"" for an action it
     // does not know, a frame below 1 or above FRAME_LIMIT, a missing argument, words after the
-    // last argument or an arrow other than "up" and "down". The line is quoted up to
-    // QUOTED_LINE_LENGTH characters, its control bytes escaped as \xNN.
+    // last argument or an arrow other than "up" and "down"; the line is quoted.
     static HeadlessScript parse(std::string_view text, const std::string& source = "script");
-    // The script in the file at `path`, parsed with the path as its source. ArgumentError naming
-    // the path when it is a folder or cannot be read.
+    // The script in the file at `path`, parsed with the path as its source. Before anything is
+    // read, ArgumentError naming the path when it is not a regular file (a folder, a device, a
+    // pipe; a link counts as what it leads to), holds more than MAX_FILE_BYTES or cannot be read;
+    // once parsed, when it has no "stop", as its run could not end before the frame limit.
     static HeadlessScript read(const std::string& path);
+
+    // Where the script came from (the path of its file), as given: for messages, through escaped().
+    const std::string& source() const noexcept { return mSource; }
+    // The error about an action of this script: "<source>:<line>: <problem>".
+    std::string errorAt(const Action& action, const std::string& problem) const;
+    // How an error shows what a script holds: the text in double quotes, cut after
+    // QUOTED_LINE_LENGTH characters (UTF-8 sequences kept whole; "..." after the closing quote
+    // says it was cut), its control bytes escaped as by escaped().
+    static std::string quoted(std::string_view text);
+    // The text with each control byte (below 0x20, and 0x7F) written as \xNN.
+    static std::string escaped(std::string_view text);
 
     HeadlessScript& add(int frame, Kind kind, std::string argument = {});
     // The actions in frame order (actions of one frame in the order given).
@@ -46,6 +66,7 @@ public:
 
 private:
     std::vector<Action> mActions;
+    std::string mSource = "script";
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "platform/media/GifDecoder.h"
 #include "platform/media/JpegDecoder.h"
@@ -11,6 +12,8 @@
 namespace platform {
 
 namespace {
+
+std::atomic<std::int64_t> gPixelLimit{BitmapData::MAX_PIXELS};
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> signature) noexcept {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
@@ -47,8 +50,14 @@ void ImageDecoder::refuse() {
     throw Error("Error #2124: Loaded file is an unknown type.", UNKNOWN_TYPE_ID);
 }
 
+std::int64_t ImageDecoder::pixelLimit() noexcept { return gPixelLimit.load(std::memory_order_relaxed); }
+
+void ImageDecoder::setPixelLimit(std::int64_t pixels) noexcept {
+    gPixelLimit.store(std::clamp<std::int64_t>(pixels, 1, BitmapData::MAX_PIXELS), std::memory_order_relaxed);
+}
+
 void ImageDecoder::requireBitmapSize(std::uint64_t width, std::uint64_t height) {
-    const auto limit = static_cast<std::uint64_t>(BitmapData::MAX_PIXELS);
+    const auto limit = static_cast<std::uint64_t>(pixelLimit());
     if (width == 0 || height == 0 || width > limit || height > limit || width * height > limit) refuse();
 }
 

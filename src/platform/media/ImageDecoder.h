@@ -29,8 +29,14 @@ public:
 
     // For the format decoders: the unknown-type error.
     [[noreturn]] static void refuse();
+    // The most pixels a decoded picture may have: BitmapData::MAX_PIXELS unless lowered, as a
+    // fuzzer under sanitizers does so that every input stays quick to decode. Set before decoding
+    // starts; values are kept within 1..BitmapData::MAX_PIXELS.
+    static std::int64_t pixelLimit() noexcept;
+    static void setPixelLimit(std::int64_t pixels) noexcept;
+
     // For the format decoders: throws the unknown-type error when a declared size is empty or
-    // beyond the bitmap limit.
+    // beyond the pixel limit.
     static void requireBitmapSize(std::uint64_t width, std::uint64_t height);
     // For the format decoders: a bitmap of the checked size whose pixels the decoder writes in
     // full, as premultiplied ARGB.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -368,13 +369,65 @@ TEST(HeadlessGame, AGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
     }
 }
 
-TEST(HeadlessGame, ATapOnSomethingNotOnScreenEndsTheRunNamingIt) {
+// Runs quartzmeadow --headless with the script file at `scriptFile` to its end.
+testsupport::ChildProcess playFile(const std::string& scriptFile, const testsupport::TempFolder& folder) {
+    return testsupport::ChildProcess::run(
+        {QM_GAME_EXECUTABLE, "--headless", "--script", scriptFile, "--screenshot-dir", folder.native("shots")},
+        folder.native("output.txt"));
+}
+
+bool holdsControlBytes(const std::string& output) {
+    return std::any_of(output.begin(), output.end(), [](char byte) {
+        return byte != '\n' && (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F);
+    });
+}
+
+TEST(HeadlessGame, AnActionThatFailsEndsTheRunNamingTheScriptLineAndQuotingItsArgumentSafely) {
     testsupport::LocalEndpoints endpoints;
     const testsupport::TempFolder folder;
-    const Launch launch = play("30 tap btn_restart\n40 stop\n", {}, folder);
-    EXPECT_NE(launch.exitStatus, 0);
-    EXPECT_NE(launch.output.find("frame 30: nothing named \"btn_restart\" is on screen"), std::string::npos)
-        << launch.output;
+    const std::string hostile = "\x1B]0;title\x07\x1B[2J" + std::string(100, 'n');
+    const std::string quotedHostile = "\"\\x1B]0;title\\x07\\x1B[2J" + std::string(66, 'n') + "\"...";
+    std::filesystem::create_directories(folder.path() / "shots" / hostile);
+    const std::string scriptFile = folder.native("run\x1B[2J.txt");
+    const std::string shownFile = folder.native("run\\x1B[2J.txt");
+    const struct {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"30 tap btn_restart\n40 stop\n", shownFile + ":1: frame 30: nothing named \"btn_restart\" is on screen"},
+        {"# a tap\n\n30 tap " + hostile + "\n40 stop\n",
+         shownFile + ":3: frame 30: nothing named " + quotedHostile + " is on screen"},
+        {"20 screenshot " + hostile + "\n40 stop\n", shownFile + ":1: frame 20: the screenshot \""},
+    };
+    for (const auto& [script, error] : cases) {
+        std::ofstream(scriptFile) << script;
+        const testsupport::ChildProcess launch = playFile(scriptFile, folder);
+        EXPECT_EQ(launch.exitStatus, 1);
+        EXPECT_NE(launch.output.find("quartzmeadow: " + error), std::string::npos) << launch.output;
+        EXPECT_FALSE(holdsControlBytes(launch.output)) << launch.output;
+        EXPECT_LT(launch.output.size(), 2000u) << launch.output;
+    }
+}
+
+TEST(HeadlessGame, AScriptThatIsNoRegularFileOrCannotStopIsRefusedBeforeAnythingRuns) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.native("pipe").c_str(), 0600), 0);
+    folder.write("no-stop\x1B[2J.txt", "# comments only\n");
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder.native("pipe"), "the script " + folder.native("pipe") + " is not a regular file"},
+        {folder.native("no-stop\x1B[2J.txt"),
+         "the script " + folder.native("no-stop\\x1B[2J.txt") + " has no stop line, so its run could never end"},
+    };
+    for (const auto& [path, error] : cases) {
+        const testsupport::ChildProcess launch = playFile(path, folder);
+        EXPECT_EQ(launch.exitStatus, 2);
+        EXPECT_EQ(launch.output, "quartzmeadow: " + error + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(endpoints.storage.dataHome())) << "the refused scripts ran";
 }
 
 namespace fs = std::filesystem;

@@ -3,7 +3,10 @@
 #include "game/headless/HeadlessScript.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/util/Error.h"
@@ -18,6 +21,16 @@ using Kind = game::HeadlessScript::Kind;
 std::string errorOf(const std::string& text) {
     try {
         HeadlessScript::parse(text);
+    } catch (const platform::ArgumentError& error) {
+        return error.message();
+    }
+    return "accepted";
+}
+
+// The message of the error that reading the script file at `path` raises, or "accepted".
+std::string readError(const std::string& path) {
+    try {
+        HeadlessScript::read(path);
     } catch (const platform::ArgumentError& error) {
         return error.message();
     }
@@ -63,6 +76,7 @@ TEST(HeadlessScriptText, AFileIsReadWithItsPathInErrorsAndAFolderIsNoScript) {
     folder.write("run.txt", "10 press up\n20 stop\n");
     EXPECT_EQ(HeadlessScript::read(folder.native("run.txt")).actions().size(), 2u);
     folder.write("bad.txt", "10 press up\n20 jump\n");
+    folder.write("odd\x1B]0;title\x07.txt", "10 jump\n");
     const struct {
         std::string path;
         std::string error;
@@ -70,15 +84,42 @@ TEST(HeadlessScriptText, AFileIsReadWithItsPathInErrorsAndAFolderIsNoScript) {
         {folder.native("bad.txt"), folder.native("bad.txt") + ":2: unknown action: \"20 jump\""},
         {folder.native(), "the script " + folder.native() + " is a folder"},
         {folder.native("missing.txt"), "cannot read the script " + folder.native("missing.txt")},
+        {folder.native("odd\x1B]0;title\x07.txt"),
+         folder.native("odd\\x1B]0;title\\x07.txt") + ":1: unknown action: \"10 jump\""},
+        {folder.native("gone\x1B[2J"), "cannot read the script " + folder.native("gone\\x1B[2J")},
     };
-    for (const auto& [path, error] : cases) {
-        try {
-            HeadlessScript::read(path);
-            ADD_FAILURE() << path << " was read";
-        } catch (const platform::ArgumentError& thrown) {
-            EXPECT_EQ(thrown.message(), error);
-        }
-    }
+    for (const auto& [path, error] : cases) EXPECT_EQ(readError(path), error);
+}
+
+TEST(HeadlessScriptText, OnlyARegularFileOfAtMostOneMiBThatStopsIsAScript) {
+    const testsupport::TempFolder folder;
+    const std::string stop = "1 stop\n";
+    folder.write("largest.txt", std::string(HeadlessScript::MAX_FILE_BYTES - stop.size() - 1, '#') + "\n" + stop);
+    folder.write("larger.txt", std::string(HeadlessScript::MAX_FILE_BYTES - stop.size(), '#') + "\n" + stop);
+    folder.write("sparse.txt", "");
+    std::filesystem::resize_file(folder.path() / "sparse.txt", std::uintmax_t{2} << 30);
+    std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.txt");
+    ASSERT_EQ(::mkfifo(folder.native("pipe.txt").c_str(), 0600), 0);
+    folder.write("empty.txt", "");
+    folder.write("comments.txt", "# a run\n\n   # with no end\n");
+    folder.write("endless.txt", "10 press up\n20 release up\n");
+    const auto named = [&folder](const char* name) { return "the script " + folder.native(name); };
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder.native("largest.txt"), "accepted"},
+        {folder.native("larger.txt"), named("larger.txt") + " is larger than 1 MiB"},
+        {folder.native("sparse.txt"), named("sparse.txt") + " is larger than 1 MiB"},
+        {"/dev/zero", "the script /dev/zero is not a regular file"},
+        {folder.native("zero.txt"), named("zero.txt") + " is not a regular file"},
+        {folder.native("pipe.txt"), named("pipe.txt") + " is not a regular file"},
+        {"/dev/null", "the script /dev/null is not a regular file"},
+        {folder.native("empty.txt"), named("empty.txt") + " has no stop line, so its run could never end"},
+        {folder.native("comments.txt"), named("comments.txt") + " has no stop line, so its run could never end"},
+        {folder.native("endless.txt"), named("endless.txt") + " has no stop line, so its run could never end"},
+    };
+    for (const auto& [path, error] : cases) EXPECT_EQ(readError(path), error);
 }
 
 }  // namespace

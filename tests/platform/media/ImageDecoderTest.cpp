@@ -160,6 +160,21 @@ TEST(ImageDecoderTest, RefusesAGifWhoseLaterFrameDeclaresMorePixelsThanABitmapHo
     }
 }
 
+TEST(ImageDecoderTest, ALoweredPixelLimitRefusesEveryKindOfPictureAboveIt) {
+    struct LimitRestored {
+        ~LimitRestored() { ImageDecoder::setPixelLimit(BitmapData::MAX_PIXELS); }
+    } restored;
+    const BitmapData picture = shades();
+    const std::vector<std::uint8_t> files[] = {testsupport::encodePng(picture), testsupport::encodeJpeg(picture),
+                                               testsupport::encodeGif(picture)};
+    for (const auto& file : files) {
+        ImageDecoder::setPixelLimit(9 * 9);
+        EXPECT_EQ(ImageDecoder::decode(file)->width(), 9);
+        ImageDecoder::setPixelLimit(9 * 9 - 1);
+        EXPECT_THROW(ImageDecoder::decode(file), platform::Error);
+    }
+}
+
 TEST(ImageDecoderTest, EveryKindOfJpegGivesOpaqueRgb) {
     // 16 x 8 pictures, red on the left and grey on the right: made here, and crafted CMYK files
     // (magenta and yellow ink on the left, half black ink on the right).
