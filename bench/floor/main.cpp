@@ -3,7 +3,7 @@
 // pictures of the game's atlas folder on the decoding threads, uploads each to a texture, presents
 // one frame and exits. Like quartzmeadow --headless, it reports the milliseconds since its spawn
 // on the standard error when it was given its spawn time (platform::LaunchStopwatch):
-// "launch_floor_ms: <ms>". It prepares its heap as the game does (platform::HugePageHeap).
+// "launch_floor_ms: <ms>". It prepares its heap as the game does (platform::ProcessHeapPolicy).
 //
 // qm_launch_floor <atlas folder>
 #include <filesystem>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/HugePageHeap.h"
 #include "platform/app/LaunchStopwatch.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/ProcessHeapPolicy.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/Context3DProfile.h"
 #include "platform/gpu/Stage3D.h"
@@ -69,7 +69,7 @@ bool uploadPictures(platform::Context3D& context, const std::filesystem::path& f
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::HugePageHeap::prepare();
+    platform::ProcessHeapPolicy::useOneGlibcHeapInHugePages();
     if (argc != 2) {
         std::cerr << "usage: qm_launch_floor <atlas folder>\n";
         return 2;
