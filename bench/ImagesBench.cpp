@@ -5,8 +5,8 @@
 // GPU path, 600 frames each, medians of the wall-clock frame times (each frame waits for the driver):
 // images_frame_ms (engine frame: advance, tree walk, batching, upload, draw, present), images_draw_calls,
 // images_allocs_per_frame (steady state), raw_gl_frame_ms and images_vs_raw_gl. CPU side alone, with
-// draws going to a context that does nothing: images_cpu_ns and raw_cpu_ns per image per frame and
-// their ratio images_cpu_vs_raw, and upload_floats_per_quad, the 32-bit values the engine writes into
+// draws going to a context that does nothing: images_cpu_ns and images_raw_cpu_ns per image per frame
+// and their ratio images_cpu_vs_raw, and upload_floats_per_quad, the 32-bit values the engine writes into
 // vertex buffers per image per frame. Engine and minimal program run in alternating blocks of frames
 // so that both see the same machine state.
 #include <benchmark/benchmark.h>
@@ -155,15 +155,17 @@ struct EngineScene {
     }
 };
 
-// The minimal program: the sprites' vertices written straight into one vertex array in the engine's
-// layout, uploaded and drawn with one call through the same GPU context interface.
+// The minimal program: the sprites' vertices written straight into one array of 32-bit floats in the
+// engine's layout, the form the vertex buffer holds, uploaded as they are and drawn with one call
+// through the same GPU context interface.
 struct RawScene {
     std::shared_ptr<platform::Context3D> context;
     std::shared_ptr<platform::Program3D> program;
     std::shared_ptr<platform::VertexBuffer3D> vertices;
     std::shared_ptr<platform::IndexBuffer3D> indices;
     std::shared_ptr<platform::Texture> texture;
-    std::vector<double> data = std::vector<double>(static_cast<std::size_t>(4 * IMAGE_COUNT * VertexData::ELEMENTS_PER_VERTEX), 1.0);
+    std::vector<float> data =
+        std::vector<float>(static_cast<std::size_t>(4 * IMAGE_COUNT * VertexData::ELEMENTS_PER_VERTEX), 1.0f);
     std::vector<Sprite> sprites = makeSprites();
 
     explicit RawScene(std::shared_ptr<platform::Context3D> made) : context(std::move(made)) {
@@ -184,7 +186,7 @@ struct RawScene {
 
     void writeVertices() noexcept {
         constexpr double cellSpan = 1.0 / ATLAS_CELLS;
-        double* vertex = data.data();
+        float* vertex = data.data();
         for (Sprite& sprite : sprites) {
             move(sprite);
             const double u = sprite.cell % ATLAS_CELLS * cellSpan;
@@ -192,10 +194,10 @@ struct RawScene {
             for (int corner = 0; corner < 4; ++corner, vertex += VertexData::ELEMENTS_PER_VERTEX) {
                 const int right = corner & 1;
                 const int bottom = corner >> 1;
-                vertex[0] = sprite.x + right * IMAGE_SIZE;
-                vertex[1] = sprite.y + bottom * IMAGE_SIZE;
-                vertex[6] = u + right * cellSpan;
-                vertex[7] = v + bottom * cellSpan;
+                vertex[0] = static_cast<float>(sprite.x + right * IMAGE_SIZE);
+                vertex[1] = static_cast<float>(sprite.y + bottom * IMAGE_SIZE);
+                vertex[6] = static_cast<float>(u + right * cellSpan);
+                vertex[7] = static_cast<float>(v + bottom * cellSpan);
             }
         }
     }
@@ -302,7 +304,7 @@ void BM_Images(benchmark::State& state) {
             state.counters["raw_gl_frame_ms"] = gpu.rawSeconds * 1e3;
             state.counters["images_vs_raw_gl"] = gpu.engineSeconds / gpu.rawSeconds;
             state.counters["images_cpu_ns"] = cpu.engineSeconds * 1e9 / IMAGE_COUNT;
-            state.counters["raw_cpu_ns"] = cpu.rawSeconds * 1e9 / IMAGE_COUNT;
+            state.counters["images_raw_cpu_ns"] = cpu.rawSeconds * 1e9 / IMAGE_COUNT;
             state.counters["images_cpu_vs_raw"] = cpu.engineSeconds / cpu.rawSeconds;
             state.counters["upload_floats_per_quad"] = cpu.uploadedValuesPerFrame / IMAGE_COUNT;
         }

@@ -2,9 +2,9 @@
 // shipped asset pack, a fresh data home, a script that stops on the title panel's first frame),
 // each launch a new process that reports the time from its spawn to the title panel's first
 // presented frame (launch_to_title_ms), against the floor program of bench/floor, which only
-// creates the same headless GL device, decodes and uploads the same atlases and presents one frame
-// (launch_floor_ms), and their ratio (launch_vs_floor). Medians of alternating launches, so that
-// both meet the same load on the machine.
+// decodes the same atlases while it creates the same headless GL device, as the game does, uploads
+// them and presents one frame (launch_floor_ms), and their ratio (launch_vs_floor). Medians of
+// alternating launches, so that both meet the same load on the machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -38,17 +38,18 @@ function(qm_area_tests layer)
   endforeach()
 endfunction()
 
-# Its sources compile in batches of up to eight (unity build), so that the test framework's and the
-# standard headers are parsed once per batch. Sources of one executable therefore share a
-# translation unit: helpers at file scope need distinct names, and a fixture in an unnamed namespace
-# is no header type leaking its linkage (which GCC would warn about in a batch). Precompiled headers
-# made the build slower on this project's machine (mapping them into every unit costs more than
-# parsing), so none are used.
+# Its sources compile in batches of up to eight (unity build) unless QM_BATCH_TESTS is off, so that
+# the test framework's and the standard headers are parsed once per batch. Sources of one executable
+# may therefore share a translation unit: helpers at file scope need distinct names, a using-directive
+# stays inside the namespace or function that needs it, and a fixture in an unnamed namespace is no
+# header type leaking its linkage (which GCC would warn about in a batch). Each source still compiles
+# on its own, which a build without batches checks. Precompiled headers made the build slower on this
+# project's machine (mapping them into every unit costs more than parsing), so none are used.
 function(qm_test_executable target labels library)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE ${library} qm_test_support GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QM_BATCH_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   # GCC 12 inlines std::string's operator+ differently in a batch and then reports copies past a
   # string's inline buffer that never happen (array-bounds, stringop-overflow, restrict); the
   # sanitizer suite checks the real bounds.

@@ -13,7 +13,7 @@
 #include "game/app/LaunchOptions.h"
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
-#include "platform/app/HugePageHeap.h"
+#include "platform/app/ProcessHeapPolicy.h"
 #include "platform/fs/File.h"
 #include "platform/fs/FolderLock.h"
 #include "platform/system/DeviceProfile.h"
@@ -103,7 +103,7 @@ int runHeadless(const game::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::HugePageHeap::prepare();
+    platform::ProcessHeapPolicy::useOneGlibcHeapInHugePages();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     game::LaunchOptions options;
     try {

@@ -264,7 +264,8 @@ const std::string& QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool
     return found->second;
 }
 
-QuadBatch::QuadBatch() : mVertexData(0, true), mSmoothing(&noSmoothing()) {
+QuadBatch::QuadBatch(Contents contents)
+    : mVertexData(0, true), mSmoothing(&noSmoothing()), mKeepsVertexData(contents == Contents::Readable) {
     const Vovuvuzo* const engine = Vovuvuzo::current();
     platform::Stage3D* const stage3D = engine ? engine->stage3D() : nullptr;
     if (!stage3D) return;
@@ -419,11 +420,12 @@ void QuadBatch::addImage(const Image& image, double parentAlpha, const platform:
 void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                         std::string_view smoothing, const platform::Matrix* modelViewMatrix,
                         std::string_view blendMode) {
-    appendQuad(quad, parentAlpha, texture, smoothing, modelViewMatrix ? *modelViewMatrix : quad.transformationMatrix(),
-               blendMode.empty() ? quad.blendModeId() : BlendMode::idOf(blendMode));
+    addQuadWithBlendModeId(quad, parentAlpha, texture, smoothing,
+                           modelViewMatrix ? *modelViewMatrix : quad.transformationMatrix(),
+                           blendMode.empty() ? quad.blendModeId() : BlendMode::idOf(blendMode));
 }
 
-void QuadBatch::appendQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                            std::string_view smoothing, const platform::Matrix& modelViewMatrix,
                            BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
@@ -441,12 +443,13 @@ void QuadBatch::appendQuad(const Quad& quad, double parentAlpha, const std::shar
 
 void QuadBatch::addQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
                              std::string_view blendMode) {
-    appendQuadBatch(quadBatch, parentAlpha, modelViewMatrix ? *modelViewMatrix : quadBatch.transformationMatrix(),
-                    blendMode.empty() ? quadBatch.blendModeId() : BlendMode::idOf(blendMode));
+    addQuadBatchWithBlendModeId(quadBatch, parentAlpha,
+                                modelViewMatrix ? *modelViewMatrix : quadBatch.transformationMatrix(),
+                                blendMode.empty() ? quadBatch.blendModeId() : BlendMode::idOf(blendMode));
 }
 
-void QuadBatch::appendQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix& modelViewMatrix,
-                                BlendMode::Id blendMode) {
+void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double parentAlpha,
+                                            const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     const int numQuads = quadBatch.numQuads();
     if (mNumQuads + numQuads > MAX_NUM_QUADS) throwFull();
@@ -487,10 +490,10 @@ void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
 
 bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
                               std::string_view smoothing, std::string_view blendMode, int numQuads) const {
-    return changesState(tinted, parentAlpha, texture, smoothing, BlendMode::idOf(blendMode), numQuads);
+    return isStateChangeWithBlendModeId(tinted, parentAlpha, texture, smoothing, BlendMode::idOf(blendMode), numQuads);
 }
 
-bool QuadBatch::changesState(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
                              std::string_view smoothing, BlendMode::Id blendMode, int numQuads) const {
     if (mNumQuads == 0) return false;
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;

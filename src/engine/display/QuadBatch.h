@@ -38,7 +38,12 @@ public:
     static constexpr int MAX_NUM_QUADS = 16383;
     static constexpr std::string_view QUAD_PROGRAM_NAME = "QB_q";
 
-    QuadBatch();
+    // What a batch keeps of the quads added to it. A batch that is only drawn and never read (the
+    // render support's pooled ones) writes the quads it takes at full alpha in their GPU form alone:
+    // its vertex colours, alphas, bounds and clones do not follow them.
+    enum class Contents { Readable, DrawnOnly };
+
+    explicit QuadBatch(Contents contents = Contents::Readable);
     ~QuadBatch() override;
 
     // Compiles the object and its subtree into the batches, with every transformation, alpha and
@@ -78,8 +83,9 @@ public:
     void addImage(const Image& image, double parentAlpha = 1.0, const platform::Matrix* modelViewMatrix = nullptr,
                   std::string_view blendMode = {});
     // Appends the quad through the matrix (its own transformation without one), its alpha scaled by
-    // parentAlpha. An empty batch takes over the quad's state; otherwise callers ask
-    // isStateChange first. Raises platform::Error "Exceeded maximum number of quads!" when full.
+    // parentAlpha, in the named blend mode (its own without one). An empty batch takes over the
+    // quad's state; otherwise callers ask isStateChange first. Raises platform::Error "Exceeded
+    // maximum number of quads!" when full.
     void addQuad(const Quad& quad, double parentAlpha = 1.0, const std::shared_ptr<Texture>& texture = nullptr,
                  std::string_view smoothing = {}, const platform::Matrix* modelViewMatrix = nullptr,
                  std::string_view blendMode = {});
@@ -90,6 +96,17 @@ public:
     // Whether numQuads quads of this state cannot join the batch. Allocates nothing.
     bool isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
                        std::string_view smoothing, std::string_view blendMode, int numQuads = 1) const;
+
+    // isStateChange, addQuad and addQuadBatch for a caller that holds the blend mode as its number
+    // and the matrix itself, as the render support does for every quad of a frame: no blend mode is
+    // looked up by its name and none is taken from the quad.
+    bool isStateChangeWithBlendModeId(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                                      std::string_view smoothing, BlendMode::Id blendMode, int numQuads) const;
+    void addQuadWithBlendModeId(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
+                                std::string_view smoothing, const platform::Matrix& modelViewMatrix,
+                                BlendMode::Id blendMode);
+    void addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double parentAlpha,
+                                     const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
 
     void transformQuad(int quadID, const platform::Matrix& transformation);
     std::uint32_t getVertexColor(int quadID, int vertexID) const;
@@ -133,8 +150,6 @@ protected:
     VertexData mVertexData;
 
 private:
-    friend class RenderSupport;
-
     // Adds the object's quads from batch quadBatchID on (-1: the object is the root of the
     // compilation) and answers the index of the last batch used.
     static int compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
@@ -150,15 +165,6 @@ private:
     static int batchFor(std::vector<std::shared_ptr<QuadBatch>>& quadBatches, int quadBatchID, bool tinted,
                         double alpha, const std::shared_ptr<Texture>& texture, std::string_view smoothing,
                         std::string_view blendMode, int numQuads);
-
-    // isStateChange, addQuad and addQuadBatch as the render support calls them for every quad: the
-    // blend mode as its number, the matrix given.
-    bool changesState(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
-                      std::string_view smoothing, BlendMode::Id blendMode, int numQuads) const;
-    void appendQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
-                    std::string_view smoothing, const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
-    void appendQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix& modelViewMatrix,
-                         BlendMode::Id blendMode);
 
     void onContextCreated();
     // Appends or overwrites numVertices vertices from vertexID on with the first ones of source,
@@ -185,9 +191,8 @@ private:
     // The vertices as the vertex buffer holds them (32-bit floats, VertexData's layout), written as
     // quads are added and uploaded as they stand.
     std::vector<float> mGpuVertexData;
-    // False for the render support's pooled batches, which are drawn and never read: their unscaled
-    // quads are written in the GPU form only.
-    bool mKeepsVertexData = true;
+    // Contents::DrawnOnly: quads at full alpha are written in the GPU form only.
+    bool mKeepsVertexData;
     std::shared_ptr<platform::VertexBuffer3D> mVertexBuffer;
     std::vector<std::uint32_t> mIndexData;
     std::shared_ptr<platform::IndexBuffer3D> mIndexBuffer;

@@ -342,18 +342,22 @@ void RenderSupport::drawMask(DisplayObject& mask) {
 
 void RenderSupport::batchQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                               std::string_view smoothing) {
-    if (mQuadBatches[mCurrentQuadBatchID]->changesState(quad.tinted(), parentAlpha, texture, smoothing, mBlendMode, 1)) {
+    if (mQuadBatches[mCurrentQuadBatchID]->isStateChangeWithBlendModeId(quad.tinted(), parentAlpha, texture, smoothing,
+                                                                        mBlendMode, 1)) {
         finishQuadBatch();
     }
-    mQuadBatches[mCurrentQuadBatchID]->appendQuad(quad, parentAlpha, texture, smoothing, mModelViewMatrix, mBlendMode);
+    mQuadBatches[mCurrentQuadBatchID]->addQuadWithBlendModeId(quad, parentAlpha, texture, smoothing, mModelViewMatrix,
+                                                              mBlendMode);
 }
 
 void RenderSupport::batchQuadBatch(const QuadBatch& quadBatch, double parentAlpha) {
-    if (mQuadBatches[mCurrentQuadBatchID]->changesState(quadBatch.tinted(), parentAlpha, quadBatch.texture(),
-                                                        quadBatch.smoothing(), mBlendMode, quadBatch.numQuads())) {
+    if (mQuadBatches[mCurrentQuadBatchID]->isStateChangeWithBlendModeId(quadBatch.tinted(), parentAlpha,
+                                                                        quadBatch.texture(), quadBatch.smoothing(),
+                                                                        mBlendMode, quadBatch.numQuads())) {
         finishQuadBatch();
     }
-    mQuadBatches[mCurrentQuadBatchID]->appendQuadBatch(quadBatch, parentAlpha, mModelViewMatrix, mBlendMode);
+    mQuadBatches[mCurrentQuadBatchID]->addQuadBatchWithBlendModeId(quadBatch, parentAlpha, mModelViewMatrix,
+                                                                   mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {
@@ -397,8 +401,7 @@ void RenderSupport::trimQuadBatches() {
 // Batches tint every vertex unless the profile is one of the two baseline ones, on which the
 // texture-only programs save fill rate.
 std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
-    auto batch = std::make_shared<QuadBatch>();
-    batch->mKeepsVertexData = false;
+    auto batch = std::make_shared<QuadBatch>(QuadBatch::Contents::DrawnOnly);
     const Vovuvuzo* const engine = Vovuvuzo::current();
     const std::string_view profile = engine ? std::string_view(engine->profile()) : std::string_view();
     batch->setForceTinted(profile != platform::Context3DProfile::BASELINE_CONSTRAINED &&

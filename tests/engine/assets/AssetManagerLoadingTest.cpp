@@ -24,6 +24,8 @@
 #include "support/TestEngine.h"
 #include "support/TraceCapture.h"
 
+namespace assetmanagerloadingtest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -334,3 +336,5 @@ TEST(AssetManagerLoadQueue, RefusesToStartWithoutCallbackOrEngine) {
 }
 
 }  // namespace
+
+}  // namespace assetmanagerloadingtest

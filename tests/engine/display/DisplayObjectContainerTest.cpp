@@ -14,6 +14,8 @@
 #include "platform/util/Error.h"
 #include "support/DisplayTestSupport.h"
 
+namespace displayobjectcontainertest {
+
 using namespace displaytest;
 using platform::Point;
 using platform::Rectangle;
@@ -457,3 +459,5 @@ TEST(ContainerDispose, DisposesChildrenLastToFirstAndKeepsThem) {
     EXPECT_EQ(childNames(*box), "abc");
     EXPECT_FALSE(box->getChildAt(0)->hasEventListener("unused"));
 }
+
+}  // namespace displayobjectcontainertest

@@ -14,6 +14,8 @@
 #include "platform/util/Error.h"
 #include "support/DisplayTestSupport.h"
 
+namespace displayobjecttest {
+
 using namespace displaytest;
 using platform::Matrix;
 using platform::Point;
@@ -464,3 +466,5 @@ TEST(DisplayObjectLifetime, AnObjectDestroyedWhileRegisteredForEnterFrameIsSkipp
     env.stage().advanceTime(0.1);
     EXPECT_EQ(frames, 1);
 }
+
+}  // namespace displayobjecttest

@@ -12,6 +12,8 @@
 #include "platform/util/Error.h"
 #include "support/DisplayTestSupport.h"
 
+namespace sprite3dtest {
+
 using namespace displaytest;
 using platform::Matrix;
 using platform::Point;
@@ -208,3 +210,5 @@ TEST(Sprite3DHitTest, TiltedSpritesAreHitWhereTheCameraSeesTheirChildren) {
         EXPECT_STREQ(error.what(), "Object not connected to stage");
     }
 }
+
+}  // namespace sprite3dtest

@@ -16,6 +16,8 @@
 #include "support/TestEngine.h"
 #include "support/TraceCapture.h"
 
+namespace spritetest {
+
 using namespace displaytest;
 using platform::Point;
 using platform::Rectangle;
@@ -184,3 +186,5 @@ TEST(SpriteFlatten, CompilingReportsWhatItCannotFlatten) {
         EXPECT_STREQ(error.what(), "Sprite3D objects cannot be flattened");
     }
 }
+
+}  // namespace spritetest

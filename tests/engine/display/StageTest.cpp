@@ -14,6 +14,8 @@
 #include "platform/util/Error.h"
 #include "support/DisplayTestSupport.h"
 
+namespace stagetest {
+
 using namespace displaytest;
 using platform::Point;
 using platform::Vector3D;
@@ -224,3 +226,5 @@ TEST(StageEngine, TheCurrentEngineHoldsTheStageOfItsViewport) {
     }
     EXPECT_EQ(vovuvuzo::Vovuvuzo::current(), nullptr) << "a destroyed engine is no longer current";
 }
+
+}  // namespace stagetest

@@ -5,6 +5,8 @@
 #include "engine/errors/MissingContextError.h"
 #include "engine/errors/NotSupportedError.h"
 
+namespace engineerrorstest {
+
 using namespace vovuvuzo;
 
 TEST(EngineErrors, DefaultMessagesAndIdsAreTheEngineTexts) {
@@ -24,3 +26,5 @@ TEST(EngineErrors, AreCaughtAsThePlatformErrorAndKeepTheirKind) {
     }
     EXPECT_EQ(AbstractClassError("custom", 7).errorID(), 7);
 }
+
+}  // namespace engineerrorstest

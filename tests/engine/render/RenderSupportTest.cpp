@@ -12,6 +12,8 @@
 #include "platform/geom/Vector3D.h"
 #include "support/DisplayTestSupport.h"
 
+namespace rendersupporttest {
+
 using namespace displaytest;
 using platform::Matrix;
 using platform::Matrix3D;
@@ -164,3 +166,5 @@ TEST(RenderSupportTextures, LookupFlags) {
         EXPECT_EQ(RenderSupport::getTextureLookupFlags(c.format, c.mipMapping, c.repeat, c.smoothing), c.expected);
     }
 }
+
+}  // namespace rendersupporttest

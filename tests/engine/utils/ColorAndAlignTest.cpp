@@ -7,6 +7,8 @@
 #include "engine/utils/ScaleMode.h"
 #include "engine/utils/VAlign.h"
 
+namespace colorandaligntest {
+
 using namespace vovuvuzo;
 
 TEST(Color, PacksAndUnpacksChannels) {
@@ -45,3 +47,5 @@ TEST(NameSets, IsValidIsCaseSensitive) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.isValid(c.name), c.valid) << "'" << c.name << "'";
 }
+
+}  // namespace colorandaligntest

@@ -7,6 +7,8 @@
 
 #include "engine/utils/Execute.h"
 
+namespace executetest {
+
 using namespace vovuvuzo;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(Execute, NullCallbacksDoNothing) {
     EXPECT_NO_THROW(execute(nullFunction, 1));
     EXPECT_NO_THROW(execute(nullptr, 1, 2));
 }
+
+}  // namespace executetest

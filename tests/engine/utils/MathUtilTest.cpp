@@ -8,6 +8,8 @@
 #include "engine/utils/MathUtil.h"
 #include "support/GeometryPrinters.h"
 
+namespace mathutiltest {
+
 using namespace vovuvuzo;
 using platform::Point;
 using platform::Vector3D;
@@ -76,3 +78,5 @@ TEST(MathFunctions, GetNextPowerOfTwoTable) {
     for (const Case& c : cases) EXPECT_EQ(getNextPowerOfTwo(c.number), c.expected) << "number " << c.number;
     EXPECT_EQ(MAX_POWER_OF_TWO, 1 << 30);
 }
+
+}  // namespace mathutiltest

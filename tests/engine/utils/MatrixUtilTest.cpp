@@ -7,6 +7,8 @@
 #include "engine/utils/MatrixUtil.h"
 #include "support/GeometryPrinters.h"
 
+namespace matrixutiltest {
+
 using namespace vovuvuzo;
 using platform::Matrix;
 using platform::Matrix3D;
@@ -124,3 +126,5 @@ TEST(MatrixUtil, SkewIsAppendedAndSkewsTheTranslation) {
     MatrixUtil::skew(shifted, 0, std::numbers::pi / 4);
     EXPECT_NEAR(shifted.ty, 10 * std::sin(std::numbers::pi / 4), 1e-12);
 }
+
+}  // namespace matrixutiltest

@@ -8,6 +8,8 @@
 #include "platform/util/Error.h"
 #include "support/GeometryPrinters.h"
 
+namespace rectangleutiltest {
+
 using namespace vovuvuzo;
 using platform::Matrix;
 using platform::Rectangle;
@@ -164,3 +166,5 @@ TEST(RectangleUtil, GetBoundsUsesOnlyTheSize) {
     rotated.translate(100, 0);
     expectRectNear(RectangleUtil::getBounds(Rectangle(0, 0, 10, 20), rotated), Rectangle(80, 0, 20, 10));
 }
+
+}  // namespace rectangleutiltest

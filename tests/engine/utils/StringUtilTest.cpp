@@ -7,6 +7,8 @@
 
 #include "engine/utils/StringUtil.h"
 
+namespace stringutiltest {
+
 using namespace vovuvuzo;
 
 TEST(FormatString, ReplacesPlaceholdersIndexByIndex) {
@@ -42,3 +44,5 @@ TEST(SplitString, KeepsEveryPieceBetweenSeparatorsEmptyOnesIncluded) {
     EXPECT_EQ(splitString("", '/'), (Pieces{""}));
     EXPECT_EQ(splitString("1,3", ','), (Pieces{"1", "3"}));
 }
+
+}  // namespace stringutiltest

@@ -9,6 +9,8 @@
 #include "platform/gpu/AgalGlslTranslator.h"
 #include "platform/util/Error.h"
 
+namespace agalprogramtest {
+
 namespace {
 
 using namespace agal;
@@ -198,3 +200,5 @@ TEST(AgalProgramTest, TranslationFlipsIntoTexturesAndKeepsThreeComponentResultsO
 }
 
 }  // namespace
+
+}  // namespace agalprogramtest

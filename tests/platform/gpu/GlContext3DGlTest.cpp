@@ -11,6 +11,8 @@
 #include "platform/util/Error.h"
 #include "platform/util/Listener.h"
 
+namespace glcontext3dgltest {
+
 namespace {
 
 using namespace agal;
@@ -500,3 +502,5 @@ TEST_F(GlContext3DGlTest, KilDiscardsFragmentsWithANegativeComponent) {
 }
 
 }  // namespace
+
+}  // namespace glcontext3dgltest

@@ -9,6 +9,8 @@
 
 #include "GlTestScene.h"
 
+namespace glprogram3dgltest {
+
 namespace {
 
 using namespace agal;
@@ -184,3 +186,5 @@ TEST_F(GlProgram3DGlTest, AFailedUploadLeavesTheProgramAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace glprogram3dgltest

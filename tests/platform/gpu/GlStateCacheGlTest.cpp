@@ -8,6 +8,8 @@
 
 #include "GlTestScene.h"
 
+namespace glstatecachegltest {
+
 namespace {
 
 using namespace agal;
@@ -121,3 +123,5 @@ TEST_F(GlStateCacheGlTest, ASteadyFrameSendsNoRepeatedStateAndCreatesNoObjects) 
 }
 
 }  // namespace
+
+}  // namespace glstatecachegltest

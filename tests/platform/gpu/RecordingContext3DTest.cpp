@@ -14,6 +14,8 @@
 #include "platform/util/Error.h"
 #include "platform/util/Listener.h"
 
+namespace recordingcontext3dtest {
+
 namespace {
 
 using namespace agal;
@@ -437,3 +439,5 @@ TEST(RecordingContext3DTest, AsynchronousCompressedUploadsAnnounceReadinessOnALa
 }
 
 }  // namespace
+
+}  // namespace recordingcontext3dtest

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/util/ErrorEvent.h"
 #include "LoadOutcome.h"
 #include "support/PictureFiles.h"
+#include "support/PngDecodeGate.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using platform::Loader;
 using platform::LoaderInfo;
 using platform::MainLoop;
 using platform::NativeEvent;
+using testsupport::PngDecodeGate;
 
 platform::LoaderContext decodeOnLoad() {
     platform::LoaderContext context;
@@ -130,9 +133,10 @@ TEST_F(AsyncImageDecodeTest, ReplacedUnloadedAndDestroyedLoadsAnnounceNothing) {
     EXPECT_TRUE(lost.events.empty()) << "a destroyed loader announces nothing";
 }
 
-// A decode of bytes decoded ahead takes that picture, whether the worker is done before it asks or
-// after: never inside decode(), and, once the workers are waited for, on the very next turn, as a
-// decode started there is. Other bytes are decoded for themselves.
+// A decode of bytes decoded ahead takes that picture, whether it asks while the worker is decoding
+// them or once the worker is done: each picture is decoded once, never handed back inside decode()
+// and, once the workers are waited for, on the very next turn, as a decode started there is. Other
+// bytes are decoded for themselves.
 TEST_F(AsyncImageDecodeTest, PicturesDecodedAheadAreHandedToTheDecodeOfTheSameBytesOnTheNextTurn) {
     struct Case {
         const char* name;
@@ -143,8 +147,14 @@ TEST_F(AsyncImageDecodeTest, PicturesDecodedAheadAreHandedToTheDecodeOfTheSameBy
         const auto ahead = std::make_shared<const std::vector<std::uint8_t>>(
             testsupport::encodePng(BitmapData(512, 512, true, 0xFF2080C0)));
         const std::vector<std::uint8_t> other = testsupport::encodePng(BitmapData(5, 4, true, 0x80FF0000));
-        platform::ImageDecodeWorkers::decodeAhead(ahead);
-        if (each.workersDoneBeforeAsking) {
+        platform::WorkerThreads::waitForJobs();
+        const std::size_t decodesBefore = PngDecodeGate::decodesStarted();
+        std::optional<PngDecodeGate> gate;
+        if (!each.workersDoneBeforeAsking) gate.emplace();
+        ASSERT_TRUE(platform::ImageDecodeWorkers::decodeAhead(ahead));
+        if (gate) {
+            ASSERT_TRUE(gate->waitUntilHeld(1)) << "a worker starts decoding ahead at once";
+        } else {
             platform::WorkerThreads::waitForJobs();
             MainLoop::runPending();
         }
@@ -156,8 +166,10 @@ TEST_F(AsyncImageDecodeTest, PicturesDecodedAheadAreHandedToTheDecodeOfTheSameBy
         platform::ImageDecodeWorkers::decode(other, keep);
         platform::ImageDecodeWorkers::decode(*ahead, keep);
         EXPECT_TRUE(delivered.empty()) << "nothing is handed back inside decode";
+        if (gate) gate->open();
         platform::WorkerThreads::waitForJobs();
         MainLoop::runPending();
+        EXPECT_EQ(PngDecodeGate::decodesStarted() - decodesBefore, 2u) << "each picture is decoded once";
         ASSERT_EQ(delivered.size(), 2u);
         std::sort(delivered.begin(), delivered.end(), [](const auto& a, const auto& b) { return a->width() < b->width(); });
         ASSERT_NE(delivered[0], nullptr);

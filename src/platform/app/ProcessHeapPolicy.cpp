@@ -1,4 +1,4 @@
-#include "platform/app/HugePageHeap.h"
+#include "platform/app/ProcessHeapPolicy.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -21,7 +21,7 @@ std::uintptr_t heapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 
 }  // namespace
 
-void HugePageHeap::prepare() noexcept {
+void ProcessHeapPolicy::useOneGlibcHeapInHugePages() noexcept {
     // Every thread allocates from the one heap: a picture decoded on a worker and freed once
     // uploaded leaves its memory for the next block, wherever it is taken.
     mallopt(M_ARENA_MAX, 1);
