@@ -14,6 +14,7 @@ namespace {
 
 using platform::Json;
 using platform::Value;
+using namespace std::string_literals;
 
 TEST(JsonTest, ParsesIntoValuesKeepingMemberOrder) {
     const Value value = Json::parse(R"({"zeta":1,"alpha":[true,false,null,1.5,"\u00e9\n"],"mid":{"x":-2147483648}})");
@@ -66,7 +67,8 @@ TEST(JsonTest, MalformedTextRaisesTheRuntimesSyntaxError) {
     const std::vector<std::string> malformed = {
         "",          "   ",         "{",           "[1,]",           "{'a':1}",        "{\"a\" 1}",  "01",
         "1 2",       "[1]x",        "NaN",         "undefined",      "\"\x01\"",       "\"\xFF\"",   "{\"a\":1,}",
-        "// c\n{}",  "\"\\x41\"",   "tru",
+        "// c\n{}",  "\"\\x41\"",   "tru",         "{} {}",          "1\0"s,           "[1] \0"s,
+        "{\"code\":1,\"server_version\":6}\0garbage"s,
         std::string(Json::MAX_DEPTH + 1, '[') + std::string(Json::MAX_DEPTH + 1, ']')};
     for (const std::string& text : malformed) {
         SCOPED_TRACE(text);
