@@ -9,6 +9,7 @@
 
 #include "platform/util/Error.h"
 #include "platform/util/SyntaxError.h"
+#include "support/ManyMembers.h"
 
 namespace {
 
@@ -83,6 +84,21 @@ TEST(JsonTest, MalformedTextRaisesTheRuntimesSyntaxError) {
     }
     const std::string deepest = std::string(Json::MAX_DEPTH, '[') + std::string(Json::MAX_DEPTH, ']');
     EXPECT_NO_THROW(Json::parse(deepest)) << "nesting up to the limit is fine";
+}
+
+TEST(JsonTest, ObjectsOfManyMembersKeepTextOrderAndTheLastValueOfARepeatedName) {
+    for (const std::size_t count : {10u, 1000u, 50000u}) {
+        SCOPED_TRACE(count);
+        std::string text = "{";
+        for (std::size_t index = 0; index < count; ++index) {
+            text += '"' + testsupport::manyMemberName(index) + "\":" + std::to_string(index) + ',';
+        }
+        for (const std::size_t index : testsupport::repeatedMembers(count)) {
+            text += '"' + testsupport::manyMemberName(index) + "\":\"last\",";
+        }
+        text.back() = '}';
+        EXPECT_TRUE(testsupport::holdsManyMembers(Json::parse(text), count));
+    }
 }
 
 TEST(JsonTest, StringifiesAsTheScriptRuntime) {
