@@ -59,17 +59,24 @@ const Value& ValueObject::get(std::string_view key) const {
 }
 
 void ValueObject::set(std::string_view key, Value value) {
-    const std::size_t place = find(key);
-    if (place < mProperties.size()) {
-        mProperties[place].second = std::move(value);
+    if (mIndex.empty()) {
+        const std::size_t place = find(key);
+        if (place < mProperties.size()) {
+            mProperties[place].second = std::move(value);
+            return;
+        }
+        mProperties.emplace_back(std::string(key), std::move(value));
+        if (mProperties.size() > SCANNED_SIZE) rebuildIndex();
         return;
     }
-    mProperties.emplace_back(std::string(key), std::move(value));
-    if (!mIndex.empty()) {
-        mIndex.emplace(key, static_cast<std::uint32_t>(place));
-    } else if (mProperties.size() > SCANNED_SIZE) {
-        rebuildIndex();
+    // One walk down the index finds the property or the place where its name goes.
+    const auto next = mIndex.lower_bound(key);
+    if (next != mIndex.end() && next->first == key) {
+        mProperties[next->second].second = std::move(value);
+        return;
     }
+    mIndex.emplace_hint(next, key, static_cast<std::uint32_t>(mProperties.size()));
+    mProperties.emplace_back(std::string(key), std::move(value));
 }
 
 bool ValueObject::remove(std::string_view key) {
