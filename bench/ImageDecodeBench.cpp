@@ -8,6 +8,9 @@
 // decode_huge_header_ms: the time to refuse a 79-byte PNG of 20000 x 20000, a 652-byte JPEG of
 // 65500 x 65500, a 43-byte GIF of 65535 x 65535 pixels and a 41-byte GIF whose second frame
 // declares 65535 x 65535 (the crafted inputs of the image-decoding fuzz corpus).
+//
+// jpeg_empty_scans_ms: the time to decode or refuse a 7 KB progressive JPEG of the same corpus that
+// declares 4096 x 4096 pixels and holds 480 scans without data.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,9 +111,24 @@ void BM_DecodeHugeHeader(benchmark::State& state) {
         benchmark::Counter(elapsed.count() / static_cast<double>(state.iterations()));
 }
 
+void BM_DecodeEmptyScans(benchmark::State& state) {
+    const Bytes file = testsupport::craftedPicture("empty-scans.jpg");
+    std::chrono::duration<double, std::milli> elapsed{0};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        try {
+            benchmark::DoNotOptimize(platform::ImageDecoder::decode(file));
+        } catch (const platform::Error&) {
+        }
+        elapsed += Clock::now() - start;
+    }
+    state.counters["jpeg_empty_scans_ms"] = benchmark::Counter(elapsed.count() / static_cast<double>(state.iterations()));
+}
+
 BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_GifDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_DecodeHugeHeader)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_DecodeEmptyScans)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 }  // namespace

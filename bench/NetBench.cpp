@@ -1,7 +1,8 @@
 // The network layer's share of each run-loop turn, the cost of building one analytics hit, the
 // main thread's time to start the reports of a finished run, the longest frame of the play screen
-// while a huge ranking reply is refused, and what hostile replies to an analytics hit cost the main
-// thread: the longest turn while a gzip bomb arrives, the CPU time of an endless reply.
+// while a huge ranking reply is refused, what hostile replies to an analytics hit cost the main
+// thread (the longest turn while a gzip bomb arrives, the CPU time of an endless reply), and
+// reading the largest ranking reply taken as an object of many members.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/net/CurlMulti.h"
 #include "platform/net/URLVariables.h"
 #include "platform/system/Settings.h"
+#include "platform/util/Json.h"
 #include "services/analytics/GA.h"
 #include "services/analytics/GAManager.h"
 #include "services/ranking/YxHome.h"
@@ -70,6 +73,35 @@ void BM_FormEncodeHit(benchmark::State& state) {
     state.counters["form_encode_ns"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FormEncodeHit);
+
+// A reply of the ranking server's size limit (64 KiB): one object of 8,000 distinct short names.
+std::string manyNamesReply() {
+    constexpr std::size_t REPLY_SIZE = 64 * 1024;
+    constexpr int NAMES = 8000;
+    static constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string text = "{";
+    for (int name = 0; name < NAMES; ++name) {
+        text += '"';
+        for (int rest = name, letter = 0; letter < 3; ++letter, rest /= static_cast<int>(LETTERS.size())) {
+            text += LETTERS[static_cast<std::size_t>(rest) % LETTERS.size()];
+        }
+        text += "\":";
+        text += static_cast<char>('0' + name % 10);
+        text += ',';
+    }
+    text.back() = ' ';
+    text.resize(REPLY_SIZE - 1, ' ');
+    return text + '}';
+}
+
+void BM_JsonManyKeys(benchmark::State& state) {
+    const std::string reply = manyNamesReply();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::Json::parse(reply));
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["json_keys_64k_ms"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_JsonManyKeys)->Unit(benchmark::kMillisecond);
 
 // The end of a first run: three analytics hits and the score POST are started (timed), then left
 // to fail against the closed port before the next run (not timed).

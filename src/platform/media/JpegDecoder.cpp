@@ -23,6 +23,76 @@ std::uint32_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) n
     return static_cast<std::uint32_t>(bytes[at] << 8 | bytes[at + 1]);
 }
 
+// Real encoders write about ten scans; a few dozen is already lavish.
+constexpr int MAX_PROGRESSIVE_SCANS = 64;
+
+bool isProgressiveFrame(std::uint8_t marker) noexcept {
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+bool isRestart(std::uint8_t marker) noexcept { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The offset of the next marker's code byte at or after `at`, skipping stray bytes, fill bytes and
+// stuffed zeros as the decoder does; the size when there is none.
+std::size_t nextMarker(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+    while (at + 1 < bytes.size()) {
+        if (bytes[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        std::size_t code = at + 1;
+        while (code < bytes.size() && bytes[code] == 0xFF) ++code;
+        if (code < bytes.size() && bytes[code] != 0x00) return code;
+        at = code + 1;
+    }
+    return bytes.size();
+}
+
+// The offset where the entropy-coded data starting at `at` ends: the first byte of the marker after
+// it (stuffed zeros and restart markers are part of the data), or the size when the data runs on
+// to the end.
+std::size_t endOfScanData(std::span<const std::uint8_t> bytes, std::size_t at) noexcept {
+    while (at < bytes.size()) {
+        if (bytes[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        std::size_t code = at + 1;
+        while (code < bytes.size() && bytes[code] == 0xFF) ++code;
+        if (code == bytes.size()) return bytes.size();
+        if (bytes[code] != 0x00 && !isRestart(bytes[code])) return at;
+        at = code + 1;
+    }
+    return bytes.size();
+}
+
+// Whether a progressive picture has scans no encoder writes: one without data before the next
+// marker, or more than MAX_PROGRESSIVE_SCANS of them. Each scan costs a pass over the whole
+// declared picture, so a small file of such scans would cost seconds and show nothing. A scan that
+// runs to the end of the file is a truncated picture, decoded as far as it goes.
+bool hasBogusScans(std::span<const std::uint8_t> bytes) noexcept {
+    bool progressive = false;
+    int scans = 0;
+    std::size_t at = 2;  // after the start of image
+    for (std::size_t code = nextMarker(bytes, at); code + 2 < bytes.size(); code = nextMarker(bytes, at)) {
+        const std::uint8_t marker = bytes[code];
+        at = code + 1;
+        if (marker == 0xD9) return false;  // end of image
+        if (isRestart(marker) || marker == 0x01 || marker == 0xD8) continue;  // markers without a segment
+        const std::size_t length = bigEndian16(bytes, at);
+        if (length < 2) return false;  // a damaged segment, which the decoder refuses by itself
+        progressive = progressive || isProgressiveFrame(marker);
+        at += length;
+        if (marker != 0xDA) continue;  // not a start of scan
+        if (!progressive) return false;
+        if (++scans > MAX_PROGRESSIVE_SCANS) return true;
+        const std::size_t dataEnd = endOfScanData(bytes, at);
+        if (dataEnd == at && dataEnd < bytes.size()) return true;
+        at = dataEnd;
+    }
+    return false;
+}
+
 // Whether an APP14 segment of Adobe's comes before the first scan: Adobe tools write CMYK inverted
 // (0 is full ink) and mark it so.
 bool hasAdobeSegment(std::span<const std::uint8_t> bytes) noexcept {
@@ -71,7 +141,7 @@ std::shared_ptr<BitmapData> JpegDecoder::decode(std::span<const std::uint8_t> by
     // The size stands in the frame header. TurboJPEG also fails a header whose chroma sampling it
     // has no name for, after reading the size; such pictures still decode.
     tjDecompressHeader3(decompressor.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colourspace);
-    if (width < 1 || height < 1) ImageDecoder::refuse();
+    if (width < 1 || height < 1 || hasBogusScans(bytes)) ImageDecoder::refuse();
     std::shared_ptr<BitmapData> bitmap = ImageDecoder::newBitmap(static_cast<std::uint64_t>(width),
                                                                 static_cast<std::uint64_t>(height), false);
     const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;

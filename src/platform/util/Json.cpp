@@ -178,6 +178,9 @@ private:
 }  // namespace
 
 Value Json::parse(std::string_view text) {
+    // The parser takes a NUL byte for the end of the text and would accept whatever follows it. No
+    // JSON text holds one (in a string it must be escaped), so a text with one is refused whole.
+    if (text.find('\0') != std::string_view::npos) throwInvalidInput();
     ValueBuilder builder;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) throwInvalidInput();
     return builder.take();

@@ -21,7 +21,8 @@ public:
     // Parses UTF-8 text (a leading byte-order mark is skipped): objects keep their members in text
     // order (a repeated name keeps its first place and its last value), whole numbers within int's
     // range become ints, other numbers Numbers. Throws SyntaxError "Error #1132: Invalid JSON parse
-    // input." for anything else, including text after the value and nesting deeper than MAX_DEPTH.
+    // input." for anything else, including any byte after the value other than white space (a NUL
+    // byte too) and nesting deeper than MAX_DEPTH.
     static Value parse(std::string_view text);
 
     // Writes a value without white space. Object members keep their order; members whose value is

@@ -11,6 +11,9 @@ namespace platform {
 namespace {
 const Value kUndefined;
 
+// Objects of up to this many properties are scanned: at that size a scan is as fast as an index.
+constexpr std::size_t SCANNED_SIZE = 16;
+
 [[noreturn]] void wrongKind(const char* expected) {
     throw TypeError(std::string("Type Coercion failed: value is not ") + expected);
 }
@@ -47,29 +50,59 @@ std::size_t ValueObject::size() const noexcept {
 }
 
 bool ValueObject::has(std::string_view key) const {
-    return std::any_of(mProperties.begin(), mProperties.end(),
-                       [&](const Property& property) { return property.first == key; });
+    return find(key) < mProperties.size();
 }
 
 const Value& ValueObject::get(std::string_view key) const {
-    for (const auto& property : mProperties) {
-        if (property.first == key) return property.second;
-    }
-    return kUndefined;
+    const std::size_t place = find(key);
+    return place < mProperties.size() ? mProperties[place].second : kUndefined;
 }
 
 void ValueObject::set(std::string_view key, Value value) {
-    for (auto& property : mProperties) {
-        if (property.first == key) {
-            property.second = std::move(value);
+    if (mIndex.empty()) {
+        const std::size_t place = find(key);
+        if (place < mProperties.size()) {
+            mProperties[place].second = std::move(value);
             return;
         }
+        mProperties.emplace_back(std::string(key), std::move(value));
+        if (mProperties.size() > SCANNED_SIZE) rebuildIndex();
+        return;
     }
+    // One walk down the index finds the property or the place where its name goes.
+    const auto next = mIndex.lower_bound(key);
+    if (next != mIndex.end() && next->first == key) {
+        mProperties[next->second].second = std::move(value);
+        return;
+    }
+    mIndex.emplace_hint(next, key, static_cast<std::uint32_t>(mProperties.size()));
     mProperties.emplace_back(std::string(key), std::move(value));
 }
 
 bool ValueObject::remove(std::string_view key) {
-    return std::erase_if(mProperties, [&](const Property& property) { return property.first == key; }) > 0;
+    const std::size_t place = find(key);
+    if (place == mProperties.size()) return false;
+    mProperties.erase(mProperties.begin() + static_cast<std::ptrdiff_t>(place));
+    rebuildIndex();
+    return true;
+}
+
+std::size_t ValueObject::find(std::string_view key) const {
+    if (mIndex.empty()) {
+        const auto found = std::find_if(mProperties.begin(), mProperties.end(),
+                                        [&](const Property& property) { return property.first == key; });
+        return static_cast<std::size_t>(found - mProperties.begin());
+    }
+    const auto found = mIndex.find(key);
+    return found == mIndex.end() ? mProperties.size() : found->second;
+}
+
+void ValueObject::rebuildIndex() {
+    mIndex.clear();
+    if (mProperties.size() <= SCANNED_SIZE) return;
+    for (std::size_t place = 0; place < mProperties.size(); ++place) {
+        mIndex.emplace(mProperties[place].first, static_cast<std::uint32_t>(place));
+    }
 }
 
 Value::Value(std::shared_ptr<ValueArray> array) noexcept {

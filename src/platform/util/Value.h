@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,9 @@ namespace platform {
 
 class Value;
 
-// An object of the script runtime: named properties kept in insertion order.
+// An object of the script runtime: named properties kept in insertion order. A large object also
+// keeps its properties' places by name, so that building, reading and replacing one costs
+// O(log n) however many it holds; a small one is scanned, which is faster at its size.
 class ValueObject {
 public:
     using Property = std::pair<std::string, Value>;
@@ -33,7 +37,14 @@ public:
     const std::vector<Property>& properties() const noexcept { return mProperties; }
 
 private:
+    // The place of the property named `key`, or size() when there is none.
+    std::size_t find(std::string_view key) const;
+    void rebuildIndex();
+
     std::vector<Property> mProperties;
+    // The place in mProperties of each name, while the object is too large to scan quickly; empty
+    // otherwise. Ordered by name rather than hashed, so that no choice of names can make it slow.
+    std::map<std::string, std::uint32_t, std::less<>> mIndex;
 };
 
 using ValueArray = std::vector<Value>;

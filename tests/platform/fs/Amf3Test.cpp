@@ -11,6 +11,7 @@
 #include "platform/util/Error.h"
 #include "platform/util/NumberConversion.h"
 #include "platform/util/Value.h"
+#include "support/ManyMembers.h"
 
 namespace {
 
@@ -151,6 +152,24 @@ TEST(Amf3Test, TheReaderTakesWhatOtherWritersProduce) {
     }
     const Value shared = Amf3Reader::decode(bytes({0x09, 0x05, 0x01, 0x0a, 0x0b, 0x01, 0x01, 0x0a, 0x02}));
     EXPECT_TRUE(shared[std::size_t{0}] == shared[std::size_t{1}]) << "an object reference yields the same object";
+}
+
+TEST(Amf3Test, ObjectsOfManyMembersKeepTheirOrderAndTheLastValueOfARepeatedName) {
+    for (const std::size_t count : {10u, 1000u, 50000u}) {
+        SCOPED_TRACE(count);
+        platform::ValueObject members;
+        for (std::size_t index = 0; index < count; ++index) members.set(testsupport::manyMemberName(index), index);
+        Bytes encoded = Amf3Writer::encode(Value(std::move(members)));
+        encoded.pop_back();  // the end of the dynamic members
+        for (const std::size_t index : testsupport::repeatedMembers(count)) {
+            const std::string name = testsupport::manyMemberName(index);
+            encoded.push_back(static_cast<std::uint8_t>(name.size() << 1 | 1));
+            encoded.insert(encoded.end(), name.begin(), name.end());
+            encoded.insert(encoded.end(), {0x06, 0x09, 'l', 'a', 's', 't'});
+        }
+        encoded.push_back(0x01);
+        EXPECT_TRUE(testsupport::holdsManyMembers(Amf3Reader::decode(encoded), count));
+    }
 }
 
 TEST(Amf3Test, AReaderReadsConsecutiveValuesEachWithItsOwnTables) {

@@ -10,6 +10,7 @@
 #include "platform/geom/Rectangle.h"
 #include "platform/util/Error.h"
 #include "support/PictureFiles.h"
+#include "support/PixelAssertions.h"
 
 namespace {
 
@@ -209,6 +210,72 @@ TEST(ImageDecoderTest, EveryKindOfJpegGivesOpaqueRgb) {
                     << std::hex << "pixel " << pixel << " should be about " << colour;
             }
         }
+    }
+}
+
+// The offsets of a JPEG's start-of-scan markers: an encoder's scan data never holds the bytes FF DA.
+std::vector<std::size_t> scanOffsets(const std::vector<std::uint8_t>& jpeg) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) offsets.push_back(at);
+    }
+    return offsets;
+}
+
+TEST(ImageDecoderTest, RefusesProgressiveJpegsWithScansNoEncoderWrites) {
+    const std::vector<std::uint8_t> progressive =
+        testsupport::encodeJpeg(shades(), 95, testsupport::JpegKind::Progressive);
+    const std::vector<std::size_t> scans = scanOffsets(progressive);
+    ASSERT_GE(scans.size(), 2u);
+    const auto at = [&](std::size_t offset) { return progressive.begin() + static_cast<std::ptrdiff_t>(offset); };
+
+    std::vector<std::uint8_t> emptyScan = progressive;
+    const std::size_t headerLength = 2 + (progressive[scans[1] + 2] << 8 | progressive[scans[1] + 3]);
+    emptyScan.insert(emptyScan.begin() + static_cast<std::ptrdiff_t>(scans[1]), at(scans[1]),
+                     at(scans[1] + headerLength));
+
+    std::vector<std::uint8_t> manyScans(progressive.begin(), progressive.end() - 2);
+    while (scanOffsets(manyScans).size() <= 64) manyScans.insert(manyScans.end(), at(scans.back()), progressive.end() - 2);
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"480 scans without data, 4096 x 4096 declared", testsupport::craftedPicture("empty-scans.jpg")},
+        {"one scan without data among real ones", emptyScan},
+        {"65 scans", manyScans},
+    };
+    for (const auto& [kind, file] : cases) {
+        SCOPED_TRACE(kind);
+        try {
+            ImageDecoder::decode(file);
+            ADD_FAILURE() << "decoded";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.errorID(), 2124);
+        }
+    }
+}
+
+TEST(ImageDecoderTest, TruncatedJpegsDecodeAsFarAsTheirDataGoesTheRestGrey) {
+    BitmapData picture(64, 64, false, 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) picture.setPixel32(x, y, 0xFFFF0000u | static_cast<std::uint32_t>(x * 37 + y * 91) % 128 << 8);
+    }
+    const std::vector<std::uint8_t> baseline = testsupport::encodeJpeg(picture);
+    const std::size_t scan = scanOffsets(baseline).back();
+    const auto whole = ImageDecoder::decode(baseline);
+    const auto cut = ImageDecoder::decode(std::vector<std::uint8_t>(
+        baseline.begin(), baseline.begin() + static_cast<std::ptrdiff_t>(scan + (baseline.size() - scan) / 2)));
+    EXPECT_EQ(cut->getPixel32(5, 0), whole->getPixel32(5, 0)) << "the rows read";
+    EXPECT_EQ(cut->getPixel32(5, 63), 0xFF808080u) << "the rows missing";
+
+    const std::vector<std::uint8_t> progressive = testsupport::encodeJpeg(picture, 95, testsupport::JpegKind::Progressive);
+    const std::size_t lastScan = scanOffsets(progressive).back();
+    const std::size_t lastScanData = lastScan + 2 + (progressive[lastScan + 2] << 8 | progressive[lastScan + 3]);
+    for (const std::size_t length : {lastScanData, (lastScanData + progressive.size() - 2) / 2}) {
+        SCOPED_TRACE(length);
+        const auto decoded = ImageDecoder::decode(
+            std::vector<std::uint8_t>(progressive.begin(), progressive.begin() + static_cast<std::ptrdiff_t>(length)));
+        EXPECT_TRUE(testsupport::near(decoded->getPixel32(5, 63), picture.getPixel32(5, 63), 32))
+            << "a progressive picture cut in its last scan has all its rows";
     }
 }
 

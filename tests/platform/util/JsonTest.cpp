@@ -9,11 +9,13 @@
 
 #include "platform/util/Error.h"
 #include "platform/util/SyntaxError.h"
+#include "support/ManyMembers.h"
 
 namespace {
 
 using platform::Json;
 using platform::Value;
+using namespace std::string_literals;
 
 TEST(JsonTest, ParsesIntoValuesKeepingMemberOrder) {
     const Value value = Json::parse(R"({"zeta":1,"alpha":[true,false,null,1.5,"\u00e9\n"],"mid":{"x":-2147483648}})");
@@ -66,7 +68,8 @@ TEST(JsonTest, MalformedTextRaisesTheRuntimesSyntaxError) {
     const std::vector<std::string> malformed = {
         "",          "   ",         "{",           "[1,]",           "{'a':1}",        "{\"a\" 1}",  "01",
         "1 2",       "[1]x",        "NaN",         "undefined",      "\"\x01\"",       "\"\xFF\"",   "{\"a\":1,}",
-        "// c\n{}",  "\"\\x41\"",   "tru",
+        "// c\n{}",  "\"\\x41\"",   "tru",         "{} {}",          "1\0"s,           "[1] \0"s,
+        "{\"code\":1,\"server_version\":6}\0garbage"s,
         std::string(Json::MAX_DEPTH + 1, '[') + std::string(Json::MAX_DEPTH + 1, ']')};
     for (const std::string& text : malformed) {
         SCOPED_TRACE(text);
@@ -81,6 +84,21 @@ TEST(JsonTest, MalformedTextRaisesTheRuntimesSyntaxError) {
     }
     const std::string deepest = std::string(Json::MAX_DEPTH, '[') + std::string(Json::MAX_DEPTH, ']');
     EXPECT_NO_THROW(Json::parse(deepest)) << "nesting up to the limit is fine";
+}
+
+TEST(JsonTest, ObjectsOfManyMembersKeepTextOrderAndTheLastValueOfARepeatedName) {
+    for (const std::size_t count : {10u, 1000u, 50000u}) {
+        SCOPED_TRACE(count);
+        std::string text = "{";
+        for (std::size_t index = 0; index < count; ++index) {
+            text += '"' + testsupport::manyMemberName(index) + "\":" + std::to_string(index) + ',';
+        }
+        for (const std::size_t index : testsupport::repeatedMembers(count)) {
+            text += '"' + testsupport::manyMemberName(index) + "\":\"last\",";
+        }
+        text.back() = '}';
+        EXPECT_TRUE(testsupport::holdsManyMembers(Json::parse(text), count));
+    }
 }
 
 TEST(JsonTest, StringifiesAsTheScriptRuntime) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/util/Error.h"
 #include "platform/util/Value.h"
@@ -63,6 +65,37 @@ TEST(Value, SharesArraysAndObjectsLikeRuntimeReferences) {
     EXPECT_EQ(object.asObject().properties()[2].first, "best") << "properties keep insertion order";
     EXPECT_TRUE(object["missing"].isUndefined());
     EXPECT_TRUE(Value::array({1})[5].isUndefined());
+}
+
+TEST(Value, AnObjectFindsEachPropertyAndKeepsItsOrderThroughRemovalsAtAnySize) {
+    ValueObject object;
+    std::vector<std::string> expected;
+    for (int index = 0; index < 100; ++index) {
+        object.set("p" + std::to_string(index), index);
+        if (index % 2 == 0 || index > 90) expected.push_back("p" + std::to_string(index));
+    }
+    for (int index = 1; index < 90; index += 2) EXPECT_TRUE(object.remove("p" + std::to_string(index)));
+    EXPECT_FALSE(object.remove("p1")) << "a removed property is gone";
+    object.set("p1", "again");
+    object.set("p2", "replaced");
+    expected.push_back("p1");
+    for (std::size_t size : {expected.size(), std::size_t{10}, std::size_t{0}}) {
+        while (expected.size() > size) {
+            EXPECT_TRUE(object.remove(expected.front()));
+            expected.erase(expected.begin());
+        }
+        ASSERT_EQ(object.size(), expected.size());
+        for (std::size_t place = 0; place < expected.size(); ++place) {
+            const std::string& name = expected[place];
+            EXPECT_EQ(object.properties()[place].first, name) << "properties keep their order";
+            const Value value = name == "p1"   ? Value("again")
+                                : name == "p2" ? Value("replaced")
+                                               : Value(std::stoi(name.substr(1)));
+            EXPECT_EQ(object.get(name), value) << name << " is found among " << size;
+        }
+        EXPECT_TRUE(object.get("p3").isUndefined());
+        EXPECT_FALSE(object.has("p3"));
+    }
 }
 
 TEST(Value, AnArrayThatContainsItselfConvertsItsInnerOccurrenceAsEmpty) {
