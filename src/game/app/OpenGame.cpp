@@ -27,6 +27,7 @@
 #include "game/app/LaunchPictures.h"
 #include "game/app/ServiceBindings.h"
 #include "game/app/VovuvuzoWorld.h"
+#include "game/play/PEManager.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
@@ -115,6 +116,8 @@ OpenGame::~OpenGame() {
 void OpenGame::shutDown() {
     GameServices::install(nullptr);
     services::ServiceShutdown::run();
+    // The particle systems it keeps were made on this engine's context, which goes now.
+    PEManager::resetInstance();
     mVovuvuzo->dispose();
     // The engine keeps the native stage, which holds the main object: the ring is broken here.
     if (const auto nativeStage = mNativeStage.lock()) nativeStage->removeChild(this);

@@ -45,8 +45,9 @@ public:
     ~OpenGame() override;
 
     // Ends what the main object started for the process, by its owner before it lets go of it:
-    // the game's services (ServiceShutdown) while everything they use still exists, then the
-    // engine, disposed; the main object and the stand-in window leave the native stage. Afterwards
+    // the game's services (ServiceShutdown) while everything they use still exists, the particle
+    // systems of the play screen, then the engine, disposed; the main object and the stand-in
+    // window leave the native stage. Afterwards
     // nothing of the game runs, not even while the process's statics are destroyed.
     void shutDown();
 

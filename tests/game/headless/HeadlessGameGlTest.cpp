@@ -45,6 +45,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/TraceCapture.h"
 
 namespace {
 
@@ -355,9 +356,11 @@ TEST(HeadlessGame, AGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
         game::HeadlessScript::parse("40 tap btn_start\n250 press up\n300 release up\n460 stop\n");
     for (int round = 1; round <= 2; ++round) {
         {
+            const testsupport::TraceCapture traces;
             game::HeadlessGame headless(game::HeadlessGame::Options{});
             const game::HeadlessGame::Result result = headless.run(script);
             ASSERT_EQ(result.failure, std::nullopt) << round;
+            EXPECT_FALSE(traces.contains("Error")) << round << ": an error was traced, as when something of the last game is used";
             const auto views = std::count_if(result.lines.begin(), result.lines.end(), [](const std::string& line) {
                 return line.ends_with("native views 1");
             });
