@@ -19,13 +19,14 @@
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
+#include "services/save/StorageLeftovers.h"
 
 namespace {
 
 // Plays the game while this process holds the lock of the storage folder, so that no two copies
 // of the game work on the same records: another copy holding it ends this one at once, before
 // any file is read or written. A folder that cannot be locked at all (a file system without
-// locks) is said and the game plays unlocked.
+// locks) is said and the game plays unlocked. What killed writes left in the folder goes first.
 int playWithStorageLocked(const std::function<int()>& play) {
     const platform::File folder = platform::File::applicationStorageDirectory();
     std::optional<platform::FolderLock> lock;
@@ -38,6 +39,7 @@ int playWithStorageLocked(const std::function<int()>& play) {
         std::cerr << "Quartz Meadow is already running with the records in " << folder.nativePath() << "\n";
         return 1;
     }
+    services::StorageLeftovers::remove(lock.has_value());
     return play();
 }
 

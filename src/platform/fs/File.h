@@ -81,12 +81,19 @@ public:
     // its place. Returns what happened, for a trace: "set aside as <new name>", or "it could not
     // be set aside: <reason>" (a folder, or a rename the system refused).
     std::string setAside() const;
-    // Removes what writes of this file (writeBytes) left behind when their process ended half way:
-    // the temporary files of writers that are gone, and all of them when this process holds the
-    // lock of the file's folder (FolderLock), as no other copy of the application writes there
-    // then. Only while this process is not writing the file itself. A file that cannot be removed
-    // stays for the next time.
-    void removeLeftoverWrites() const;
+
+    // Whose leftovers removeLeftoverWrites removes.
+    enum class LeftoverWriters {
+        // Those of processes that have ended.
+        Ended,
+        // Every one, this process's included: for a caller that knows that no other process
+        // writes in the folder and that this one writes nothing there at the time.
+        All,
+    };
+    // Removes from this folder what writes (writeBytes) of the files directly in it left behind
+    // when they stopped half way: the temporary files of the `writers` named. A file that cannot
+    // be removed stays for the next time.
+    void removeLeftoverWrites(LeftoverWriters writers) const;
 
     std::string nativePath() const { return mPath.string(); }
     std::string url() const;

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
+#include <string>
 #include <system_error>
 
 #include "platform/util/Error.h"
@@ -13,12 +13,6 @@
 namespace platform {
 
 namespace {
-
-// The folders whose lock this process holds.
-std::set<std::string>& heldFolders() {
-    static std::set<std::string> folders;
-    return folders;
-}
 
 [[noreturn]] void failLocking(const std::string& folder, int error) {
     throw Error("Error #2038: File I/O Error. Cannot lock " + folder + ": " + std::generic_category().message(error) +
@@ -37,26 +31,22 @@ bool lockAtOnce(int descriptor) {
 
 }  // namespace
 
-FolderLock::FolderLock(const File& folder) : mFolder(folder.nativePath()) {
+FolderLock::FolderLock(const File& folder) {
+    const std::string path = folder.nativePath();
     const std::string lockFile = folder.resolvePath(FILE_NAME).nativePath();
     const int descriptor = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0) failLocking(mFolder, errno);
+    if (descriptor < 0) failLocking(path, errno);
     if (!lockAtOnce(descriptor)) {
         const int error = errno;
         ::close(descriptor);
-        if (error != EWOULDBLOCK) failLocking(mFolder, error);
+        if (error != EWOULDBLOCK) failLocking(path, error);
         return;
     }
     mDescriptor = descriptor;
-    heldFolders().insert(mFolder);
 }
 
 FolderLock::~FolderLock() {
-    if (!held()) return;
-    heldFolders().erase(mFolder);
-    ::close(mDescriptor);
+    if (held()) ::close(mDescriptor);
 }
-
-bool FolderLock::isHeld(const File& folder) { return heldFolders().count(folder.nativePath()) == 1; }
 
 }  // namespace platform

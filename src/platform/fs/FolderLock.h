@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/fs/File.h"
@@ -26,11 +25,7 @@ public:
 
     bool held() const noexcept { return mDescriptor >= 0; }
 
-    // Whether this process holds the lock of `folder`.
-    static bool isHeld(const File& folder);
-
 private:
-    std::string mFolder;
     int mDescriptor = -1;
 };
 

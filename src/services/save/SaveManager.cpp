@@ -59,10 +59,7 @@ platform::Value SaveManager::getLocalFile(std::string_view name) {
 void SaveManager::addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) {
     const std::optional<platform::File> file = recordFile(name);
     if (!file) throw platform::ArgumentError("[SaveManager] not a record file name: \"" + std::string(name) + "\"");
-    const bool firstRegistration = wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)}).second;
-    // Nothing writes the file before its first registration, so what a killed writer left of it
-    // can go now.
-    if (firstRegistration) file->removeLeftoverWrites();
+    wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)});
     if (!saveTimer) startSaving();
 }
 

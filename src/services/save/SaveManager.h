@@ -47,9 +47,8 @@ public:
     // no plain file name, or when the file cannot be read as exactly one object.
     platform::Value getLocalFile(std::string_view name) override;
     // Registers `vo` for saving in the record file `name`, replacing a value object registered
-    // under that name; the first registration starts the saving. The first registration of a name
-    // removes the temporary files that killed writes of its file left (File::removeLeftoverWrites).
-    // ArgumentError for a name that is no plain file name.
+    // under that name; the first registration starts the saving. ArgumentError for a name that is
+    // no plain file name.
     void addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) override;
     // Takes every registered value object's save object now and has the worker write them.
     void save();

@@ -467,9 +467,15 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
         << second.output;
     EXPECT_TRUE(before == after) << "the second launch changed a file under the data home";
 
-    // What killed writes left: one of the killed launch, one of a writer still running (this one).
-    const std::vector<std::string> leftovers{".GameRecordVO." + std::to_string(first) + "-9.tmp",
+    // What killed writes of every kind left: of the killed launch, and of a writer still running
+    // (this one).
+    const std::string killedWriter = std::to_string(first);
+    const std::vector<std::string> leftovers{".GameRecordVO." + killedWriter + "-9.tmp",
+                                             ".leaderboard.json." + killedWriter + "-4.tmp",
+                                             ".settings.json." + killedWriter + "-5.tmp",
+                                             "shared-objects/.log.TrConsole." + killedWriter + "-6.tmp",
                                              ".GameVO." + std::to_string(::getpid()) + "-0.tmp"};
+    fs::create_directories(records / "shared-objects");
     for (const std::string& name : leftovers) std::ofstream(records / name) << "part";
     const Launch next = play("30 stop\n", {}, folder);
     EXPECT_EQ(next.exitStatus, 0) << next.output;

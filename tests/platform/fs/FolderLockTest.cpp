@@ -42,18 +42,15 @@ TEST_F(FolderLockTest, OneHolderAtATimeAndAFailedTryChangesNothing) {
     {
         const FolderLock lock(records);
         ASSERT_TRUE(lock.held());
-        EXPECT_TRUE(FolderLock::isHeld(records));
-        EXPECT_FALSE(FolderLock::isHeld(File(storage.dataHome().string())));
 
         const std::vector<std::string> before = testsupport::namesIn(folder);
         const auto modified = fs::last_write_time(folder / FolderLock::FILE_NAME);
         EXPECT_FALSE(anotherProcessCouldLock());
         EXPECT_FALSE(FolderLock(records).held()) << "a second lock in the same process";
-        EXPECT_TRUE(FolderLock::isHeld(records)) << "the failed try leaves the lock held";
+        EXPECT_FALSE(anotherProcessCouldLock()) << "the failed try leaves the lock held";
         EXPECT_EQ(testsupport::namesIn(folder), before);
         EXPECT_EQ(fs::last_write_time(folder / FolderLock::FILE_NAME), modified);
     }
-    EXPECT_FALSE(FolderLock::isHeld(records));
     EXPECT_TRUE(anotherProcessCouldLock()) << "released with its holder";
 }
 

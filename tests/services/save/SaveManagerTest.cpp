@@ -19,7 +19,6 @@
 #include "platform/util/NativeEvent.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/GameServerVO.h"
-#include "support/EndedProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/ManualTime.h"
 #include "support/TemporaryStorage.h"
@@ -175,15 +174,6 @@ TEST_F(SaveManagerTest, AFailedWriteIsTracedKeepsTheOldFileAndIsRetriedNextTick)
     EXPECT_TRUE(trace.contains((folder / "GameVO").string()));
     waitMilliseconds(3000);
     EXPECT_EQ(stored("GameVO")["text"].asString().size(), 4096u) << "the next tick writes it";
-}
-
-TEST_F(SaveManagerTest, RegisteringARecordRemovesWhatKilledWritersOfItsFileLeft) {
-    fs::create_directories(folder);
-    const std::string ofEndedWriter = ".GameVO." + std::to_string(testsupport::endedProcessId()) + "-3.tmp";
-    const std::string ofRunningWriter = ".GameVO." + std::to_string(::getpid()) + "-0.tmp";
-    for (const std::string& name : {ofEndedWriter, ofRunningWriter}) store(name, {0x0a});
-    manager().addWolpVO(services::WolpVO::make<PlainVO>("GameVO", Value::object()), "GameVO");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{ofRunningWriter});
 }
 
 TEST_F(SaveManagerTest, AReadOnlyDirectoryKeepsTheOldFiles) {
