@@ -52,20 +52,28 @@ int runWindow(const platform::DeviceProfile& profile) {
     });
 }
 
-// The script's actions, relative screenshot files placed in `screenshotDir` (made when missing),
-// or in the current directory without one.
+// The script's actions, relative screenshot files placed in `screenshotDir`, or in the current
+// directory without one.
 game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const std::string& screenshotDir) {
     const std::filesystem::path folder = std::filesystem::absolute(screenshotDir.empty() ? "." : screenshotDir);
     game::HeadlessScript placed;
     for (const auto& action : script.actions()) {
         std::string argument = action.argument;
         if (action.kind == game::HeadlessScript::Kind::Screenshot) {
-            std::filesystem::create_directories(folder);
             argument = (folder / argument).lexically_normal().string();
         }
         placed.add(action.frame, action.kind, std::move(argument));
     }
     return placed;
+}
+
+// Makes the folders that the script's screenshots go to, when missing.
+void makeScreenshotFolders(const game::HeadlessScript& script) {
+    for (const auto& action : script.actions()) {
+        if (action.kind == game::HeadlessScript::Kind::Screenshot) {
+            std::filesystem::create_directories(std::filesystem::path(action.argument).parent_path());
+        }
+    }
 }
 
 // The script read and checked before anything runs; an error names the file and the line.
@@ -91,6 +99,7 @@ int runHeadless(const game::LaunchOptions& options) {
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);
     return playWithStorageLocked([&gameOptions, &script] {
+        makeScreenshotFolders(script);
         game::HeadlessGame game(gameOptions);
         const game::HeadlessGame::Result result = game.run(script);
         for (const std::string& line : result.lines) std::cout << line << "\n";

@@ -452,10 +452,13 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
     const pid_t first = start("20000 stop\n", {}, folder, firstOutput);
     ASSERT_GT(first, 0);
     const fs::path records = awaitRecords(first, endpoints.storage.dataHome());
-    // Stopped, the first launch changes nothing while the second one tries.
+    // Stopped, the first launch changes nothing while the second one tries; its lock file deleted,
+    // it still holds the folder.
     ::kill(first, SIGSTOP);
+    fs::remove(records / ".lock");
     const auto before = filesUnder(endpoints.storage.dataHome());
-    const Launch second = play("30 stop\n", {}, folder);
+    const Launch second =
+        play("1 screenshot shot.png\n30 stop\n", {"--screenshot-dir", folder.native("shots")}, folder);
     const auto after = filesUnder(endpoints.storage.dataHome());
     ::kill(first, SIGKILL);
     const Launch killed = finish(first, firstOutput);
@@ -466,6 +469,7 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
               std::string::npos)
         << second.output;
     EXPECT_TRUE(before == after) << "the second launch changed a file under the data home";
+    EXPECT_FALSE(fs::exists(folder.path() / "shots")) << "the second launch made its screenshot folder";
 
     // What killed writes of every kind left: of the killed launch, and of a writer still running
     // (this one).
