@@ -372,11 +372,11 @@ void File::writeBytes(std::span<const std::uint8_t> bytes) const {
     pending.replaceTarget();
 }
 
-std::string File::setAside() const {
+std::string File::setAside(std::string_view suffix) const {
     const std::string notSetAside = "it could not be set aside: ";
     std::error_code error;
     if (!fs::is_regular_file(mPath, error)) return notSetAside + "it is not a plain file";
-    const std::string base = mPath.string() + std::string(SET_ASIDE_SUFFIX);
+    const std::string base = mPath.string() + std::string(suffix);
     fs::path aside = base;
     for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
     fs::rename(mPath, aside, error);

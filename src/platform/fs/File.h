@@ -76,11 +76,12 @@ public:
     // thread may write, as long as no two threads write the same file at once.
     void writeBytes(std::span<const std::uint8_t> bytes) const;
 
-    // Renames the file to the first free name among "<name>.corrupt", "<name>.corrupt-2", ... in
+    // Renames the file to the first free name among "<name><suffix>", "<name><suffix>-2", ... in
     // its folder, so that what it holds is kept for a person to look at when a fresh file takes
-    // its place. Returns what happened, for a trace: "set aside as <new name>", or "it could not
-    // be set aside: <reason>" (a folder, or a rename the system refused).
-    std::string setAside() const;
+    // its place; the suffix says why (SET_ASIDE_SUFFIX for a file that cannot be read). Returns
+    // what happened, for a trace: "set aside as <new name>", or "it could not be set aside:
+    // <reason>" (a folder, or a rename the system refused).
+    std::string setAside(std::string_view suffix = SET_ASIDE_SUFFIX) const;
 
     // Whose leftovers removeLeftoverWrites removes.
     enum class LeftoverWriters {

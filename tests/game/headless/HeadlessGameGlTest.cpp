@@ -421,6 +421,30 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
     }
 }
 
+TEST(HeadlessGame, ChildRecordsFoundWithoutTheRootRecordAreSetAsideBeforeANewPlayerStarts) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    ASSERT_EQ(play("30 stop\n", {}, folder).exitStatus, 0);
+    const fs::path records = recordsFolderUnder(endpoints.storage.dataHome());
+    ASSERT_FALSE(records.empty()) << "the launch saved no records";
+    fs::remove(records / "GameVO");
+    const platform::Value player =
+        platform::Value::object({{"isFirstTime", false}, {"bestScore", 80}, {"mGUID", "ID-FROM-THE-FILE"}});
+    platform::File((records / "GameRecordVO").string()).writeBytes(platform::Amf3Writer::encode(player));
+    std::map<std::string, std::string> children;
+    for (const std::string name : {"GameRecordVO", "GameServerVO", "GrownManagerVO"}) {
+        children[name] = testsupport::contentOf(records / name);
+    }
+
+    const Launch launch = play("30 stop\n", {}, folder);
+    ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+    for (const auto& [name, content] : children) {
+        EXPECT_EQ(testsupport::contentOf(records / (name + ".orphan")), content) << name << " was not kept";
+        EXPECT_NE(launch.output.find("set aside as " + name + ".orphan"), std::string::npos) << launch.output;
+    }
+    EXPECT_EQ(storedRecord(records / "GameRecordVO")["bestScore"].toInt(), 0) << "a new player starts";
+}
+
 // Every file under `folder` with its content and the time it was last written.
 std::map<fs::path, std::pair<std::string, fs::file_time_type>> filesUnder(const fs::path& folder) {
     std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;

@@ -78,14 +78,17 @@ TEST_F(FileWriteTest, ANameThatIsAFolderOrLiesUnderAFileIsNotWritten) {
     expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameVO/inside"));
 }
 
-TEST_F(FileWriteTest, AnUnreadableFileIsSetAsideUnderTheFirstFreeName) {
+TEST_F(FileWriteTest, AFileIsSetAsideUnderTheFirstFreeNameWithTheSuffixThatSaysWhy) {
     EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt");
     record.writeBytes(bytesOf("second"));
     EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt-2");
+    record.writeBytes(bytesOf("third"));
+    EXPECT_EQ(record.setAside(".orphan"), "set aside as GameVO.orphan");
     EXPECT_EQ(contentOf(folder / "GameVO.corrupt"), "old bytes");
     EXPECT_EQ(contentOf(folder / "GameVO.corrupt-2"), "second");
+    EXPECT_EQ(contentOf(folder / "GameVO.orphan"), "third");
     EXPECT_EQ(record.setAside(), "it could not be set aside: it is not a plain file") << "it is gone";
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"GameVO.corrupt", "GameVO.corrupt-2"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"GameVO.corrupt", "GameVO.corrupt-2", "GameVO.orphan"}));
 }
 
 TEST_F(FileWriteTest, LeftoversOfWritesOfAnyFileGoWhenTheirWriterEndedOrWhenAllAreAskedFor) {

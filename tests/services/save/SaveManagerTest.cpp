@@ -176,6 +176,17 @@ TEST_F(SaveManagerTest, AFailedWriteIsTracedKeepsTheOldFileAndIsRetriedNextTick)
     EXPECT_EQ(stored("GameVO")["text"].asString().size(), 4096u) << "the next tick writes it";
 }
 
+TEST_F(SaveManagerTest, ARecordSetAsideIsKeptUnderItsSuffixWithATraceAndAMissingOneIsLeftAlone) {
+    store("GameRecordVO", {0x0a, 0x0b, 0x01, 0x01});
+    const std::string kept = contentOf(folder / "GameRecordVO");
+    manager().setAside("GameRecordVO", ".orphan", "its root is missing");
+    manager().setAside("GameServerVO", ".orphan", "its root is missing");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"GameRecordVO.orphan"});
+    EXPECT_EQ(contentOf(folder / "GameRecordVO.orphan"), kept);
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"[SaveManager] GameRecordVO is kept apart: its root is missing; "
+                                                      "set aside as GameRecordVO.orphan"});
+}
+
 TEST_F(SaveManagerTest, AReadOnlyDirectoryKeepsTheOldFiles) {
     const auto registered = registerFirstStart();
     // Written on this thread: the child below has no copy of a worker thread.
