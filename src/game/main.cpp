@@ -19,13 +19,14 @@
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/RandomSource.h"
+#include "services/save/StorageLeftovers.h"
 
 namespace {
 
 // Plays the game while this process holds the lock of the storage folder, so that no two copies
 // of the game work on the same records: another copy holding it ends this one at once, before
 // any file is read or written. A folder that cannot be locked at all (a file system without
-// locks) is said and the game plays unlocked.
+// locks) is said and the game plays unlocked. What killed writes left in the folder goes first.
 int playWithStorageLocked(const std::function<int()>& play) {
     const platform::File folder = platform::File::applicationStorageDirectory();
     std::optional<platform::FolderLock> lock;
@@ -38,6 +39,7 @@ int playWithStorageLocked(const std::function<int()>& play) {
         std::cerr << "Quartz Meadow is already running with the records in " << folder.nativePath() << "\n";
         return 1;
     }
+    services::StorageLeftovers::remove(lock.has_value());
     return play();
 }
 
@@ -50,18 +52,26 @@ int runWindow(const platform::DeviceProfile& profile) {
     });
 }
 
-// The script's actions, relative screenshot files placed in `screenshotDir` (made when missing),
-// or in the current directory without one.
+// The script's actions, relative screenshot files placed in `screenshotDir`, or in the current
+// directory without one.
 game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const std::string& screenshotDir) {
     const std::filesystem::path folder = std::filesystem::absolute(screenshotDir.empty() ? "." : screenshotDir);
     std::vector<game::HeadlessScript::Action> placed = script.actions();
     for (auto& action : placed) {
         if (action.kind == game::HeadlessScript::Kind::Screenshot) {
-            std::filesystem::create_directories(folder);
             action.argument = (folder / action.argument).lexically_normal().string();
         }
     }
     return game::HeadlessScript(std::move(placed), script.source());
+}
+
+// Makes the folders that the script's screenshots go to, when missing.
+void makeScreenshotFolders(const game::HeadlessScript& script) {
+    for (const auto& action : script.actions()) {
+        if (action.kind == game::HeadlessScript::Kind::Screenshot) {
+            std::filesystem::create_directories(std::filesystem::path(action.argument).parent_path());
+        }
+    }
 }
 
 // The script read and checked before anything runs; an error names the file and the line.
@@ -87,6 +97,7 @@ int runHeadless(const game::LaunchOptions& options) {
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);
     return playWithStorageLocked([&gameOptions, &script] {
+        makeScreenshotFolders(script);
         game::HeadlessGame game(gameOptions);
         const game::HeadlessGame::Result result = game.run(script);
         for (const std::string& line : result.lines) std::cout << line << "\n";

@@ -17,7 +17,8 @@ namespace testsupport {
 //
 // A record store in memory: `records` are what getLocalFile finds, a record held as null standing
 // for one that exists but cannot be read; registrations are kept in order, and save() writes every
-// registered value object's save object back into `records`.
+// registered value object's save object back into `records`; a record set aside is kept under its
+// new name.
 class FakeRecordStore : public services::RecordStore {
 public:
     bool hasLocalFile(std::string_view name) override { return records.count(std::string(name)) == 1; }
@@ -36,6 +37,13 @@ public:
             }
         }
         registered.emplace_back(std::string(name), std::move(vo));
+    }
+
+    void setAside(std::string_view name, std::string_view suffix, const std::string&) override {
+        const auto found = records.find(std::string(name));
+        if (found == records.end()) return;
+        records[std::string(name) + std::string(suffix)] = found->second;
+        records.erase(found);
     }
 
     // The names registered, in order.

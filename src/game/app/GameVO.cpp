@@ -39,6 +39,7 @@ std::shared_ptr<GameVO> GameVO::init(services::RecordStore& store, const std::ve
         instance() = make<GameVO>(stored.toBoolean() ? stored : newData());
         restoreSave(store, children);
     } else {
+        if (!noSave) setAsideOrphans(store, children);
         instance() = make<GameVO>(newData());
         newUser(store, children);
     }
@@ -58,6 +59,12 @@ void GameVO::restoreSave(services::RecordStore& store, const std::vector<ChildCl
 
 void GameVO::newUser(services::RecordStore& store, const std::vector<ChildClass>& children) {
     for (const ChildClass& child : children) store.addWolpVO(child.init(platform::Value::null()), child.name);
+}
+
+void GameVO::setAsideOrphans(services::RecordStore& store, const std::vector<ChildClass>& children) {
+    for (const ChildClass& child : children) {
+        store.setAside(child.name, ORPHAN_SUFFIX, "a new player starts without a " + std::string(NAME) + " record");
+    }
 }
 
 }  // namespace game

@@ -15,11 +15,13 @@ namespace game {
 // registers every value object with the record store. The record "GameVO" alone decides: when it
 // is present (and saving is not switched off) each child value object is restored from its own
 // record (defaults where that is missing or unreadable), even when the root record itself cannot
-// be read; only when it is absent does every value object start from its defaults. Its own data
-// holds "superDice".
+// be read; only when it is absent does every value object start from its defaults, and then the
+// child records found without it are set aside first (under their names with ORPHAN_SUFFIX), since
+// the defaults are saved over them. Its own data holds "superDice".
 class GameVO : public services::WolpVO {
 public:
     static constexpr std::string_view NAME = "GameVO";
+    static constexpr std::string_view ORPHAN_SUFFIX = ".orphan";
 
     // A class of child value object: its record name and its static init, which makes the class's
     // one instance over a stored object (or over its defaults for null).
@@ -50,6 +52,7 @@ private:
     static platform::Value newData();
     static void restoreSave(services::RecordStore& store, const std::vector<ChildClass>& children);
     static void newUser(services::RecordStore& store, const std::vector<ChildClass>& children);
+    static void setAsideOrphans(services::RecordStore& store, const std::vector<ChildClass>& children);
 };
 
 }  // namespace game

@@ -16,7 +16,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/fs/FolderLock.h"
 #include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
 
@@ -116,12 +115,16 @@ std::string systemReason(int error) { return std::generic_category().message(err
 // writing process's id, "-", a serial number and ".tmp".
 std::string pendingPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
 
-// The id of the process that wrote the pending file of that name, or none when the name is not
-// one that the files with `prefix` get.
-std::optional<pid_t> pendingWriter(std::string_view name, std::string_view prefix) {
+// The id of the process that wrote the pending file of that name (".<target>.<pid>-<serial>.tmp"
+// for some target name), or none when the name is not one that pending files get.
+std::optional<pid_t> pendingWriter(std::string_view name) {
     constexpr std::string_view SUFFIX = ".tmp";
-    if (!name.starts_with(prefix) || !name.ends_with(SUFFIX)) return std::nullopt;
-    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - SUFFIX.size());
+    if (!name.starts_with('.') || !name.ends_with(SUFFIX)) return std::nullopt;
+    const std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
+    const std::size_t dot = stem.rfind('.');
+    // At least one character of the target's name between the leading dot and this one.
+    if (dot == std::string_view::npos || dot < 2) return std::nullopt;
+    const std::string_view middle = stem.substr(dot + 1);
     pid_t writer = 0;
     const auto [pidEnd, pidError] = std::from_chars(middle.data(), middle.data() + middle.size(), writer);
     if (pidError != std::errc() || writer <= 0 || pidEnd == middle.data() + middle.size() || *pidEnd != '-') {
@@ -369,27 +372,25 @@ void File::writeBytes(std::span<const std::uint8_t> bytes) const {
     pending.replaceTarget();
 }
 
-std::string File::setAside() const {
+std::string File::setAside(std::string_view suffix) const {
     const std::string notSetAside = "it could not be set aside: ";
     std::error_code error;
     if (!fs::is_regular_file(mPath, error)) return notSetAside + "it is not a plain file";
-    const std::string base = mPath.string() + std::string(SET_ASIDE_SUFFIX);
+    const std::string base = mPath.string() + std::string(suffix);
     fs::path aside = base;
     for (int copy = 2; fs::exists(aside, error); ++copy) aside = base + "-" + std::to_string(copy);
     fs::rename(mPath, aside, error);
     return error ? notSetAside + error.message() : "set aside as " + aside.filename().string();
 }
 
-void File::removeLeftoverWrites() const {
-    const std::string prefix = pendingPrefix(mPath);
-    const bool folderLocked = FolderLock::isHeld(File(mPath.parent_path().string()));
+void File::removeLeftoverWrites(LeftoverWriters writers) const {
     std::error_code error;
-    for (fs::directory_iterator entry(mPath.parent_path(), error); !error && entry != fs::directory_iterator();
+    for (fs::directory_iterator entry(mPath, error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
-        const std::optional<pid_t> writer = pendingWriter(entry->path().filename().string(), prefix);
+        const std::optional<pid_t> writer = pendingWriter(entry->path().filename().string());
         std::error_code ignored;
         if (!writer || !entry->is_regular_file(ignored)) continue;
-        if (folderLocked || processIsGone(*writer)) fs::remove(entry->path(), ignored);
+        if (writers == LeftoverWriters::All || processIsGone(*writer)) fs::remove(entry->path(), ignored);
     }
 }
 

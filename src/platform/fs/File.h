@@ -76,17 +76,25 @@ public:
     // thread may write, as long as no two threads write the same file at once.
     void writeBytes(std::span<const std::uint8_t> bytes) const;
 
-    // Renames the file to the first free name among "<name>.corrupt", "<name>.corrupt-2", ... in
+    // Renames the file to the first free name among "<name><suffix>", "<name><suffix>-2", ... in
     // its folder, so that what it holds is kept for a person to look at when a fresh file takes
-    // its place. Returns what happened, for a trace: "set aside as <new name>", or "it could not
-    // be set aside: <reason>" (a folder, or a rename the system refused).
-    std::string setAside() const;
-    // Removes what writes of this file (writeBytes) left behind when their process ended half way:
-    // the temporary files of writers that are gone, and all of them when this process holds the
-    // lock of the file's folder (FolderLock), as no other copy of the application writes there
-    // then. Only while this process is not writing the file itself. A file that cannot be removed
-    // stays for the next time.
-    void removeLeftoverWrites() const;
+    // its place; the suffix says why (SET_ASIDE_SUFFIX for a file that cannot be read). Returns
+    // what happened, for a trace: "set aside as <new name>", or "it could not be set aside:
+    // <reason>" (a folder, or a rename the system refused).
+    std::string setAside(std::string_view suffix = SET_ASIDE_SUFFIX) const;
+
+    // Whose leftovers removeLeftoverWrites removes.
+    enum class LeftoverWriters {
+        // Those of processes that have ended.
+        Ended,
+        // Every one, this process's included: for a caller that knows that no other process
+        // writes in the folder and that this one writes nothing there at the time.
+        All,
+    };
+    // Removes from this folder what writes (writeBytes) of the files directly in it left behind
+    // when they stopped half way: the temporary files of the `writers` named. A file that cannot
+    // be removed stays for the next time.
+    void removeLeftoverWrites(LeftoverWriters writers) const;
 
     std::string nativePath() const { return mPath.string(); }
     std::string url() const;

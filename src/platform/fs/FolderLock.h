@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/fs/File.h"
@@ -8,9 +7,12 @@
 namespace platform {
 
 // An advisory lock on a folder, so that one process at a time works on what the folder holds: an
-// exclusive lock (flock) on the file FILE_NAME inside it. The system releases the lock when the
-// process ends, however it ends, so a crash leaves nothing behind that keeps the next process
-// out. Once the lock file exists, trying to take the lock changes no file. Main thread only.
+// exclusive lock (flock) on the folder itself, where the file system allows one, and on the file
+// FILE_NAME inside it, opened for writing as network file systems require. The folder's own lock
+// holds even when the file is deleted; the file's lock holds where folders cannot be locked and
+// keeps out copies that lock only the file. The system releases both when the process ends,
+// however it ends, so a crash leaves nothing behind that keeps the next process out. A try that
+// finds the folder locked changes no file. Main thread only.
 class FolderLock {
 public:
     static constexpr std::string_view FILE_NAME = ".lock";
@@ -24,14 +26,12 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool held() const noexcept { return mDescriptor >= 0; }
-
-    // Whether this process holds the lock of `folder`.
-    static bool isHeld(const File& folder);
+    bool held() const noexcept { return mFileDescriptor >= 0; }
 
 private:
-    std::string mFolder;
-    int mDescriptor = -1;
+    // The folder's open descriptor while this lock holds it; -1 where it cannot be locked.
+    int mFolderDescriptor = -1;
+    int mFileDescriptor = -1;
 };
 
 }  // namespace platform

@@ -51,7 +51,7 @@ platform::Value SaveManager::getLocalFile(std::string_view name) {
         return stored;
     } catch (const platform::Error& error) {
         fileStream.close();
-        setAside(*file, error.message());
+        setAsideUnreadable(*file, error.message());
         return platform::Value::null();
     }
 }
@@ -59,11 +59,14 @@ platform::Value SaveManager::getLocalFile(std::string_view name) {
 void SaveManager::addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) {
     const std::optional<platform::File> file = recordFile(name);
     if (!file) throw platform::ArgumentError("[SaveManager] not a record file name: \"" + std::string(name) + "\"");
-    const bool firstRegistration = wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)}).second;
-    // Nothing writes the file before its first registration, so what a killed writer left of it
-    // can go now.
-    if (firstRegistration) file->removeLeftoverWrites();
+    wolpVOArr.insert_or_assign(std::string(name), Entry{*file, std::move(vo)});
     if (!saveTimer) startSaving();
+}
+
+void SaveManager::setAside(std::string_view name, std::string_view suffix, const std::string& reason) {
+    const std::optional<platform::File> file = recordFile(name);
+    if (!file || !file->exists()) return;
+    platform::trace("[SaveManager] " + file->name() + " is kept apart: " + reason + "; " + file->setAside(suffix));
 }
 
 void SaveManager::save() {
@@ -120,7 +123,7 @@ void SaveManager::writeAtOnce(const std::string& name, const Entry& entry) {
     }
 }
 
-void SaveManager::setAside(const platform::File& file, const std::string& reason) {
+void SaveManager::setAsideUnreadable(const platform::File& file, const std::string& reason) {
     platform::trace("[SaveManager] " + file.name() + " cannot be read: " + reason + "; " + file.setAside());
 }
 

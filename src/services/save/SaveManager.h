@@ -48,10 +48,12 @@ public:
     // no plain file name, or when the file cannot be read as exactly one object.
     platform::Value getLocalFile(std::string_view name) override;
     // Registers `vo` for saving in the record file `name`, replacing a value object registered
-    // under that name; the first registration starts the saving. The first registration of a name
-    // removes the temporary files that killed writes of its file left (File::removeLeftoverWrites).
-    // ArgumentError for a name that is no plain file name.
+    // under that name; the first registration starts the saving. ArgumentError for a name that is
+    // no plain file name.
     void addWolpVO(std::shared_ptr<WolpVO> vo, std::string_view name) override;
+    // Renames the record file `name`, when it exists, as File::setAside does with `suffix`, and
+    // traces it with `reason`.
+    void setAside(std::string_view name, std::string_view suffix, const std::string& reason) override;
     // Takes every registered value object's save object now and has the worker write them.
     void save();
     // Waits until the worker has written everything asked of it, and traces its failures.
@@ -70,7 +72,7 @@ private:
     static std::optional<platform::File> recordFile(std::string_view name);
     void startSaving();
     void writeAtOnce(const std::string& name, const Entry& entry);
-    static void setAside(const platform::File& file, const std::string& reason);
+    static void setAsideUnreadable(const platform::File& file, const std::string& reason);
 
     std::map<std::string, Entry, std::less<>> wolpVOArr;
     platform::FileStream fileStream;

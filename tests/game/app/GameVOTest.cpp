@@ -62,12 +62,17 @@ TEST(GameVO, RestoresOrCreatesEveryValueObjectAsTheRootRecordDecides) {
         std::set<std::string> restored;
         // Stored records that cannot be read.
         std::vector<std::string> damaged = {};
+        // Stored records set aside before the defaults replace them.
+        std::set<std::string> orphans = {};
     } cases[] = {
         {"first launch", {}, false, {}},
         {"everything stored", ALL_RECORDS, false, {"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"}},
         {"settings missing", {"GameVO", "GameRecordVO", "GrownManagerVO"}, false,
          {"GameVO", "GameRecordVO", "GrownManagerVO"}},
-        {"root record missing", {"GameRecordVO", "GameServerVO", "GrownManagerVO"}, false, {}},
+        {"root record missing", {"GameRecordVO", "GameServerVO", "GrownManagerVO"}, false, {}, {},
+         {"GameRecordVO", "GameServerVO", "GrownManagerVO"}},
+        {"root and settings missing", {"GameRecordVO", "GrownManagerVO"}, false, {}, {},
+         {"GameRecordVO", "GrownManagerVO"}},
         {"saving switched off", ALL_RECORDS, true, {}},
         {"root record unreadable", ALL_RECORDS, false, {"GameRecordVO", "GameServerVO", "GrownManagerVO"}, {"GameVO"}},
         {"player record unreadable", ALL_RECORDS, false, {"GameVO", "GameServerVO", "GrownManagerVO"},
@@ -88,6 +93,11 @@ TEST(GameVO, RestoresOrCreatesEveryValueObjectAsTheRootRecordDecides) {
                                                                       "GameVO"}));
         for (const std::string& name : ALL_RECORDS) {
             EXPECT_EQ(isRestored(store, name), example.restored.count(name) == 1) << name;
+            const auto orphan = store.records.find(name + std::string(GameVO::ORPHAN_SUFFIX));
+            EXPECT_EQ(orphan != store.records.end(), example.orphans.count(name) == 1) << name << " set aside";
+            if (orphan != store.records.end()) {
+                EXPECT_EQ(orphan->second["__mark"], Value(name));
+            }
         }
         EXPECT_EQ(store.registeredVO("GrownManagerVO"), game::GrownManagerVO::getInstance());
         const int expectedDice = example.restored.count("GameVO") ? 7 : 100;

@@ -505,6 +505,30 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
     }
 }
 
+TEST(HeadlessGame, ChildRecordsFoundWithoutTheRootRecordAreSetAsideBeforeANewPlayerStarts) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    ASSERT_EQ(play("30 stop\n", {}, folder).exitStatus, 0);
+    const fs::path records = recordsFolderUnder(endpoints.storage.dataHome());
+    ASSERT_FALSE(records.empty()) << "the launch saved no records";
+    fs::remove(records / "GameVO");
+    const platform::Value player =
+        platform::Value::object({{"isFirstTime", false}, {"bestScore", 80}, {"mGUID", "ID-FROM-THE-FILE"}});
+    platform::File((records / "GameRecordVO").string()).writeBytes(platform::Amf3Writer::encode(player));
+    std::map<std::string, std::string> children;
+    for (const std::string name : {"GameRecordVO", "GameServerVO", "GrownManagerVO"}) {
+        children[name] = testsupport::contentOf(records / name);
+    }
+
+    const Launch launch = play("30 stop\n", {}, folder);
+    ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+    for (const auto& [name, content] : children) {
+        EXPECT_EQ(testsupport::contentOf(records / (name + ".orphan")), content) << name << " was not kept";
+        EXPECT_NE(launch.output.find("set aside as " + name + ".orphan"), std::string::npos) << launch.output;
+    }
+    EXPECT_EQ(storedRecord(records / "GameRecordVO")["bestScore"].toInt(), 0) << "a new player starts";
+}
+
 // Every file under `folder` with its content and the time it was last written.
 std::map<fs::path, std::pair<std::string, fs::file_time_type>> filesUnder(const fs::path& folder) {
     std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;
@@ -536,10 +560,13 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
     const pid_t first = start("20000 stop\n", {}, folder, firstOutput);
     ASSERT_GT(first, 0);
     const fs::path records = awaitRecords(first, endpoints.storage.dataHome());
-    // Stopped, the first launch changes nothing while the second one tries.
+    // Stopped, the first launch changes nothing while the second one tries; its lock file deleted,
+    // it still holds the folder.
     ::kill(first, SIGSTOP);
+    fs::remove(records / ".lock");
     const auto before = filesUnder(endpoints.storage.dataHome());
-    const Launch second = play("30 stop\n", {}, folder);
+    const Launch second =
+        play("1 screenshot shot.png\n30 stop\n", {"--screenshot-dir", folder.native("shots")}, folder);
     const auto after = filesUnder(endpoints.storage.dataHome());
     ::kill(first, SIGKILL);
     const Launch killed = finish(first, firstOutput);
@@ -550,10 +577,17 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
               std::string::npos)
         << second.output;
     EXPECT_TRUE(before == after) << "the second launch changed a file under the data home";
+    EXPECT_FALSE(fs::exists(folder.path() / "shots")) << "the second launch made its screenshot folder";
 
-    // What killed writes left: one of the killed launch, one of a writer still running (this one).
-    const std::vector<std::string> leftovers{".GameRecordVO." + std::to_string(first) + "-9.tmp",
+    // What killed writes of every kind left: of the killed launch, and of a writer still running
+    // (this one).
+    const std::string killedWriter = std::to_string(first);
+    const std::vector<std::string> leftovers{".GameRecordVO." + killedWriter + "-9.tmp",
+                                             ".leaderboard.json." + killedWriter + "-4.tmp",
+                                             ".settings.json." + killedWriter + "-5.tmp",
+                                             "shared-objects/.log.TrConsole." + killedWriter + "-6.tmp",
                                              ".GameVO." + std::to_string(::getpid()) + "-0.tmp"};
+    fs::create_directories(records / "shared-objects");
     for (const std::string& name : leftovers) std::ofstream(records / name) << "part";
     const Launch next = play("30 stop\n", {}, folder);
     EXPECT_EQ(next.exitStatus, 0) << next.output;

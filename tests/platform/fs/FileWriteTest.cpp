@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/fs/File.h"
-#include "platform/fs/FolderLock.h"
 #include "platform/util/Error.h"
 #include "support/EndedProcess.h"
 #include "support/FileSizeLimit.h"
@@ -79,40 +78,46 @@ TEST_F(FileWriteTest, ANameThatIsAFolderOrLiesUnderAFileIsNotWritten) {
     expectFailedWriteKeepsOldFile(File(folder.string()).resolvePath("GameVO/inside"));
 }
 
-TEST_F(FileWriteTest, AnUnreadableFileIsSetAsideUnderTheFirstFreeName) {
+TEST_F(FileWriteTest, AFileIsSetAsideUnderTheFirstFreeNameWithTheSuffixThatSaysWhy) {
     EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt");
     record.writeBytes(bytesOf("second"));
     EXPECT_EQ(record.setAside(), "set aside as GameVO.corrupt-2");
+    record.writeBytes(bytesOf("third"));
+    EXPECT_EQ(record.setAside(".orphan"), "set aside as GameVO.orphan");
     EXPECT_EQ(contentOf(folder / "GameVO.corrupt"), "old bytes");
     EXPECT_EQ(contentOf(folder / "GameVO.corrupt-2"), "second");
+    EXPECT_EQ(contentOf(folder / "GameVO.orphan"), "third");
     EXPECT_EQ(record.setAside(), "it could not be set aside: it is not a plain file") << "it is gone";
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"GameVO.corrupt", "GameVO.corrupt-2"}));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"GameVO.corrupt", "GameVO.corrupt-2", "GameVO.orphan"}));
 }
 
-TEST_F(FileWriteTest, LeftoversOfKilledWritesGoWhenTheirWriterIsGoneOrTheFolderIsLocked) {
+TEST_F(FileWriteTest, LeftoversOfWritesOfAnyFileGoWhenTheirWriterEndedOrWhenAllAreAskedFor) {
     const std::string ended = std::to_string(testsupport::endedProcessId());
     const std::string running = std::to_string(::getpid());
     const std::vector<std::string> notLeftovers{".GameVO." + ended + ".tmp", ".GameVO." + ended + "-1x.tmp",
-                                                ".GameServerVO." + ended + "-0.tmp", "GameVO." + ended + "-0.tmp"};
-    for (const std::string& name : notLeftovers) std::ofstream(folder / name) << "x";
-    std::ofstream(folder / (".GameVO." + ended + "-0.tmp")) << "x";
-    std::ofstream(folder / (".GameVO." + ended + "-17.tmp")) << "x";
-    std::ofstream(folder / (".GameVO." + running + "-0.tmp")) << "x";
+                                                "GameVO." + ended + "-0.tmp", ".." + ended + "-0.tmp",
+                                                ".GameVO." + ended + "-0.tmp.corrupt"};
+    const std::vector<std::string> ofEndedWriters{".GameVO." + ended + "-0.tmp", ".GameVO." + ended + "-17.tmp",
+                                                  ".leaderboard.json." + ended + "-2.tmp", ".a." + ended + "-0.tmp"};
+    const std::string ofRunningWriter = ".settings.json." + running + "-0.tmp";
+    for (const auto& names : {notLeftovers, ofEndedWriters}) {
+        for (const std::string& name : names) std::ofstream(folder / name) << "x";
+    }
+    std::ofstream(folder / ofRunningWriter) << "x";
+    fs::create_directory(folder / "inner");
+    std::ofstream(folder / "inner" / (".GameVO." + ended + "-0.tmp")) << "x";
     std::vector<std::string> kept = notLeftovers;
-    kept.push_back(".GameVO." + running + "-0.tmp");
-    kept.push_back("GameVO");
+    kept.insert(kept.end(), {"GameVO", "inner", ofRunningWriter});
     std::sort(kept.begin(), kept.end());
 
-    record.removeLeftoverWrites();
-    EXPECT_EQ(namesIn(folder), kept) << "only those of a writer that is gone";
+    const File records(folder.string());
+    records.removeLeftoverWrites(File::LeftoverWriters::Ended);
+    EXPECT_EQ(namesIn(folder), kept) << "only those of writers that have ended";
 
-    const platform::FolderLock lock{File(folder.string())};
-    ASSERT_TRUE(lock.held());
-    record.removeLeftoverWrites();
-    kept.erase(std::find(kept.begin(), kept.end(), ".GameVO." + running + "-0.tmp"));
-    kept.push_back(".lock");
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(namesIn(folder), kept) << "with the folder locked, every leftover of the file";
+    records.removeLeftoverWrites(File::LeftoverWriters::All);
+    kept.erase(std::find(kept.begin(), kept.end(), ofRunningWriter));
+    EXPECT_EQ(namesIn(folder), kept) << "all of them";
+    EXPECT_EQ(namesIn(folder / "inner").size(), 1u) << "those of the folder itself only";
 }
 
 TEST_F(FileWriteTest, AReadOnlyFolderKeepsTheOldFile) {

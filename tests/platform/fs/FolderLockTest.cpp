@@ -1,5 +1,6 @@
 #include "platform/fs/FolderLock.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,19 +44,44 @@ TEST_F(FolderLockTest, OneHolderAtATimeAndAFailedTryChangesNothing) {
     {
         const FolderLock lock(records);
         ASSERT_TRUE(lock.held());
-        EXPECT_TRUE(FolderLock::isHeld(records));
-        EXPECT_FALSE(FolderLock::isHeld(File(storage.dataHome().string())));
 
         const std::vector<std::string> before = testsupport::namesIn(folder);
         const auto modified = fs::last_write_time(folder / FolderLock::FILE_NAME);
         EXPECT_FALSE(anotherProcessCouldLock());
         EXPECT_FALSE(FolderLock(records).held()) << "a second lock in the same process";
-        EXPECT_TRUE(FolderLock::isHeld(records)) << "the failed try leaves the lock held";
+        EXPECT_FALSE(anotherProcessCouldLock()) << "the failed try leaves the lock held";
         EXPECT_EQ(testsupport::namesIn(folder), before);
         EXPECT_EQ(fs::last_write_time(folder / FolderLock::FILE_NAME), modified);
     }
-    EXPECT_FALSE(FolderLock::isHeld(records));
     EXPECT_TRUE(anotherProcessCouldLock()) << "released with its holder";
+}
+
+// The access mode (O_RDONLY, O_WRONLY or O_RDWR) of this process's open descriptors of `file`.
+std::vector<int> accessModesOf(const fs::path& file) {
+    std::vector<int> modes;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) != file) continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string key; info >> key;) {
+            std::string value;
+            info >> value;
+            if (key == "flags:") modes.push_back(std::stoi(value, nullptr, 8) & O_ACCMODE);
+        }
+    }
+    return modes;
+}
+
+TEST_F(FolderLockTest, TheLockFileIsOpenForWritingAndTheLockOutlivesItsDeletion) {
+    const FolderLock lock(records);
+    ASSERT_TRUE(lock.held());
+    // A network file system grants an exclusive lock only on a file open for writing.
+    EXPECT_EQ(accessModesOf(folder / FolderLock::FILE_NAME), std::vector<int>{O_RDWR});
+
+    fs::remove(folder / FolderLock::FILE_NAME);
+    EXPECT_FALSE(anotherProcessCouldLock()) << "a new lock file let another process in";
+    EXPECT_FALSE(FolderLock(records).held());
+    EXPECT_TRUE(testsupport::namesIn(folder).empty()) << "the refused try made a new lock file";
 }
 
 TEST_F(FolderLockTest, TheSystemReleasesTheLockOfAKilledHolder) {

@@ -19,7 +19,6 @@
 #include "platform/util/NativeEvent.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/GameServerVO.h"
-#include "support/EndedProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/ManualTime.h"
 #include "support/TemporaryStorage.h"
@@ -177,13 +176,15 @@ TEST_F(SaveManagerTest, AFailedWriteIsTracedKeepsTheOldFileAndIsRetriedNextTick)
     EXPECT_EQ(stored("GameVO")["text"].asString().size(), 4096u) << "the next tick writes it";
 }
 
-TEST_F(SaveManagerTest, RegisteringARecordRemovesWhatKilledWritersOfItsFileLeft) {
-    fs::create_directories(folder);
-    const std::string ofEndedWriter = ".GameVO." + std::to_string(testsupport::endedProcessId()) + "-3.tmp";
-    const std::string ofRunningWriter = ".GameVO." + std::to_string(::getpid()) + "-0.tmp";
-    for (const std::string& name : {ofEndedWriter, ofRunningWriter}) store(name, {0x0a});
-    manager().addWolpVO(services::WolpVO::make<PlainVO>("GameVO", Value::object()), "GameVO");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{ofRunningWriter});
+TEST_F(SaveManagerTest, ARecordSetAsideIsKeptUnderItsSuffixWithATraceAndAMissingOneIsLeftAlone) {
+    store("GameRecordVO", {0x0a, 0x0b, 0x01, 0x01});
+    const std::string kept = contentOf(folder / "GameRecordVO");
+    manager().setAside("GameRecordVO", ".orphan", "its root is missing");
+    manager().setAside("GameServerVO", ".orphan", "its root is missing");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"GameRecordVO.orphan"});
+    EXPECT_EQ(contentOf(folder / "GameRecordVO.orphan"), kept);
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"[SaveManager] GameRecordVO is kept apart: its root is missing; "
+                                                      "set aside as GameRecordVO.orphan"});
 }
 
 TEST_F(SaveManagerTest, AReadOnlyDirectoryKeepsTheOldFiles) {
