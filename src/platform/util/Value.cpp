@@ -69,14 +69,12 @@ void ValueObject::set(std::string_view key, Value value) {
         if (mProperties.size() > SCANNED_SIZE) rebuildIndex();
         return;
     }
-    // One walk down the index finds the property or the place where its name goes.
-    const auto next = mIndex.lower_bound(key);
-    if (next != mIndex.end() && next->first == key) {
-        mProperties[next->second].second = std::move(value);
+    const auto [place, added] = mIndex.try_emplace(std::string(key), static_cast<std::uint32_t>(mProperties.size()));
+    if (!added) {
+        mProperties[place->second].second = std::move(value);
         return;
     }
-    mIndex.emplace_hint(next, key, static_cast<std::uint32_t>(mProperties.size()));
-    mProperties.emplace_back(std::string(key), std::move(value));
+    mProperties.emplace_back(place->first, std::move(value));
 }
 
 bool ValueObject::remove(std::string_view key) {

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/util/KeyedHash.h"
 
 namespace platform {
 
@@ -43,8 +45,8 @@ private:
 
     std::vector<Property> mProperties;
     // The place in mProperties of each name, while the object is too large to scan quickly; empty
-    // otherwise. Ordered by name rather than hashed, so that no choice of names can make it slow.
-    std::map<std::string, std::uint32_t, std::less<>> mIndex;
+    // otherwise. Hashed under the process's secret key, so that no choice of names can make it slow.
+    std::unordered_map<std::string, std::uint32_t, KeyedHash, std::equal_to<>> mIndex;
 };
 
 using ValueArray = std::vector<Value>;
