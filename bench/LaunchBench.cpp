@@ -1,10 +1,11 @@
 // Start-up as a player waits for it: the real quartzmeadow --headless executable (iPhone, the
 // shipped asset pack, a fresh data home, a script that stops on the title panel's first frame),
 // each launch a new process that reports the time from its spawn to the title panel's first
-// presented frame (launch_to_title_ms), against the floor program of bench/floor, which only
-// decodes the same atlases while it creates the same headless GL device, as the game does, uploads
-// them and presents one frame (launch_floor_ms), and their ratio (launch_vs_floor). Medians of
-// alternating launches, so that both meet the same load on the machine.
+// presented frame (launch_to_title_ms), against the floor program of bench/floor, which only reads
+// the same atlases as the game reads them and decodes them and the game's launch picture while it
+// creates the same headless GL device, as the game does, uploads them and presents one frame
+// (launch_floor_ms), and their ratio (launch_vs_floor). Medians of alternating launches, so that
+// both meet the same load on the machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
