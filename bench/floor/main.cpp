@@ -11,7 +11,6 @@
 // "launch_floor_ms: <ms>". It prepares its heap as the game does (platform::ProcessHeapPolicy).
 //
 // qm_launch_floor <atlas folder>
-#include <bit>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/utils/MathFunctions.h"
 #include "game/app/LaunchPictures.h"
 #include "platform/app/LaunchStopwatch.h"
 #include "platform/app/MainLoop.h"
@@ -78,9 +78,8 @@ void startDecoding(const platform::File& folder, Decoding& decoding) {
 // without mipmaps on the game's GPU profile.
 void upload(platform::Context3D& context, const platform::BitmapData& picture,
             std::vector<std::shared_ptr<platform::Texture>>& textures) {
-    const auto powerOfTwo = [](int length) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(length))); };
-    textures.push_back(
-        context.createTexture(powerOfTwo(picture.width()), powerOfTwo(picture.height()), "bgra", false, 0));
+    textures.push_back(context.createTexture(vovuvuzo::getNextPowerOfTwo(picture.width()),
+                                             vovuvuzo::getNextPowerOfTwo(picture.height()), "bgra", false, 0));
     textures.back()->uploadTopLeftFromBitmapData(picture);
 }
 
