@@ -56,7 +56,8 @@ FolderLock::FolderLock(const File& folder) {
     const std::string lockFile = folder.resolvePath(FILE_NAME).nativePath();
     const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0 && folderDescriptor >= 0) {
-        // A read-only folder: its own lock keeps every other copy out.
+        // The lock file cannot be opened for writing (a read-only folder): the folder's own lock
+        // keeps every other copy out.
         mLockFileFailure = std::generic_category().message(errno);
         mFolderDescriptor = folderDescriptor;
         return;

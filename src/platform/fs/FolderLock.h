@@ -21,8 +21,9 @@ public:
     static constexpr std::string_view FILE_NAME = ".lock";
 
     // Tries to take the lock of `folder`; held() then tells whether it was taken or another
-    // process holds it. Error 2038 naming the folder and the system's reason when neither the
-    // folder nor the lock file can be locked.
+    // process holds it. Error 2038 naming the folder and the system's reason when the folder
+    // cannot be opened, when the lock file opened cannot be locked, or when the lock file cannot
+    // be opened in a folder that cannot be locked.
     explicit FolderLock(const File& folder);
     // Releases the lock.
     ~FolderLock();
