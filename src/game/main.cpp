@@ -26,7 +26,8 @@ namespace {
 // Plays the game while this process holds the lock of the storage folder, so that no two copies
 // of the game work on the same records: another copy holding it ends this one at once, before
 // any file is read or written. A folder that cannot be locked at all (a file system without
-// locks) is said and the game plays unlocked. What killed writes left in the folder goes first.
+// locks) is said and the game plays unlocked; a folder locked without its lock file (a read-only
+// one) is said too. What killed writes left in the folder goes first.
 int playWithStorageLocked(const std::function<int()>& play) {
     const platform::File folder = platform::File::applicationStorageDirectory();
     std::optional<platform::FolderLock> lock;
@@ -38,6 +39,11 @@ int playWithStorageLocked(const std::function<int()>& play) {
     if (lock && !lock->held()) {
         std::cerr << "Quartz Meadow is already running with the records in " << folder.nativePath() << "\n";
         return 1;
+    }
+    if (lock && !lock->lockFileFailure().empty()) {
+        std::cerr << "quartzmeadow: the records folder " << folder.nativePath() << " is locked, but its "
+                  << platform::FolderLock::FILE_NAME << " file cannot be opened for writing: " << lock->lockFileFailure()
+                  << "\n";
     }
     services::StorageLeftovers::remove(lock.has_value());
     return play();

@@ -55,6 +55,13 @@ FolderLock::FolderLock(const File& folder) {
     if (folderDescriptor == HELD_ELSEWHERE) return;
     const std::string lockFile = folder.resolvePath(FILE_NAME).nativePath();
     const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0 && folderDescriptor >= 0) {
+        // The lock file cannot be opened for writing (a read-only folder): the folder's own lock
+        // keeps every other copy out.
+        mLockFileFailure = std::generic_category().message(errno);
+        mFolderDescriptor = folderDescriptor;
+        return;
+    }
     const int error = descriptor < 0 ? errno : lockAtOnce(descriptor);
     if (error == 0) {
         mFolderDescriptor = folderDescriptor;

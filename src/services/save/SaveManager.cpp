@@ -21,10 +21,6 @@ std::unique_ptr<SaveManager>& instance() {
 
 using platform::NativeEventDispatcher;
 
-void traceNotSaved(const std::string& name, const std::string& reason) {
-    platform::trace("[SaveManager] " + name + " not saved: " + reason);
-}
-
 }  // namespace
 
 SaveManager& SaveManager::getInstance() {
@@ -73,11 +69,12 @@ void SaveManager::save() {
     for (const auto& [name, entry] : wolpVOArr) {
         try {
             platform::Bytes bytes = platform::Amf3Writer::encode(entry.wolpVO->getSaveObject());
-            fileWriter.write(entry.saveFile, std::move(bytes), [name = name](const std::string& failure) {
-                if (!failure.empty()) traceNotSaved(name, failure);
-            });
+            fileWriter.write(entry.saveFile, std::move(bytes),
+                             [this, alive = lifetimeToken(), name = name](const std::string& failure) {
+                                 if (!alive.expired()) noteOutcome(name, failure);
+                             });
         } catch (const std::exception& error) {
-            traceNotSaved(name, error.what());
+            noteOutcome(name, error.what());
         }
     }
 }
@@ -117,10 +114,22 @@ void SaveManager::writeAtOnce(const std::string& name, const Entry& entry) {
         fileStream.open(entry.saveFile, platform::FileMode::WRITE);
         fileStream.writeObject(saveObject);
         fileStream.close();
+        noteOutcome(name, {});
     } catch (const std::exception& error) {
-        traceNotSaved(name, error.what());
+        noteOutcome(name, error.what());
         fileStream.close();
     }
+}
+
+void SaveManager::noteOutcome(const std::string& name, const std::string& failure) {
+    if (failure.empty()) {
+        tracedFailures.erase(name);
+        return;
+    }
+    const auto traced = tracedFailures.find(name);
+    if (traced != tracedFailures.end() && traced->second == failure) return;
+    tracedFailures.insert_or_assign(name, failure);
+    platform::trace("[SaveManager] " + name + " not saved: " + failure);
 }
 
 void SaveManager::setAsideUnreadable(const platform::File& file, const std::string& reason) {

@@ -25,9 +25,10 @@ namespace services {
 // worker thread, since flushing four files to disk can take longer than a frame; the save at exit
 // waits for the worker and writes on the main thread before the application goes. Each file is
 // replaced atomically: a failed write is traced, leaves the old file whole and is tried again on
-// the next tick. A record file that cannot be read is traced and set aside under its name with
-// CORRUPT_SUFFIX, never overwritten unread, and reads as no record, so the value object starts
-// from its defaults. Main thread only.
+// the next tick; a file that keeps failing for the same reason (a read-only folder) is traced once
+// until it is saved again. A record file that cannot be read is traced and set aside under its
+// name with CORRUPT_SUFFIX, never overwritten unread, and reads as no record, so the value object
+// starts from its defaults. Main thread only.
 class SaveManager : public RecordStore, public platform::LifetimeTracked {
 public:
     static constexpr int SAVE_INTERVAL = 3000;
@@ -72,12 +73,17 @@ private:
     static std::optional<platform::File> recordFile(std::string_view name);
     void startSaving();
     void writeAtOnce(const std::string& name, const Entry& entry);
+    // Takes in how a write of the record file `name` ended (an empty failure when it was saved),
+    // tracing a failure unless it is the one last traced for that file.
+    void noteOutcome(const std::string& name, const std::string& failure);
     static void setAsideUnreadable(const platform::File& file, const std::string& reason);
 
     std::map<std::string, Entry, std::less<>> wolpVOArr;
     platform::FileStream fileStream;
     platform::FileWriteWorker fileWriter;
     std::unique_ptr<platform::Timer> saveTimer;
+    // The failure last traced for each record file not saved since.
+    std::map<std::string, std::string, std::less<>> tracedFailures;
 };
 
 }  // namespace services

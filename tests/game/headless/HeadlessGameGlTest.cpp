@@ -42,6 +42,7 @@
 #include "support/ChildProcess.h"
 #include "support/FolderContents.h"
 #include "support/LocalEndpoints.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
@@ -592,6 +593,58 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
     const Launch next = play("30 stop\n", {}, folder);
     EXPECT_EQ(next.exitStatus, 0) << next.output;
     for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(records / name)) << name << " was left";
+}
+
+// Waits up to two minutes for `text` to appear in the output of the child started with its
+// output in `outputFile`; false when it does not or the child ends first.
+bool awaitOutput(pid_t child, const std::string& outputFile, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && ::waitpid(child, &status, WNOHANG) == 0) {
+        if (testsupport::contentOf(outputFile).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// How many lines of the output hold `text`.
+long linesWith(const Launch& launch, const std::string& text) {
+    return std::count_if(launch.lines.begin(), launch.lines.end(),
+                         [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(HeadlessGame, ALaunchOnReadOnlyRecordsKeepsASecondOutAndTracesEachRecordNotSavedOnce) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    ASSERT_EQ(play("30 stop\n", {}, folder).exitStatus, 0);
+    const fs::path records = recordsFolderUnder(endpoints.storage.dataHome());
+    ASSERT_FALSE(records.empty());
+    fs::remove(records / ".lock");
+    const testsupport::ReadOnlyMount readOnly(records);
+    if (!readOnly.mounted()) GTEST_SKIP() << "this process may not mount a folder read-only";
+
+    // The first launch saves three times on its timer and once at exit.
+    const std::string firstOutput = folder.native("first.txt");
+    const pid_t first = start("600 stop\n", {}, folder, firstOutput);
+    ASSERT_GT(first, 0);
+    const std::string locked = "quartzmeadow: the records folder " + records.string() +
+                               " is locked, but its .lock file cannot be opened for writing: Read-only file system";
+    const bool firstLocked = awaitOutput(first, firstOutput, locked + "\n");
+    ::kill(first, SIGSTOP);
+    const Launch second = play("30 stop\n", {}, folder);
+    ::kill(first, SIGCONT);
+    const Launch firstLaunch = finish(first, firstOutput);
+    ASSERT_TRUE(firstLocked) << firstLaunch.output;
+
+    EXPECT_NE(second.exitStatus, 0);
+    EXPECT_NE(second.output.find("Quartz Meadow is already running with the records in " + records.string() + "\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(firstLaunch.exitStatus, 0) << firstLaunch.output;
+    EXPECT_EQ(linesWith(firstLaunch, locked), 1) << firstLaunch.output;
+    for (const std::string name : {"GameRecordVO", "GameServerVO", "GameVO", "GrownManagerVO"}) {
+        EXPECT_EQ(linesWith(firstLaunch, "[SaveManager] " + name + " not saved: "), 1) << firstLaunch.output;
+    }
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/fs/File.h"
 #include "platform/util/Error.h"
 #include "support/FolderContents.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TemporaryStorage.h"
 
 namespace {
@@ -44,6 +47,7 @@ TEST_F(FolderLockTest, OneHolderAtATimeAndAFailedTryChangesNothing) {
     {
         const FolderLock lock(records);
         ASSERT_TRUE(lock.held());
+        EXPECT_EQ(lock.lockFileFailure(), "") << "the lock file is locked too";
 
         const std::vector<std::string> before = testsupport::namesIn(folder);
         const auto modified = fs::last_write_time(folder / FolderLock::FILE_NAME);
@@ -106,6 +110,43 @@ TEST_F(FolderLockTest, TheSystemReleasesTheLockOfAKilledHolder) {
     EXPECT_TRUE(keptOut) << "taken while the child held it";
     EXPECT_TRUE(FolderLock(records).held()) << "nothing left behind keeps the next process out";
 }
+
+// What keeps the lock file from being opened for writing, even by the superuser, and the
+// system's reason for it.
+struct UnwritableLockFile {
+    const char* name;
+    bool readOnlyFileSystem;  // else a folder stands in the lock file's place
+    const char* reason;
+};
+
+void PrintTo(const UnwritableLockFile& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+struct FolderLockWithoutItsFileTest : FolderLockTest, ::testing::WithParamInterface<UnwritableLockFile> {};
+
+TEST_P(FolderLockWithoutItsFileTest, TheFolderIsLockedAloneAndSaysWhyItsFileIsNot) {
+    std::optional<testsupport::ReadOnlyMount> readOnly;
+    if (GetParam().readOnlyFileSystem) {
+        readOnly.emplace(folder);
+        if (!readOnly->mounted()) GTEST_SKIP() << "this process may not mount a folder read-only";
+    } else {
+        fs::create_directory(folder / FolderLock::FILE_NAME);
+    }
+    const std::vector<std::string> before = testsupport::namesIn(folder);
+    {
+        const FolderLock lock(records);
+        EXPECT_TRUE(lock.held());
+        EXPECT_EQ(lock.lockFileFailure(), GetParam().reason);
+        EXPECT_FALSE(anotherProcessCouldLock()) << "the folder's own lock let another process in";
+        EXPECT_FALSE(FolderLock(records).held()) << "a second lock in the same process";
+    }
+    EXPECT_TRUE(anotherProcessCouldLock()) << "released with its holder";
+    EXPECT_EQ(testsupport::namesIn(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderLockWithoutItsFileTest,
+                         ::testing::Values(UnwritableLockFile{"ReadOnlyFileSystem", true, "Read-only file system"},
+                                           UnwritableLockFile{"FolderInItsPlace", false, "Is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderLockTest, AFolderThatCannotHoldALockFileIsAnError) {
     try {

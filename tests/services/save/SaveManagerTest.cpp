@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,48 @@ TEST_F(SaveManagerTest, AFailedWriteIsTracedKeepsTheOldFileAndIsRetriedNextTick)
     EXPECT_TRUE(trace.contains((folder / "GameVO").string()));
     waitMilliseconds(3000);
     EXPECT_EQ(stored("GameVO")["text"].asString().size(), 4096u) << "the next tick writes it";
+}
+
+// A read-only folder fails every save the same way: traced once, not every 3000 ms, while a new
+// failure, or a failure after a save, is traced again.
+TEST_F(SaveManagerTest, AFailureLikeTheFilesLastIsTracedOnceUntilTheFileIsSaved) {
+    const auto vo = services::WolpVO::make<PlainVO>("GameVO", Value::object({{"text", std::string(4096, 'x')}}));
+    manager().addWolpVO(vo, "GameVO");
+    enum class Hindrance { None, SizeLimit, FolderInItsPlace };
+    const struct {
+        const char* save;
+        Hindrance hindrance;
+        bool atExit;
+        long traced;
+    } saves[] = {
+        {"too large", Hindrance::SizeLimit, false, 1},
+        {"too large again", Hindrance::SizeLimit, false, 0},
+        {"too large at exit", Hindrance::SizeLimit, true, 0},
+        {"a folder in its place", Hindrance::FolderInItsPlace, false, 1},
+        {"a folder in its place again", Hindrance::FolderInItsPlace, false, 0},
+        {"saved", Hindrance::None, false, 0},
+        {"too large once saved", Hindrance::SizeLimit, false, 1},
+        {"saved at exit", Hindrance::None, true, 0},
+        {"too large once saved at exit", Hindrance::SizeLimit, false, 1},
+    };
+    for (const auto& [save, hindrance, atExit, traced] : saves) {
+        SCOPED_TRACE(save);
+        vo->setParam("save", save);
+        const auto seen = static_cast<std::ptrdiff_t>(trace.lines().size());
+        if (hindrance == Hindrance::FolderInItsPlace) fs::create_directory(folder / "GameVO");
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (hindrance == Hindrance::SizeLimit) limit.emplace(1024);
+            atExit ? manager().saveAtExit() : waitMilliseconds(3000);
+        }
+        const auto notSaved = [](const std::string& line) { return line.starts_with("[SaveManager] GameVO not saved"); };
+        EXPECT_EQ(std::count_if(trace.lines().begin() + seen, trace.lines().end(), notSaved), traced)
+            << ::testing::PrintToString(trace.lines());
+        if (hindrance == Hindrance::FolderInItsPlace) fs::remove(folder / "GameVO");
+        if (hindrance == Hindrance::None) {
+            EXPECT_EQ(stored("GameVO")["save"], Value(save));
+        }
+    }
 }
 
 TEST_F(SaveManagerTest, ARecordSetAsideIsKeptUnderItsSuffixWithATraceAndAMissingOneIsLeftAlone) {
