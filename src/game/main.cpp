@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "game/app/GameWindow.h"
@@ -18,6 +20,7 @@
 #include "platform/fs/FolderLock.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
+#include "platform/util/PrintableText.h"
 #include "platform/util/RandomSource.h"
 #include "services/save/StorageLeftovers.h"
 
@@ -34,10 +37,12 @@ int playWithStorageLocked(const std::function<int()>& play) {
     try {
         lock.emplace(folder);
     } catch (const platform::Error& error) {
-        std::cerr << "quartzmeadow: the records are not locked: " << error.message() << "\n";
+        std::cerr << "quartzmeadow: the records are not locked: " << platform::PrintableText::escaped(error.message())
+                  << "\n";
     }
     if (lock && !lock->held()) {
-        std::cerr << "Quartz Meadow is already running with the records in " << folder.nativePath() << "\n";
+        std::cerr << "Quartz Meadow is already running with the records in "
+                  << platform::PrintableText::escaped(folder.nativePath()) << "\n";
         return 1;
     }
     if (lock && !lock->lockFileFailure().empty()) {
@@ -71,13 +76,26 @@ game::HeadlessScript placeScreenshots(const game::HeadlessScript& script, const 
     return game::HeadlessScript(std::move(placed), script.source());
 }
 
-// Makes the folders that the script's screenshots go to, when missing.
+// Makes the folders that the script's screenshots go to, when missing; an ArgumentError naming
+// the script's line and the screenshot when one cannot be made.
 void makeScreenshotFolders(const game::HeadlessScript& script) {
     for (const auto& action : script.actions()) {
-        if (action.kind == game::HeadlessScript::Kind::Screenshot) {
-            std::filesystem::create_directories(std::filesystem::path(action.argument).parent_path());
+        if (action.kind != game::HeadlessScript::Kind::Screenshot) continue;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(action.argument).parent_path(), error);
+        if (error) {
+            throw platform::ArgumentError(script.errorAt(
+                action, "frame " + std::to_string(action.frame) + ": the screenshot " +
+                            platform::PrintableText::quoted(action.argument) + ": its folder cannot be made: " +
+                            error.message()));
         }
     }
+}
+
+// Says why the script cannot run; the exit status of a refused script.
+int refuseScript(const platform::Error& error) {
+    std::cerr << "quartzmeadow: " << error.message() << "\n";
+    return 2;
 }
 
 // The script read and checked before anything runs; an error names the file and the line.
@@ -95,22 +113,25 @@ int runHeadless(const game::LaunchOptions& options) {
     try {
         script = readScript(options);
     } catch (const platform::Error& error) {
-        std::cerr << "quartzmeadow: " << error.message() << "\n";
-        return 2;
+        return refuseScript(error);
     }
     platform::File::setApplicationStorageDirectory(game::HeadlessGame::STORAGE_FOLDER);
     game::HeadlessGame::Options gameOptions;
     gameOptions.device = options.device;
     gameOptions.seed = options.seed.value_or(gameOptions.seed);
     return playWithStorageLocked([&gameOptions, &script] {
-        makeScreenshotFolders(script);
+        try {
+            makeScreenshotFolders(script);
+        } catch (const platform::Error& error) {
+            return refuseScript(error);
+        }
         game::HeadlessGame game(gameOptions);
         const game::HeadlessGame::Result result = game.run(script);
-        for (const std::string& line : result.lines) std::cout << line << "\n";
+        for (const std::string& line : result.lines) std::cout << platform::PrintableText::escaped(line) << "\n";
         std::cout << "frames: " << result.frames << "\n";
         if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
         if (result.failure) {
-            std::cerr << "quartzmeadow: " << *result.failure << "\n";
+            std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(*result.failure) << "\n";
             return 1;
         }
         return 0;
@@ -139,7 +160,7 @@ int main(int argc, char** argv) {
     try {
         return options.headless ? runHeadless(options) : runWindow(profile);
     } catch (const std::exception& error) {
-        std::cerr << "quartzmeadow: " << error.what() << "\n";
+        std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(error.what()) << "\n";
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
 #include "platform/util/Error.h"
+#include "platform/util/PrintableText.h"
 
 namespace game {
 
@@ -20,7 +21,8 @@ std::uint64_t parseSeed(std::string_view text) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        throw platform::ArgumentError("--seed takes a whole number from 0 up, not \"" + std::string(text) + "\"");
+        throw platform::ArgumentError("--seed takes a whole number from 0 up, not " +
+                                      platform::PrintableText::quoted(text));
     }
     return seed;
 }
@@ -38,7 +40,8 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
         } else if (option == "--device") {
             options.device = valueOf(arguments, index);
             if (options.device != "iphone" && options.device != "ipad" && options.device != "desktop") {
-                throw platform::ArgumentError("--device is iphone, ipad or desktop, not \"" + options.device + "\"");
+                throw platform::ArgumentError("--device is iphone, ipad or desktop, not " +
+                                              platform::PrintableText::quoted(options.device));
             }
         } else if (option == "--script") {
             options.script = valueOf(arguments, index);
@@ -47,7 +50,7 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
         } else if (option == "--screenshot-dir") {
             options.screenshotDir = valueOf(arguments, index);
         } else {
-            throw platform::ArgumentError("unknown option \"" + std::string(option) + "\"");
+            throw platform::ArgumentError("unknown option " + platform::PrintableText::quoted(option));
         }
     }
     if (options.help) return options;

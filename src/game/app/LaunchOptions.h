@@ -23,8 +23,8 @@ public:
     bool help = false;
 
     // The options of the arguments after the program's name; platform::ArgumentError with a
-    // message for the user on an unknown option, a missing or bad value, or --headless without a
-    // script (and a script without --headless).
+    // message for the user on an unknown option, a missing or bad value (either quoted, see
+    // platform::PrintableText), or --headless without a script (and a script without --headless).
     static LaunchOptions parse(std::span<const std::string_view> arguments);
 
     // What --help prints.

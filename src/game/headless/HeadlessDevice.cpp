@@ -18,6 +18,7 @@
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
+#include "platform/util/PrintableText.h"
 #include "toolkit/boards/YoltCook.h"
 
 namespace game {
@@ -125,7 +126,7 @@ void HeadlessDevice::touch(const HeadlessScript::Action& action) {
 
 std::shared_ptr<vovuvuzo::DisplayObject> HeadlessDevice::findOnScreen(const std::string& name) const {
     if (auto found = findShown(engine().stage(), name)) return found;
-    throw platform::ArgumentError("nothing named " + HeadlessScript::quoted(name) + " is on screen");
+    throw platform::ArgumentError("nothing named " + platform::PrintableText::quoted(name) + " is on screen");
 }
 
 std::pair<double, double> HeadlessDevice::nativeCentre(const vovuvuzo::DisplayObject& object) const {

@@ -63,7 +63,7 @@ public:
     // The object of that name that is on screen: on the engine's stage, and it and every ancestor
     // shown (visible, not transparent, not scaled to nothing). An object matches by its own name,
     // or as the board field of that name of a screen in the tree; the topmost match counts.
-    // platform::ArgumentError naming the object (HeadlessScript::quoted) when none is on screen.
+    // platform::ArgumentError naming the object (quoted, platform::PrintableText) when none is on screen.
     std::shared_ptr<vovuvuzo::DisplayObject> findOnScreen(const std::string& name) const;
     // The native pixel at the centre of a display object's bounds on the engine's stage.
     std::pair<double, double> nativeCentre(const vovuvuzo::DisplayObject& object) const;

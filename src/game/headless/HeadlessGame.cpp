@@ -27,6 +27,7 @@
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
+#include "platform/util/PrintableText.h"
 #include "platform/util/RandomSource.h"
 #include "toolkit/boards/YoltCook.h"
 #include "toolkit/textures/TextureRouter.h"
@@ -40,12 +41,12 @@ std::string whole(double value) { return std::to_string(std::lround(value)); }
 // A message of the platform about a file the script named: the file's path quoted as the script's
 // text is in errors, wherever the message mentions it, and any other control byte escaped.
 std::string mentioningQuoted(std::string message, const std::string& path) {
-    const std::string quoted = HeadlessScript::quoted(path);
+    const std::string quoted = platform::PrintableText::quoted(path);
     for (std::size_t at = message.find(path); !path.empty() && at != std::string::npos;
          at = message.find(path, at + quoted.size())) {
         message.replace(at, path.size(), quoted);
     }
-    return HeadlessScript::escaped(message);
+    return platform::PrintableText::escaped(message);
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ void HeadlessGame::screenshot(const HeadlessScript& script, const HeadlessScript
     } catch (const platform::Error& error) {
         if (!mFailure) {
             fail(script, action,
-                 "the screenshot " + HeadlessScript::quoted(action.argument) + ": " +
+                 "the screenshot " + platform::PrintableText::quoted(action.argument) + ": " +
                      mentioningQuoted(error.message(), action.argument));
         }
     }

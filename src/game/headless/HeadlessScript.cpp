@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <system_error>
 
-#include "platform/fs/File.h"
+#include "platform/fs/RegularFileReader.h"
 #include "platform/util/Error.h"
+#include "platform/util/PrintableText.h"
 
 namespace game {
 
@@ -69,33 +67,18 @@ HeadlessScript::Action parseLine(const std::string& line) {
 }
 
 std::string located(const std::string& source, int line, const std::string& problem) {
-    return HeadlessScript::escaped(source) + ":" + std::to_string(line) + ": " + problem;
+    return platform::PrintableText::escaped(source) + ":" + std::to_string(line) + ": " + problem;
 }
 
-// What is wrong with the file at `path` as a script, told without opening it (a pipe would wait for
-// a writer, a device would never end); empty when nothing is.
-std::string problemBeforeReading(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) return "is a folder";
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "is not a regular file";
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > HeadlessScript::MAX_FILE_BYTES) {
-        return "is larger than " + std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
-    }
-    return {};
-}
-
-// The bytes of the regular file at `path`, refused past MAX_FILE_BYTES (should it grow meanwhile);
-// nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> scriptBytes(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return std::nullopt;
-    try {
-        return platform::File(absolute.string()).readBytes(HeadlessScript::MAX_FILE_BYTES);
-    } catch (const platform::Error&) {
-        return std::nullopt;
+// The error about the script file `named` ("the script <path>") that could not be read.
+std::string readingError(platform::RegularFileReader::Problem problem, const std::string& named) {
+    using Problem = platform::RegularFileReader::Problem;
+    switch (problem) {
+    case Problem::Folder: return named + " is a folder";
+    case Problem::NotRegularFile: return named + " is not a regular file";
+    case Problem::TooLarge:
+        return named + " is larger than " + std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
+    default: return "cannot read " + named;
     }
 }
 
@@ -123,51 +106,27 @@ HeadlessScript HeadlessScript::parse(std::string_view text, const std::string& s
             actions.push_back(parseLine(line));
             actions.back().line = number;
         } catch (const platform::ArgumentError& error) {
-            throw platform::ArgumentError(located(source, number, error.message() + ": " + quoted(line)));
+            const std::string quotedLine = platform::PrintableText::quoted(line);
+            throw platform::ArgumentError(located(source, number, error.message() + ": " + quotedLine));
         }
     }
     return HeadlessScript(std::move(actions), source);
 }
 
 HeadlessScript HeadlessScript::read(const std::string& path) {
-    const std::string named = "the script " + escaped(path);
-    if (const std::string problem = problemBeforeReading(path); !problem.empty()) {
-        throw platform::ArgumentError(named + " " + problem);
+    const std::string named = "the script " + platform::PrintableText::escaped(path);
+    const platform::RegularFileReader::Content content = platform::RegularFileReader::read(path, MAX_FILE_BYTES);
+    if (content.problem != platform::RegularFileReader::Problem::None) {
+        throw platform::ArgumentError(readingError(content.problem, named));
     }
-    const std::optional<std::vector<std::uint8_t>> bytes = scriptBytes(path);
-    if (!bytes) throw platform::ArgumentError("cannot read " + named);
-    HeadlessScript script = parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+    const std::string_view text(reinterpret_cast<const char*>(content.bytes.data()), content.bytes.size());
+    HeadlessScript script = parse(text, path);
     if (!stops(script)) throw platform::ArgumentError(named + " has no stop line, so its run could never end");
     return script;
 }
 
 std::string HeadlessScript::errorAt(const Action& action, const std::string& problem) const {
     return located(mSource, action.line, problem);
-}
-
-std::string HeadlessScript::quoted(std::string_view text) {
-    std::size_t characters = 0;
-    std::size_t end = 0;
-    for (; end < text.size(); ++end) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
-        if (startsCharacter && characters++ == QUOTED_LINE_LENGTH) break;
-    }
-    return "\"" + escaped(text.substr(0, end)) + (end < text.size() ? "\"..." : "\"");
-}
-
-std::string HeadlessScript::escaped(std::string_view text) {
-    std::string shown;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        } else {
-            shown += character;
-        }
-    }
-    return shown;
 }
 
 HeadlessScript& HeadlessScript::add(int frame, Kind kind, std::string argument) {

@@ -13,16 +13,14 @@ namespace game {
 // the run, up to FRAME_LIMIT.
 //
 // Every error about a script takes the form "<source>:<line number>: <what is wrong>", and shows
-// what the script holds only through quoted() and the script's path only through escaped(), so
-// that no script can drive the terminal or flood it.
+// what the script holds only quoted and the script's path only escaped (platform::PrintableText),
+// so that no script can drive the terminal or flood it.
 class HeadlessScript {
 public:
     enum class Kind { Press, Release, Tap, Screenshot, Stop };
 
     // The last frame a script may name: a headless run ends there, and fails when no "stop" came.
     static constexpr int FRAME_LIMIT = 100000;
-    // How much of a script's text an error quotes, in characters.
-    static constexpr std::size_t QUOTED_LINE_LENGTH = 80;
     // The largest script file read, in bytes (1 MiB).
     static constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
 
@@ -43,22 +41,18 @@ public:
     // does not know, a frame below 1 or above FRAME_LIMIT, a missing argument, words after the
     // last argument or an arrow other than "up" and "down"; the line is quoted.
     static HeadlessScript parse(std::string_view text, const std::string& source = "script");
-    // The script in the file at `path`, parsed with the path as its source. Before anything is
-    // read, ArgumentError naming the path when it is not a regular file (a folder, a device, a
-    // pipe; a link counts as what it leads to), holds more than MAX_FILE_BYTES or cannot be read;
-    // once parsed, when it has no "stop", as its run could not end before the frame limit.
+    // The script in the file at `path`, parsed with the path as its source. The file is opened
+    // once, and what it is told by the opened file (platform::RegularFileReader): ArgumentError
+    // naming the path, before anything is read, when it is not a regular file (a folder, a device,
+    // a pipe; a link counts as what it leads to) or holds more than MAX_FILE_BYTES, and when it
+    // cannot be read; once parsed, when it has no "stop", as its run could not end before the
+    // frame limit.
     static HeadlessScript read(const std::string& path);
 
-    // Where the script came from (the path of its file), as given: for messages, through escaped().
+    // Where the script came from (the path of its file), as given: for messages, escaped.
     const std::string& source() const noexcept { return mSource; }
     // The error about an action of this script: "<source>:<line>: <problem>".
     std::string errorAt(const Action& action, const std::string& problem) const;
-    // How an error shows what a script holds: the text in double quotes, cut after
-    // QUOTED_LINE_LENGTH characters (UTF-8 sequences kept whole; "..." after the closing quote
-    // says it was cut), its control bytes escaped as by escaped().
-    static std::string quoted(std::string_view text);
-    // The text with each control byte (below 0x20, and 0x7F) written as \xNN.
-    static std::string escaped(std::string_view text);
 
     HeadlessScript& add(int frame, Kind kind, std::string argument = {});
     // The actions in frame order (actions of one frame in the order given).

@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/RegularFileReader.h"
 #include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
 
@@ -341,26 +340,17 @@ bool File::leavesTree(const fs::path& entry, const fs::path& tree) const {
 }
 
 std::vector<std::uint8_t> File::readBytes(std::size_t maxSize) const {
-    std::error_code error;
-    const fs::file_status status = fs::status(mPath, error);
-    if (!fs::exists(status)) fail(DOES_NOT_EXIST_ID);
-    if (fs::is_directory(status)) fail(NOT_A_FILE_ID);
-    // Only regular files: opening a pipe or a device could block the main thread for good.
-    if (!fs::is_regular_file(status)) fail(IO_ERROR_ID);
-    const std::uintmax_t size = fs::file_size(mPath, error);
-    if (!error && size > maxSize) failTooLarge(maxSize);
-    std::ifstream in(mPath, std::ios::binary);
-    if (!in) fail(IO_ERROR_ID);
-    std::vector<std::uint8_t> bytes;
-    if (!error) bytes.reserve(static_cast<std::size_t>(size));
-    std::array<char, 65536> buffer{};
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + in.gcount());
-        // The file may grow while it is read.
-        if (bytes.size() > maxSize) failTooLarge(maxSize);
+    RegularFileReader::Content content = RegularFileReader::read(mPath, maxSize);
+    switch (content.problem) {
+    case RegularFileReader::Problem::None: return std::move(content.bytes);
+    case RegularFileReader::Problem::Missing: fail(DOES_NOT_EXIST_ID);
+    case RegularFileReader::Problem::Folder: fail(NOT_A_FILE_ID);
+    case RegularFileReader::Problem::TooLarge: failTooLarge(maxSize);
+    // Only regular files are read: a pipe or a device could block the main thread for good.
+    case RegularFileReader::Problem::NotRegularFile:
+    case RegularFileReader::Problem::Unreadable: break;
     }
-    if (in.bad()) fail(IO_ERROR_ID);
-    return bytes;
+    fail(IO_ERROR_ID);
 }
 
 void File::writeBytes(std::span<const std::uint8_t> bytes) const {

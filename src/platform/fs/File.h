@@ -65,7 +65,9 @@ public:
     std::vector<File> getDirectoryListing() const;
 
     // The whole content. Error 3003 when the file is missing, 3006 for a folder, 2038 when it
-    // cannot be read or holds more than `maxSize` bytes (then without reading it whole).
+    // cannot be read, is no regular file (a pipe or a device, refused unread) or holds more than
+    // `maxSize` bytes (then without reading it whole). What the file is, is told by the file once
+    // opened (RegularFileReader), so that nothing swapped in after a check is read.
     std::vector<std::uint8_t> readBytes(std::size_t maxSize = std::numeric_limits<std::size_t>::max()) const;
     // Replaces the content with `bytes` atomically: they go to a new file in the same folder,
     // which is flushed to disk and then renamed over this one, so that a reader (or the next start

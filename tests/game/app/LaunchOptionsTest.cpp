@@ -41,4 +41,24 @@ TEST(LaunchOptions, RefusesBadCommandLinesWithAMessage) {
     }
 }
 
+TEST(LaunchOptions, AMessageQuotesTheArgumentItRefusesSafely) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--device", "nokia"}, "--device is iphone, ipad or desktop, not \"nokia\""},
+        {{"--device", "\x1B[31mx\xC2\x9B" "2J"}, "--device is iphone, ipad or desktop, not \"\\x1B[31mx\\u009B2J\""},
+        {{"--seed", "1\x9B" "2J"}, "--seed takes a whole number from 0 up, not \"1\\x9B2J\""},
+        {{"--\x1B]0;x\x07"}, "unknown option \"--\\x1B]0;x\\x07\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        try {
+            parse(arguments);
+            ADD_FAILURE() << message << ": accepted";
+        } catch (const platform::ArgumentError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+    }
+}
+
 }  // namespace

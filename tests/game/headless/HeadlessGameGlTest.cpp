@@ -413,6 +413,42 @@ TEST(HeadlessGame, AnActionThatFailsEndsTheRunNamingTheScriptLineAndQuotingItsAr
     }
 }
 
+TEST(HeadlessGame, AScreenshotFolderThatCannotBeMadeOrABadDeviceIsRefusedAndShownSafely) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    folder.write("file", "not a folder");
+    const std::string hostileFolder = "file/\x1B]0;x\x07" "dir";
+    const std::string shownFolder = folder.native("file/\\x1B]0;x\\x07dir");
+    const std::string scriptFile = folder.native("run\x1B[2J.txt");
+    const std::string shownFile = folder.native("run\\x1B[2J.txt");
+    const std::string cannotBeMade = "\": its folder cannot be made: Not a directory\n";
+    const struct {
+        const char* behaviour;
+        std::string script;
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {"a folder named by the script", "# a shot\n30 screenshot " + hostileFolder + "/s.png\n40 stop\n",
+         {"--screenshot-dir", folder.native()},
+         shownFile + ":2: frame 30: the screenshot \"" + shownFolder + "/s.png" + cannotBeMade},
+        {"a folder given on the command line", "30 screenshot s.png\n40 stop\n",
+         {"--screenshot-dir", folder.native(hostileFolder)},
+         shownFile + ":1: frame 30: the screenshot \"" + shownFolder + "/s.png" + cannotBeMade},
+        {"a device that is none", "40 stop\n", {"--device", "\x1B[31mx\xC2\x9B" "2J"},
+         "--device is iphone, ipad or desktop, not \"\\x1B[31mx\\u009B2J\"\n"},
+    };
+    for (const auto& [behaviour, script, arguments, error] : cases) {
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> command{QM_GAME_EXECUTABLE, "--headless", "--script", scriptFile};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const testsupport::ChildProcess launch = testsupport::ChildProcess::run(command, folder.native("output.txt"));
+        EXPECT_EQ(launch.exitStatus, 2) << behaviour << ": " << launch.output;
+        EXPECT_TRUE(launch.output.starts_with("quartzmeadow: " + error)) << behaviour << ": " << launch.output;
+        EXPECT_FALSE(holdsControlBytes(launch.output)) << behaviour << ": " << launch.output;
+        EXPECT_EQ(launch.output.find("frames:"), std::string::npos) << behaviour << ": the game ran";
+    }
+}
+
 TEST(HeadlessGame, AScriptThatIsNoRegularFileOrCannotStopIsRefusedBeforeAnythingRuns) {
     testsupport::LocalEndpoints endpoints;
     const testsupport::TempFolder folder;

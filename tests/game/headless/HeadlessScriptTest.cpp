@@ -37,6 +37,12 @@ std::string readError(const std::string& path) {
     return "accepted";
 }
 
+std::string repeatedEscape(const std::string& escape, std::size_t count) {
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index) text += escape;
+    return text;
+}
+
 TEST(HeadlessScriptText, ParsesActionsInFrameOrderAndRefusesWhatItDoesNotKnow) {
     const HeadlessScript script = HeadlessScript::parse(
         "# a run\n300 screenshot shot.png\n10 press up\n\n20 release up\n30 tap touch_arrow_down\n400 stop\n");
@@ -67,6 +73,9 @@ TEST(HeadlessScriptText, AnErrorNamesTheLineAndWhatIsWrongAndQuotesTheLineSafely
          "script:1: a frame number of 1 or more is needed: \"-99999999999999999999 stop\""},
         {"10 jump \x1B[2J" + longName, "script:1: unknown action: \"10 jump \\x1B[2J" + longName.substr(0, 68) + "\"..."},
         {"10 jump é" + longName, "script:1: unknown action: \"10 jump é" + longName.substr(0, 71) + "\"..."},
+        {"10 jump \xC2\x9B" "2J\x9B" "2J", "script:1: unknown action: \"10 jump \\u009B2J\\x9B2J\""},
+        {"10 bogus " + std::string(200000, '\x80'),
+         "script:1: unknown action: \"10 bogus " + repeatedEscape("\\x80", 71) + "\"..."},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(errorOf(text), error) << text;
 }
@@ -87,6 +96,7 @@ TEST(HeadlessScriptText, AFileIsReadWithItsPathInErrorsAndAFolderIsNoScript) {
         {folder.native("odd\x1B]0;title\x07.txt"),
          folder.native("odd\\x1B]0;title\\x07.txt") + ":1: unknown action: \"10 jump\""},
         {folder.native("gone\x1B[2J"), "cannot read the script " + folder.native("gone\\x1B[2J")},
+        {folder.native("gone\xC2\x9B" "2J\xFF"), "cannot read the script " + folder.native("gone\\u009B2J\\xFF")},
     };
     for (const auto& [path, error] : cases) EXPECT_EQ(readError(path), error);
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Text that came from outside the program (a script's line, a path, a command-line argument, a
+// system message that carries one) made fit to print on a terminal: no byte of it can drive the
+// terminal, and no amount of it can flood it.
+//
+// A valid UTF-8 character that prints is kept as it is. Everything else is written in ASCII with
+// upper-case hex digits: a control byte (below 0x20, and 0x7F) and each byte that is no part of a
+// valid UTF-8 character (a stray continuation byte, a cut sequence, an overlong form, a surrogate,
+// a value above U+10FFFF) as \xNN; a C1 control character (U+0080 to U+009F, which terminals may
+// act on as on an escape sequence: U+009B as ESC [) as \uNNNN. What either function returns is
+// printable, so escaping it again changes nothing.
+class PrintableText {
+public:
+    // How many characters a quote shows at most; a byte shown as \xNN counts as one character.
+    static constexpr std::size_t QUOTED_CHARACTERS = 80;
+    // The most bytes a quote takes: each character shows in at most 6 bytes (\u0085), then two
+    // quotes and "...".
+    static constexpr std::size_t QUOTED_BYTES = QUOTED_CHARACTERS * 6 + 5;
+    // The most bytes of escaped text before "..." says it was cut.
+    static constexpr std::size_t ESCAPED_BYTES = 4096;
+
+    // The text escaped in double quotes, cut after QUOTED_CHARACTERS characters (a character is
+    // never split); "..." after the closing quote says it was cut.
+    static std::string quoted(std::string_view text);
+    // The text escaped, cut (a character is never split) where it would pass ESCAPED_BYTES, with
+    // "..." after it then.
+    static std::string escaped(std::string_view text);
+};
+
+}  // namespace platform
