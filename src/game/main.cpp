@@ -46,7 +46,8 @@ int playWithStorageLocked(const std::function<int()>& play) {
         return 1;
     }
     if (lock && !lock->lockFileFailure().empty()) {
-        std::cerr << "quartzmeadow: the records folder " << folder.nativePath() << " is locked, but its "
+        std::cerr << "quartzmeadow: the records folder " << platform::PrintableText::escaped(folder.nativePath())
+                  << " is locked, but its "
                   << platform::FolderLock::FILE_NAME << " file cannot be opened for writing: " << lock->lockFileFailure()
                   << "\n";
     }

@@ -1,7 +1,10 @@
 #include "platform/app/Trace.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+
+#include "platform/util/PrintableText.h"
 
 namespace platform {
 
@@ -17,7 +20,10 @@ void Trace::write(std::string_view line) {
         sink(line);
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    // Lines quote outside text (reply headers, settings, record contents): nothing of it may drive
+    // the terminal.
+    const std::string printable = PrintableText::escapedLines(line);
+    std::fwrite(printable.data(), 1, printable.size(), stderr);
     std::fputc('\n', stderr);
 }
 

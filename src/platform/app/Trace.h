@@ -7,7 +7,8 @@
 namespace platform {
 
 // The runtime's trace output: one line per call, to standard error unless a sink is installed
-// (tests capture lines; the log console mirrors them).
+// (tests capture lines; the log console mirrors them). On standard error a line's control
+// characters and invalid UTF-8 are shown escaped (platform::PrintableText::escapedLines).
 class Trace {
 public:
     using Sink = std::function<void(std::string_view line)>;

@@ -101,4 +101,20 @@ std::string PrintableText::escaped(std::string_view text) {
     return part.shown;
 }
 
+std::string PrintableText::escapedLines(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '\n' || text[at] == '\t') {
+            shown += text[at++];
+            continue;
+        }
+        const Shown next = shownAt(text.substr(at));
+        shown += next.text;
+        at += next.consumed;
+    }
+    return shown;
+}
+
 }  // namespace platform

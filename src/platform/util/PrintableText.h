@@ -32,6 +32,9 @@ public:
     // The text escaped, cut (a character is never split) where it would pass ESCAPED_BYTES, with
     // "..." after it then.
     static std::string escaped(std::string_view text);
+    // The text escaped whole, with its line breaks and tabs kept: for output made of lines that
+    // may carry outside text, such as the trace on standard error.
+    static std::string escapedLines(std::string_view text);
 };
 
 }  // namespace platform

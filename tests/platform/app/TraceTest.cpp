@@ -16,3 +16,10 @@ TEST(Trace, LinesReachTheInstalledSinkInOrderAndTheSinkIsRestored) {
         EXPECT_EQ(outer.lines(), std::vector<std::string>{"after"});
     }
 }
+
+TEST(Trace, StandardErrorShowsControlsAndInvalidUtf8EscapedAndKeepsLineBreaks) {
+    testing::internal::CaptureStderr();
+    platform::trace("[platform] HTTP reply dropped: it is encoded as \x1B]0;x\x07\xC2\x9B" "2J\xFF.\n\tnext line é");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[platform] HTTP reply dropped: it is encoded as \\x1B]0;x\\x07\\u009B2J\\xFF.\n\tnext line é\n");
+}
