@@ -1,8 +1,9 @@
 // The network layer's share of each run-loop turn, the cost of building one analytics hit, the
 // main thread's time to start the reports of a finished run, the longest frame of the play screen
 // while a huge ranking reply is refused, what hostile replies to an analytics hit cost the main
-// thread (the longest turn while a gzip bomb arrives, the CPU time of an endless reply), and
-// reading the largest ranking reply taken as an object of many members.
+// thread (the longest turn while a gzip bomb arrives, the CPU time of an endless reply, the longest
+// turn while eight loaders meet heads without end or bodies of one-byte chunks), and reading the
+// largest ranking reply taken as an object of many members.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +23,8 @@
 #include "platform/app/TimerQueue.h"
 #include "platform/app/Trace.h"
 #include "platform/net/CurlMulti.h"
+#include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
 #include "platform/system/Settings.h"
 #include "platform/util/Json.h"
@@ -172,27 +176,32 @@ void BM_ReplyOverLimitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyOverLimitFrame)->Iterations(5);
 
-// Turns of the run loop at the frame rate until the network is idle, as the game's loop runs them
-// (the network poll is then the only timer): the longest turn's duration in milliseconds.
-double longestTurnUntilNetworkIdle() {
-    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / platform::RunLoop::FRAME_RATE));
-    platform::RunLoop loop(nullptr);
-    double longest = 0.0;
-    while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) {
-        const auto start = std::chrono::steady_clock::now();
-        loop.runTurn();
-        const std::chrono::duration<double, std::milli> turn = std::chrono::steady_clock::now() - start;
-        longest = std::max(longest, turn.count());
-        std::this_thread::sleep_until(start + frame);
-    }
-    return longest;
+double wallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double threadCpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Turns of the run loop at the frame rate until the network is idle, as the game's loop runs them
+// (the network poll is then the only timer): the longest turn in milliseconds of `clock` (the wall
+// clock, or the main thread's CPU time, which a busy machine's other work does not inflate).
+double longestTurnUntilNetworkIdle(double (*clock)() = wallMilliseconds) {
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / platform::RunLoop::FRAME_RATE));
+    platform::RunLoop loop(nullptr);
+    double longest = 0.0;
+    while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) {
+        const auto start = std::chrono::steady_clock::now();
+        const double turnStart = clock();
+        loop.runTurn();
+        longest = std::max(longest, clock() - turnStart);
+        std::this_thread::sleep_until(start + frame);
+    }
+    return longest;
 }
 
 // One analytics hit per iteration, answered with `reply`, each measured by `measure` (given the
@@ -241,5 +250,42 @@ void BM_ReplyEndlessCpu(benchmark::State& state) {
         }));
 }
 BENCHMARK(BM_ReplyEndlessCpu)->Iterations(5);
+
+// Eight loaders at once (as many as are under way together), each reading `reply`: the median over
+// the iterations of the main thread's CPU time in the longest turn from their start until every
+// exchange has ended.
+double longestTurnOfEightLoaders(benchmark::State& state, const testsupport::HttpReply& reply) {
+    constexpr int LOADERS = 8;
+    testsupport::LocalHttpServer server;
+    server.reply("/reply", reply);
+    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
+    std::vector<double> longestTurns;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<platform::URLLoader>> loaders;
+        for (int loader = 0; loader < LOADERS; ++loader) {
+            loaders.push_back(std::make_unique<platform::URLLoader>());
+            loaders.back()->load(platform::URLRequest(server.url("/reply")));
+        }
+        longestTurns.push_back(longestTurnUntilNetworkIdle(threadCpuMilliseconds));
+    }
+    platform::Trace::setSink(previousSink);
+    return benchsupport::median(longestTurns);
+}
+
+// Heads without end: header lines streamed until the client hangs up.
+void BM_ReplyHeaderFloodTurn(benchmark::State& state) {
+    testsupport::HttpReply flood{200, {}, "", 0};
+    flood.headerLineBytes = testsupport::ENDLESS;
+    state.counters["reply_header_flood_turn_ms"] = longestTurnOfEightLoaders(state, flood);
+}
+BENCHMARK(BM_ReplyHeaderFloodTurn)->Iterations(5);
+
+// Valid bodies of 64 KiB, sent as one-byte chunks ("1\r\nX\r\n" ...).
+void BM_ReplyTinyChunksTurn(benchmark::State& state) {
+    testsupport::HttpReply tinyChunks{200, {}, "", 0, 0, 64u << 10};
+    tinyChunks.chunkBytes = 1;
+    state.counters["reply_tiny_chunks_turn_ms"] = longestTurnOfEightLoaders(state, tinyChunks);
+}
+BENCHMARK(BM_ReplyTinyChunksTurn)->Iterations(5);
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -92,6 +94,26 @@ ReplyBody gzipBody(const HttpReply& reply) {
     return body;
 }
 
+// Each of `bytes` cut into chunks of the chunked transfer encoding, `chunkBytes` at most each.
+std::string inChunks(std::string_view bytes, std::size_t chunkBytes) {
+    std::string chunked;
+    while (!bytes.empty()) {
+        const std::string_view piece = bytes.substr(0, chunkBytes);
+        char size[2 * sizeof(std::size_t)];
+        const auto [sizeEnd, error] = std::to_chars(size, size + sizeof size, piece.size(), 16);
+        chunked.append(size, sizeEnd).append("\r\n").append(piece).append("\r\n");
+        bytes.remove_prefix(piece.size());
+    }
+    return chunked;
+}
+
+// The body in the chunked transfer encoding, its last chunk after its filler.
+ReplyBody inChunks(const ReplyBody& body, std::size_t chunkBytes) {
+    const bool endless = body.repeats == ENDLESS;
+    return ReplyBody{inChunks(body.first, chunkBytes), inChunks(body.chunk, chunkBytes), body.repeats,
+                     endless ? std::string() : inChunks(body.last, chunkBytes) + "0\r\n\r\n"};
+}
+
 std::string reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
@@ -100,6 +122,24 @@ std::string reasonPhrase(int status) {
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+ReplyBody replyBody(const HttpReply& reply) {
+    const ReplyBody body = reply.gzipped ? gzipBody(reply) : plainBody(reply);
+    return reply.chunkBytes > 0 ? inChunks(body, reply.chunkBytes) : body;
+}
+
+// The status line and header lines of the reply, without the blank line that ends them.
+std::string headLines(const HttpReply& reply, const ReplyBody& body) {
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    if (reply.chunkBytes > 0) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else if (reply.announcesLength) {
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+    head += "Connection: close\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    return head;
 }
 
 std::string lowerCase(std::string text) {
@@ -184,15 +224,17 @@ void LocalHttpServer::answer(int connection) {
         if (const auto found = mReplies.find(request.path); found != mReplies.end()) reply = found->second;
         mRequested.push_back(std::move(request));
     }
-    const ReplyBody body = reply.gzipped ? gzipBody(reply) : plainBody(reply);
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-    if (reply.announcesLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    head += "Connection: close\r\n";
-    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    head += "\r\n";
-    // The exchange stops counting as open when the last part of its reply starts to leave: the
-    // client can start its next exchange only once it has the whole reply, so the count never
-    // sees one exchange ending and the next one starting.
+    const bool sent = reply.headerLineBytes > 0 ? sendEndlessHead(connection, reply) : sendReply(connection, reply);
+    if (!sent) ++mAbandoned;
+    close(connection);
+}
+
+// The exchange stops counting as open when the last part of its reply starts to leave: the client
+// can start its next exchange only once it has the whole reply, so the count never sees one
+// exchange ending and the next one starting.
+bool LocalHttpServer::sendReply(int connection, const HttpReply& reply) {
+    const ReplyBody body = replyBody(reply);
+    const std::string head = headLines(reply, body) + "\r\n";
     const int lastPart = body.hasFiller() ? 2 : body.first.empty() ? 0 : 1;
     bool counted = true;
     const auto leaveCount = [&] {
@@ -206,9 +248,19 @@ void LocalHttpServer::answer(int connection) {
     };
     const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0) &&
                       stall(connection, reply.stallMilliseconds) && sendPart(1) && sendPart(2);
-    if (!sent) ++mAbandoned;
     leaveCount();
-    close(connection);
+    return sent;
+}
+
+// A head that never ends: its lines, then header lines until the client hangs up or, once
+// `headerLineBytes` of them are sent, nothing until it hangs up. Never sent whole.
+bool LocalHttpServer::sendEndlessHead(int connection, const HttpReply& reply) {
+    --mActive;
+    if (stall(connection, reply.delayMilliseconds) && sendAll(connection, headLines(reply, ReplyBody{})) &&
+        sendHeaderLines(connection, reply.headerLineBytes)) {
+        stall(connection, std::numeric_limits<int>::max());
+    }
+    return false;
 }
 
 HttpRequestRecord LocalHttpServer::readRequest(int connection) const {
@@ -256,6 +308,21 @@ bool LocalHttpServer::sendAll(int connection, std::string_view bytes) const {
 bool LocalHttpServer::sendRepeated(int connection, std::string_view bytes, std::size_t times) const {
     for (std::size_t sent = 0; sent < times; sent += times == ENDLESS ? 0 : 1) {
         if (!sendAll(connection, bytes)) return false;
+    }
+    return true;
+}
+
+// Header lines "X-H1: v", "X-H2: v", ... until at least `bytes` of them are sent (ENDLESS: until the
+// client hangs up), a batch at a time.
+bool LocalHttpServer::sendHeaderLines(int connection, std::size_t bytes) const {
+    std::size_t line = 0;
+    for (std::size_t sent = 0; sent < bytes;) {
+        std::string batch;
+        while (batch.size() < FILLER_CHUNK_BYTES && batch.size() < bytes - sent) {
+            batch += "X-H" + std::to_string(++line) + ": v\r\n";
+        }
+        if (!sendAll(connection, batch)) return false;
+        sent += batch.size();
     }
     return true;
 }

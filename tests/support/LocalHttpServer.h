@@ -25,6 +25,12 @@ struct HttpReply {
     // true: the body and its filler go out as one gzip stream (a bomb when the filler is large: each
     // MiB of spaces takes about 1 KB on the wire); `headers` name the encoding it is sent in.
     bool gzipped = false;
+    // Not 0: the body and its filler go out in the chunked transfer encoding, in chunks of this many
+    // bytes (a body of one-byte chunks: "1\r\nX\r\n" ...), without Content-Length.
+    std::size_t chunkBytes = 0;
+    // Not 0: a head without end. Header lines "X-H1: v", "X-H2: v", ... of this many bytes follow
+    // `headers`, then nothing more until the client hangs up (ENDLESS: lines until it hangs up).
+    std::size_t headerLineBytes = 0;
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.
@@ -42,8 +48,8 @@ struct HttpRequestRecord {
 // one thread per connection reads one request (a body by its Content-Length), records it, answers
 // from the replies set with `reply` for its path (any method), 404 for any other path, and closes
 // the connection. Delays, stalls and sending end early when the client hangs up or the server
-// stops, so hostile replies (huge, streamed without end, compressed bombs) are served as long as a
-// client reads.
+// stops, so hostile replies (huge, streamed without end, compressed bombs, heads without end, tiny
+// chunks) are served as long as a client reads.
 class LocalHttpServer {
 public:
     LocalHttpServer();
@@ -67,9 +73,12 @@ public:
 private:
     void acceptConnections();
     void answer(int connection);
+    bool sendReply(int connection, const HttpReply& reply);
+    bool sendEndlessHead(int connection, const HttpReply& reply);
     HttpRequestRecord readRequest(int connection) const;
     bool sendAll(int connection, std::string_view bytes) const;
     bool sendRepeated(int connection, std::string_view bytes, std::size_t times) const;
+    bool sendHeaderLines(int connection, std::size_t bytes) const;
     bool stall(int connection, int milliseconds) const;
 
     int mListener = -1;

@@ -94,12 +94,13 @@ void CurlMulti::poll() {
     keepPolling();
 }
 
-// The first bytes of a step always fit, so that libcurl's largest chunk never stalls a transfer.
-bool CurlMulti::receive(std::size_t bytes) noexcept {
+// The first delivery of a step always fits, so that libcurl's largest chunk never stalls a transfer.
+bool CurlMulti::takeStepAllowance(std::size_t bytes) noexcept {
     State& current = state();
+    const std::size_t cost = std::max(bytes, DELIVERY_BYTES);
     const bool stepBegins = current.receivable == TURN_RECEIVE_BYTES;
-    if (bytes > current.receivable && !stepBegins) return false;
-    current.receivable -= std::min(bytes, current.receivable);
+    if (cost > current.receivable && !stepBegins) return false;
+    current.receivable -= std::min(cost, current.receivable);
     return true;
 }
 

@@ -16,14 +16,19 @@ class HttpTransfer;
 //
 // At most MAX_IN_FLIGHT transfers are under way at once; later ones wait and start in the order
 // they were added as earlier ones finish. At most MAX_WAITING may wait: a transfer added beyond
-// that is refused. One step of all transfers receives at most TURN_RECEIVE_BYTES of reply bodies
-// (a larger first chunk from libcurl is taken alone), so that no turn is held up by a fast server:
-// a transfer with more to take pauses until the next step.
+// that is refused. One step of all transfers receives at most TURN_RECEIVE_BYTES of replies, their
+// header lines and bodies together (a larger first delivery from libcurl is taken alone), so that no
+// turn is held up by a fast server: a transfer with more to take pauses until the next step. Each
+// delivery of data counts as at least DELIVERY_BYTES, since libcurl's work for one (reading, parsing
+// a header line or a chunk, calling back) costs as much as that many bytes of a plain body whatever
+// its size: a reply of one-byte chunks or of endless tiny header lines takes no longer a step than
+// a plain one.
 class CurlMulti {
 public:
     static constexpr std::size_t MAX_IN_FLIGHT = 8;
     static constexpr std::size_t MAX_WAITING = 64;
     static constexpr std::size_t TURN_RECEIVE_BYTES = 256 * 1024;
+    static constexpr std::size_t DELIVERY_BYTES = 1024;
 
     CurlMulti() = delete;
 
@@ -38,8 +43,9 @@ public:
     // is registered.
     static void poll();
 
-    // Takes `bytes` from what the current step may still receive; false when they do not fit.
-    static bool receive(std::size_t bytes) noexcept;
+    // Takes a delivery of `bytes` (at least DELIVERY_BYTES) from what the current step may still
+    // receive; false when it does not fit, and then the transfer should pause.
+    static bool takeStepAllowance(std::size_t bytes) noexcept;
 
 private:
     static void resumePaused();

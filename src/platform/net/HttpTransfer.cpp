@@ -93,6 +93,7 @@ HttpTransfer::HttpTransfer(const URLRequest& request, News news)
     curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
     curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
     curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
+    curl.easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(READ_BYTES));
     // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold
     // inside one step; such a reply is refused at its headers instead, and nothing is ever decoded.
     curl.easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -137,7 +138,7 @@ std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
         mReplyTooLong = true;
         return 0;
     }
-    if (!CurlMulti::receive(length)) {
+    if (!CurlMulti::takeStepAllowance(length)) {
         mPaused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
@@ -146,18 +147,47 @@ std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
     return length;
 }
 
-// As for the body, answering fewer bytes than given ends the exchange: at the end of the final
-// headers, before any of the body is read.
 std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* transfer = static_cast<HttpTransfer*>(self);
-    const std::size_t length = size * count;
-    transfer->readHeaderLine(std::string(data, length));
-    return transfer->endsAtHeaders() ? 0 : length;
+    return static_cast<HttpTransfer*>(self)->takeHeaderLines(std::string_view(data, size * count));
+}
+
+// As for the body, answering fewer bytes than given ends the exchange: past the header limit, or at
+// the end of the final headers, before any of the body is read.
+std::size_t HttpTransfer::takeHeaderLines(std::string_view lines) {
+    if (lines.size() > HEADER_LIMIT - mHeaderBytes) {
+        passHeaderLimit();
+        return 0;
+    }
+    if (!CurlMulti::takeStepAllowance(lines.size())) {
+        mPaused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    mHeaderBytes += lines.size();
+    readHeaderLines(lines);
+    return endsAtHeaders() ? 0 : lines.size();
+}
+
+// libcurl hands over one line at a time, or, after a pause, every line it held back at once.
+void HttpTransfer::readHeaderLines(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t lineEnd = std::min(lines.find('\n'), lines.size() - 1) + 1;
+        readHeaderLine(lines.substr(0, lineEnd));
+        lines.remove_prefix(lineEnd);
+    }
+}
+
+// A reply someone reads fails; one nobody reads ends its headers here, as their blank line would.
+void HttpTransfer::passHeaderLimit() {
+    if (mDropsReply) {
+        endHead();
+    } else {
+        mHeadersTooLong = true;
+    }
 }
 
 // Each response (an interim 1xx, the final one) starts with its status line; only the final
 // response's headers are kept. Lines after its blank line (trailers) are ignored.
-void HttpTransfer::readHeaderLine(std::string line) {
+void HttpTransfer::readHeaderLine(std::string_view line) {
     const std::string_view text = trimmed(line);
     if (text.starts_with("HTTP/")) {
         mHeaders.clear();
@@ -169,14 +199,18 @@ void HttpTransfer::readHeaderLine(std::string line) {
     }
     if (mHeadersFinal) return;
     if (text.empty()) {
-        mHeadersFinal = mStatus >= 200;
-        if (mHeadersFinal) judgeFinalHeaders();
+        endHead();
         return;
     }
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return;
     mHeaders.push_back(URLRequestHeader{std::string(trimmed(text.substr(0, colon))),
                                         std::string(trimmed(text.substr(colon + 1)))});
+}
+
+void HttpTransfer::endHead() {
+    mHeadersFinal = mStatus >= 200;
+    if (mHeadersFinal) judgeFinalHeaders();
 }
 
 // A reply nobody reads ends here, counted as received; one in an encoding not asked for ends

@@ -171,6 +171,9 @@ void URLLoader::traceRefusedReply(const HttpTransfer& transfer, const std::strin
     if (transfer.replyTooLong()) {
         trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(transfer.replyLimit()) +
               " bytes. URL: " + url);
+    } else if (transfer.headersTooLong()) {
+        trace("[platform] HTTP reply dropped: its headers are longer than " +
+              std::to_string(HttpTransfer::HEADER_LIMIT) + " bytes. URL: " + url);
     } else if (transfer.isRedirect()) {
         trace("[platform] HTTP redirect not followed: status " + std::to_string(transfer.status()) + ". URL: " + url);
     } else if (!transfer.refusedEncoding().empty()) {

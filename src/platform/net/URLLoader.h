@@ -25,10 +25,11 @@ class HttpTransfer;
 // (HTTPStatusEvent, HTTP only, once the final headers are in), "progress" (ProgressEvent), then
 // either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
 // unreadable file, failed connection, timeout, HTTP status 400 or above; and, each also traced, a
-// redirect (3xx, never followed), a body longer than the request's reply limit, a reply in an
-// encoding not asked for, too many HTTP requests waiting; and every HTTP request when libcurl could
-// not be loaded, which is traced once) or "securityError" (SecurityErrorEvent 2048: a URL scheme
-// that is not served). An error escaping a listener is reported as uncaught and the load goes on.
+// redirect (3xx, never followed), a body longer than the request's reply limit, header lines longer
+// than HttpTransfer::HEADER_LIMIT, a reply in an encoding not asked for, too many HTTP requests
+// waiting; and every HTTP request when libcurl could not be loaded, which is traced once) or
+// "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a
+// listener is reported as uncaught and the load goes on.
 //
 // A loader owned by a shared_ptr is kept alive while its load is under way, as the runtime keeps
 // a loading URLLoader from being collected: a caller may start a load and let go of the loader.

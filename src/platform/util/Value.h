@@ -20,8 +20,8 @@ namespace platform {
 class Value;
 
 // An object of the script runtime: named properties kept in insertion order. A large object also
-// keeps its properties' places by name, so that building, reading and replacing one costs
-// O(log n) however many it holds; a small one is scanned, which is faster at its size.
+// keeps its properties' places by name in a hash table, so that building, reading and replacing one
+// costs O(1) on average however many it holds; a small one is scanned, which is faster at its size.
 class ValueObject {
 public:
     using Property = std::pair<std::string, Value>;

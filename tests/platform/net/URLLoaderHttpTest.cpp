@@ -12,6 +12,7 @@
 
 #include "LoadRecorder.h"
 #include "platform/net/CurlMulti.h"
+#include "platform/net/HttpTransfer.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
@@ -219,6 +220,94 @@ TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
         EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP reply dropped: it is encoded as " +
                                                           refusedEncoding + ", which was not asked for. URL: " +
                                                           server.url("/encoded")});
+    }
+}
+
+// A head without end is cut off at the header limit, whether the server goes on sending lines or
+// falls silent once it has sent the limit and one read more: a reply someone reads fails with one
+// trace, one nobody reads ends there as at its blank line.
+TEST_F(URLLoaderHttpTest, HeaderLinesPastTheLimitEndTheExchange) {
+    using platform::HttpTransfer;
+    const struct {
+        const char* name;
+        std::size_t headerLineBytes;
+        bool dropsReply;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"the limit and one read, then silence", HttpTransfer::HEADER_LIMIT + HttpTransfer::READ_BYTES, false,
+         {"ioError"}},
+        {"without end", testsupport::ENDLESS, false, {"ioError"}},
+        {"the limit and one read, then silence, dropped", HttpTransfer::HEADER_LIMIT + HttpTransfer::READ_BYTES,
+         true, {"httpResponseStatus", "complete"}},
+        {"without end, dropped", testsupport::ENDLESS, true, {"httpResponseStatus", "complete"}},
+    };
+    for (const auto& [name, headerLineBytes, dropsReply, events] : cases) {
+        SCOPED_TRACE(name);
+        HttpReply reply{200, {}, "", 0};
+        reply.headerLineBytes = headerLineBytes;
+        server.reply("/head", reply);
+        const int abandonedBefore = server.abandonedReplies();
+        URLRequest request(server.url("/head"));
+        request.setDropsReply(dropsReply);
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(request);
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events, events);
+        EXPECT_EQ(trace.lines(), dropsReply ? std::vector<std::string>{}
+                                            : std::vector<std::string>{
+                                                  "[platform] HTTP reply dropped: its headers are longer than 32768 "
+                                                  "bytes. URL: " + server.url("/head")});
+        EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
+            << "the client hung up";
+    }
+}
+
+// libcurl's work for a delivery costs as much as a kilobyte of plain body, whatever its size: a
+// body of one-byte chunks is taken a few hundred bytes a step, and a head of many lines over
+// several steps (libcurl then hands over the lines it held back all at once); both arrive whole.
+TEST_F(URLLoaderHttpTest, RepliesOfTinyChunksOrManyHeaderLinesArriveWholeOverMoreSteps) {
+    constexpr std::size_t BODY_BYTES = 60u << 10;
+    constexpr int HEADER_LINES = 1000;
+    HttpReply tinyChunks{200, {}, "{}", 0, 0, BODY_BYTES - 2};
+    tinyChunks.chunkBytes = 1;
+    HttpReply manyLines{200, {}, "{}", 0};
+    for (int line = 0; line < HEADER_LINES; ++line) {
+        manyLines.headers.emplace_back("X-Line-" + std::to_string(line), std::to_string(line));
+    }
+    server.reply("/tiny-chunks", tinyChunks);
+    server.reply("/many-lines", manyLines);
+
+    URLLoader chunked;
+    LoadRecorder chunkedRecorder(chunked);
+    chunked.load(URLRequest(server.url("/tiny-chunks")));
+    URLLoader longHead;
+    LoadRecorder longHeadRecorder(longHead);
+    longHead.load(URLRequest(server.url("/many-lines")));
+    ASSERT_TRUE(runUntil([&] { return chunkedRecorder.ended() && longHeadRecorder.ended(); }));
+
+    EXPECT_EQ(chunkedRecorder.events.back(), "complete");
+    EXPECT_EQ(nettest::text(chunked), "{}" + std::string(BODY_BYTES - 2, ' '));
+    double previous = 0.0;
+    double largestStep = 0.0;
+    for (const auto& [loaded, total] : chunkedRecorder.progress) {
+        largestStep = std::max(largestStep, loaded - previous);
+        previous = loaded;
+    }
+    EXPECT_LE(largestStep, static_cast<double>(platform::CurlMulti::TURN_RECEIVE_BYTES /
+                                                   platform::CurlMulti::DELIVERY_BYTES +
+                                               platform::HttpTransfer::READ_BYTES))
+        << "one-byte chunks taken in one step: a step's deliveries and the rest of one read libcurl held back";
+
+    EXPECT_EQ(longHeadRecorder.events.back(), "complete");
+    EXPECT_EQ(nettest::text(longHead), "{}");
+    ASSERT_TRUE(longHeadRecorder.status);
+    const std::vector<platform::URLRequestHeader>& headers = longHeadRecorder.status->responseHeaders();
+    ASSERT_EQ(headers.size(), HEADER_LINES + 2u) << "Content-Length and Connection, then the reply's own";
+    for (int line = 0; line < HEADER_LINES; ++line) {
+        EXPECT_EQ(headers[line + 2u].name, "X-Line-" + std::to_string(line));
+        EXPECT_EQ(headers[line + 2u].value, std::to_string(line));
     }
 }
 
