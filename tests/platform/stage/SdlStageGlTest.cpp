@@ -33,6 +33,9 @@ using platform::Stage;
 // cursor, multitouch in touch-point mode.
 class SdlStageGlTest : public ::testing::Test {
 protected:
+    static constexpr const char* RECORDED[] = {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove",
+                                               "mouseUp",    "keyDown",   "keyUp",    "mouseLeave", "resize"};
+
     static void SetUpTestSuite() {
         // Keeps the headless EGL display of the GL tests alive while the window uses EGL too.
         testsupport::sharedGlDevice();
@@ -50,18 +53,15 @@ protected:
         ASSERT_TRUE(sStage) << "the window opens under SDL's offscreen driver";
         sStage->processNativeEvents();  // whatever the window reported when it opened
         mRecorder = NativeEventDispatcher::NativeListener::of([this](NativeEvent& event) { record(event); });
-        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
-                                 "keyUp", "mouseLeave", "resize"}) {
-            sStage->addEventListener(type, mRecorder);
-        }
+        for (const char* type : RECORDED) sStage->addEventListener(type, mRecorder);
     }
     void TearDown() override {
         if (!sStage) return;
-        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
-                                 "keyUp", "mouseLeave", "resize"}) {
-            sStage->removeEventListener(type, mRecorder);
-        }
+        for (const char* type : RECORDED) sStage->removeEventListener(type, mRecorder);
     }
+
+    // The stage's SDL window.
+    static SDL_Window* window() { return SDL_GetWindowFromID(sStage->windowID()); }
 
     static void push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = sStage->windowID();
@@ -122,9 +122,7 @@ std::shared_ptr<SdlStage> SdlStageGlTest::sStage;
 TEST_F(SdlStageGlTest, TheWindowIsTheDeviceScreenScaledToFitTheDesktop) {
     int width = 0;
     int height = 0;
-    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
-    ASSERT_NE(window, nullptr);
-    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSize(window(), &width, &height);
     EXPECT_LE(sStage->displayScale(), 1.0);
     EXPECT_NEAR(width, 750 * sStage->displayScale(), 1.0);
     EXPECT_NEAR(height, 1334 * sStage->displayScale(), 1.0);
@@ -206,11 +204,9 @@ TEST_F(SdlStageGlTest, FocusChangesDeactivateAndActivateTheApplication) {
 // the stage keeps its size (no "resize") and the pointer maps through the same scale.
 TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMapsThroughTheSameScale) {
     if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
-    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
-    ASSERT_NE(window, nullptr);
     int openedWidth = 0;
     int openedHeight = 0;
-    SDL_GetWindowSize(window, &openedWidth, &openedHeight);
+    SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
     auto corner = std::make_shared<platform::Shape>();
     corner->graphics().beginFill(0x0000FF);
     corner->graphics().drawRect(0, 0, 750, 100);
@@ -225,7 +221,7 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
         const double scale = std::min(size.width / 750.0, size.height / 1334.0);
         const double left = (size.width - 750 * scale) / 2;
         const double top = (size.height - 1334 * scale) / 2;
-        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_SetWindowSize(window(), size.width, size.height);
         push(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(std::lround(left + 375 * scale)),
                          static_cast<int>(std::lround(top + 667 * scale))));
         events.clear();
@@ -254,7 +250,7 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
         const int barY = left >= 1 ? size.height / 2 : static_cast<int>(top / 2);
         EXPECT_EQ(picture->getPixel32(barX, barY), 0xFF00FF00u) << name << ": the bar beside the screen";
     }
-    SDL_SetWindowSize(window, openedWidth, openedHeight);
+    SDL_SetWindowSize(window(), openedWidth, openedHeight);
     sStage->processNativeEvents();
     sStage->removeChild(corner.get());
     sStage->setColor(0xFFFFFF);
