@@ -51,6 +51,7 @@
 #include "support/Screenshot.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/WindowManagerRequests.h"
 
 namespace {
 
@@ -313,6 +314,30 @@ TEST_F(GameWindowGlResized, AWindowResizedBeyondTheLargestBitmapShowsTheOpenCons
     }
     EXPECT_GT(differing, samples / 2) << "the console over its part of the window";
     EXPECT_TRUE(window->game()->initialised());
+}
+
+// The game's window asked for the largest size X grants, by the game or from outside (as with no
+// window manager): it ends within the desktop, which shows it whole, and the game plays on.
+TEST_F(GameWindowGlResized, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktopAndTheGamePlaysOn) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
+    SDL_Rect desktop;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0) << SDL_GetError();
+    const struct {
+        const char* name;
+        void (*resize)(SDL_Window*, int, int);
+    } requests[] = {{"by the game", SDL_SetWindowSize}, {"from outside", testsupport::resizeFromOutside}};
+    for (const auto& request : requests) {
+        request.resize(sdlWindow, 32767, 32767);
+        window->stage()->processNativeEvents();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+        ASSERT_LE(width, desktop.w) << request.name;
+        ASSERT_LE(height, desktop.h) << request.name;
+        window->loop().runFrames(2);
+        EXPECT_EQ(window->stage()->captureWindow(1)->width(), width) << request.name << ": the window's pixels";
+    }
+    ASSERT_TRUE(playARunToItsEnd(*window)) << "a run is played to its end in the window as it ends";
 }
 
 // The window game made and destroyed twice in one process, each time after a run that showed the

@@ -21,6 +21,7 @@
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
 #include "support/ResizableWindows.h"
+#include "support/WindowManagerRequests.h"
 
 namespace {
 
@@ -254,6 +255,49 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
     sStage->processNativeEvents();
     sStage->removeChild(corner.get());
     sStage->setColor(0xFFFFFF);
+}
+
+// The smallest rectangle holding every display.
+SDL_Rect desktopOfSdlStageTest() {
+    SDL_Rect desktop{0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    return desktop;
+}
+
+// The largest size X grants, asked for by the application or granted from outside (as with no
+// window manager): the window ends within the desktop, and the stage shows and maps the screen
+// within the window it ends with.
+TEST_F(SdlStageGlTest, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktop) {
+    int openedWidth = 0;
+    int openedHeight = 0;
+    SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
+    const SDL_Rect desktop = desktopOfSdlStageTest();
+    ASSERT_FALSE(SDL_RectEmpty(&desktop));
+    const struct {
+        const char* name;
+        void (*resize)(SDL_Window*, int, int);
+    } requests[] = {{"by the application", SDL_SetWindowSize}, {"from outside", testsupport::resizeFromOutside}};
+    for (const auto& request : requests) {
+        request.resize(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        sStage->processNativeEvents();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window(), &width, &height);
+        ASSERT_LE(width, desktop.w) << request.name;
+        ASSERT_LE(height, desktop.h) << request.name;
+        EXPECT_DOUBLE_EQ(sStage->displayScale(), std::min(width / 750.0, height / 1334.0))
+            << request.name << ": the screen fits the window as it ends";
+        if (!testsupport::windowSurfacesFollowTheirSize()) continue;
+        const auto picture = sStage->captureWindow(1);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), width) << request.name << ": the window's pixels";
+    }
+    SDL_SetWindowSize(window(), openedWidth, openedHeight);
+    sStage->processNativeEvents();
 }
 
 TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDisplayList) {
