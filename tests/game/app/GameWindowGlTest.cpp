@@ -373,6 +373,73 @@ TEST_F(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
     platform::NativeApplication::setNativeApplication(previous);
 }
 
+// How the game stands when a window manager's close arrives.
+enum class CloseMoment { BeforeTheFirstTurn, PausedByFocusLoss, DuringTheEndPanelsTweens, BetweenTwoEventPolls };
+
+// Brings the game in the window to the moment and sends the close there; the close of
+// BetweenTwoEventPolls is sent after this turn's poll, from its frame.
+void closeAtMoment(game::GameWindow& window, CloseMoment moment) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.stage()->windowID());
+    if (moment == CloseMoment::PausedByFocusLoss) {
+        SDL_Event focusLost{};
+        focusLost.type = SDL_WINDOWEVENT;
+        focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        focusLost.window.windowID = window.stage()->windowID();
+        SDL_PushEvent(&focusLost);
+        window.loop().runFrames(2);
+        EXPECT_FALSE(window.game()->engine()->isStarted()) << "the game pauses when the window loses the focus";
+    }
+    if (moment == CloseMoment::DuringTheEndPanelsTweens) {
+        ASSERT_TRUE(playARunToItsEnd(window));
+    }
+    if (moment != CloseMoment::BetweenTwoEventPolls) {
+        testsupport::sendWindowManagerClose(sdlWindow);
+        return;
+    }
+    // Goes with the window's stage.
+    window.stage()->addEventListener(
+        "enterFrame", platform::NativeEventDispatcher::NativeListener::of([sdlWindow, sent = false]() mutable {
+            if (!sent) testsupport::sendWindowManagerClose(sdlWindow);
+            sent = true;
+        }));
+}
+
+// A window manager's close (WM_DELETE_WINDOW on X11) at each moment where one might be lost: the
+// loop ends within a few frames and the application announces its exit (a run just ended is saved).
+TEST_F(GameWindowGl, AWindowManagersCloseEndsTheGameAtEveryMoment) {
+    const auto previous = platform::NativeApplication::nativeApplication();
+    const struct {
+        const char* name;
+        CloseMoment moment;
+    } moments[] = {{"before the first turn", CloseMoment::BeforeTheFirstTurn},
+                   {"paused by focus loss", CloseMoment::PausedByFocusLoss},
+                   {"during the end panel's tweens", CloseMoment::DuringTheEndPanelsTweens},
+                   {"between two event polls", CloseMoment::BetweenTwoEventPolls}};
+    for (const auto& each : moments) {
+        // Each game's exit is announced by an application of its own, to a record keeper of its own.
+        const auto application = std::make_shared<platform::NativeApplication>();
+        platform::NativeApplication::setNativeApplication(application);
+        services::SaveManager::reset();
+        bool exiting = false;
+        application->addEventListener(platform::NativeApplication::EXITING,
+                                      platform::NativeEventDispatcher::NativeListener::of([&exiting] { exiting = true; }));
+        if (each.moment == CloseMoment::BeforeTheFirstTurn) {
+            openWindow();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openInitialisedWindow()) << each.name;
+        }
+        ASSERT_NO_FATAL_FAILURE(closeAtMoment(*window, each.moment)) << each.name;
+        window->loop().runFrames(10);
+        EXPECT_TRUE(window->stage()->closeRequested()) << each.name << ": the close was lost";
+        EXPECT_TRUE(exiting) << each.name << ": the application did not announce its exit";
+        window.reset();
+        if (each.moment == CloseMoment::DuringTheEndPanelsTweens) {
+            EXPECT_EQ(storedPlayTime(), 1) << each.name << ": the run is saved";
+        }
+        platform::NativeApplication::setNativeApplication(previous);
+    }
+}
+
 constexpr const char* DISPLAY_SERVER_PID = "QM_TEST_DISPLAY_SERVER_PID";
 
 // The game of the test below, in a process of its own that the test starts: a run played to its
