@@ -23,7 +23,6 @@
 #include <utility>
 
 #include "diagnostics/console/TrConsole.h"
-#include "diagnostics/console/TrConsoleCore.h"
 #include "game/app/GameEvent.h"
 #include "game/app/GameManager.h"
 #include "game/app/OpenGame.h"
@@ -290,8 +289,7 @@ TEST_F(GameWindowGlResized, AWindowResizedBeyondTheLargestBitmapShowsTheOpenCons
     SDL_SetWindowSize(SDL_GetWindowFromID(window->stage()->windowID()), WIDTH, HEIGHT);
     diagnostics::TrConsole::show();
     diagnostics::TrConsole& console = diagnostics::TrConsole::getInstance();
-    // Expanded from its tab.
-    static_cast<diagnostics::TrConsoleCore&>(console).show();
+    console.expand();
     window->loop().runFrames(3);
     ASSERT_DOUBLE_EQ(window->stage()->displayScale(), std::min(WIDTH / 750.0, HEIGHT / 1334.0)) << "the window grew";
     const double scale = window->stage()->displayScale();
