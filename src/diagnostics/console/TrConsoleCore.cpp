@@ -106,7 +106,7 @@ void TrConsoleCore::resizeHandler() {
     hidefnSP();
 }
 
-void TrConsoleCore::show() {
+void TrConsoleCore::expand() {
     mTextfield->setVisible(true);
     mResizeButton->setVisible(true);
     mShowing = true;
@@ -247,7 +247,7 @@ void TrConsoleCore::mouseEventHandler(NativeEvent& event) {
         if (mShowing) {
             hide();
         } else {
-            show();
+            expand();
         }
     } else if (name == "cmdButton") {
         if (mFnSP->parent()) {

@@ -37,9 +37,9 @@ public:
     // Adds a row to the function panel: a "# name" button on #884400 and paramCount input fields;
     // a second registration of a name replaces its function (and adds another row).
     void setupFN(const std::string& name, int paramCount, ConsoleFunction function);
-    // Collapses the window to its tab; expands it.
+    // Collapses the window to its tab; expands it from its tab.
     void hide();
-    void show();
+    void expand();
     // Redraws the panel at (x, y), width x height; lays the children out when asked.
     void drawBackground(int width, int height, int x, int y, bool relayout = true);
 

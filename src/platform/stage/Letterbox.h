@@ -11,6 +11,10 @@ class Letterbox {
 public:
     Letterbox() = default;
     Letterbox(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
+    // The screen fitted into the window as above, but never larger than the largest area: a window
+    // granted more than that shows the screen at the size that fits the area, centred.
+    Letterbox(int screenWidth, int screenHeight, int windowWidth, int windowHeight, int largestWidth,
+              int largestHeight);
 
     // Window units per screen pixel.
     double scale() const noexcept { return mScale; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
@@ -22,6 +23,28 @@ constexpr double DESKTOP_SHARE = 0.95;
 // screen's buttons to be told apart and hit.
 constexpr int MINIMUM_WIDTH = 240;
 constexpr int MINIMUM_HEIGHT = 320;
+// A window size without a limit: neither the desktop nor a GL context is known.
+constexpr int NO_LIMIT = std::numeric_limits<int>::max();
+
+// The smallest rectangle holding every display, in window units; empty when SDL knows none.
+SDL_Rect desktopBounds() {
+    SDL_Rect desktop{0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    return desktop;
+}
+
+// The context counts pixels, the window its own units (fewer on a high-density display).
+double windowUnitsPerPixel(SDL_Window* window, const SdlWindowDevice& device) {
+    int units = 0;
+    int pixels = 0;
+    int ignored = 0;
+    SDL_GetWindowSize(window, &units, &ignored);
+    device.drawableSize(pixels, ignored);
+    return pixels > 0 ? static_cast<double>(units) / pixels : 1.0;
+}
 
 SDL_SystemCursor systemCursorFor(const std::string& name) {
     if (name == MouseCursor::BUTTON || name == MouseCursor::HAND) return SDL_SYSTEM_CURSOR_HAND;
@@ -97,8 +120,12 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
               return std::make_shared<GlContext3D>(window->device, contextProfile);
           }),
       mWindow(std::move(window)) {
-    fitWindow();
     if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
+    limitWindowSize();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow->window.get(), &width, &height);
+    fitWindow(width, height);
     mPreviousCursorHandler = Mouse::setCursorHandler([weak = std::weak_ptr<Window>(mWindow)](const std::string& name) {
         if (const auto owner = weak.lock()) owner->showCursor(name);
     });
@@ -147,17 +174,46 @@ std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
     return picture;
 }
 
-void SdlStage::fitWindow() {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(mWindow->window.get(), &width, &height);
-    mView = Letterbox(stageWidth(), stageHeight(), width, height);
+void SdlStage::limitWindowSize() {
+    SDL_Window* window = mWindow->window.get();
+    const SDL_Rect desktop = desktopBounds();
+    int width = SDL_RectEmpty(&desktop) ? NO_LIMIT : desktop.w;
+    int height = SDL_RectEmpty(&desktop) ? NO_LIMIT : desktop.h;
+    const auto& device = mWindow->device;
+    const double unitsPerPixel = device ? windowUnitsPerPixel(window, *device) : 1.0;
+    if (device) {
+        const int drawable = static_cast<int>(device->largestSide() * unitsPerPixel);
+        width = std::min(width, drawable);
+        height = std::min(height, drawable);
+    }
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    SDL_GetWindowMinimumSize(window, &minimumWidth, &minimumHeight);
+    mLargestWidth = std::max(width, minimumWidth);
+    mLargestHeight = std::max(height, minimumHeight);
+    if (mLargestWidth == NO_LIMIT) return;
+    SDL_SetWindowMaximumSize(window, mLargestWidth, mLargestHeight);
+    if (device) {
+        device->limitScreenArea(static_cast<int>(mLargestWidth / unitsPerPixel),
+                                static_cast<int>(mLargestHeight / unitsPerPixel));
+    }
+}
+
+void SdlStage::fitWindow(int width, int height) {
+    // The window system may grant more than the window's maximum size (no window manager, or one
+    // that ignores it).
+    if (width > mLargestWidth || height > mLargestHeight) {
+        SDL_SetWindowSize(mWindow->window.get(), std::min(width, mLargestWidth), std::min(height, mLargestHeight));
+    }
+    mView = Letterbox(stageWidth(), stageHeight(), width, height, mLargestWidth, mLargestHeight);
+    mNeedsShow = true;
 }
 
 void SdlStage::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: requestClose(); break;
         case SDL_WINDOWEVENT: handleWindowEvent(event); break;
+        case SDL_DISPLAYEVENT: limitWindowSize(); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
@@ -193,10 +249,7 @@ void SdlStage::handleMouseButton(std::uint32_t type, std::uint8_t button, const 
 
 void SdlStage::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            mView = Letterbox(stageWidth(), stageHeight(), event.window.data1, event.window.data2);
-            mNeedsShow = true;
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: fitWindow(event.window.data1, event.window.data2); break;
         case SDL_WINDOWEVENT_EXPOSED: mNeedsShow = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: changeFocus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: changeFocus(false); break;

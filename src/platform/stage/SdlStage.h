@@ -23,7 +23,11 @@ class SdlWindowDevice;
 // enlarged); stage coordinates are device pixels whatever the window's size. Resizing the window
 // (down to a small minimum) scales the whole screen to fit it again, aspect kept, centred between
 // bars of the stage colour; the stage's size stays and pointers map through the same scale, so no
-// "resize" comes from the window. Fingers become touch events
+// "resize" comes from the window. The window grows at most to the smaller of what its GL context
+// draws whole and what the desktop (all its displays together) shows: a larger frame would take
+// seconds and gigabytes on a software renderer, or end the process in the window system, and
+// could not be seen whole anyway. A window granted more is asked back to that size, and the
+// screen is shown no larger meanwhile. Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
@@ -56,8 +60,10 @@ private:
     SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window);
     static std::shared_ptr<Window> openWindow(const DeviceProfile& profile, const std::string& title);
 
-    // Fits the stage to the window's size now.
-    void fitWindow();
+    // Caps the window's size at what its context draws and the desktop shows, now.
+    void limitWindowSize();
+    // Fits the stage to a window of this size, asking the window back within its cap.
+    void fitWindow(int width, int height);
     void handle(const SDL_Event& event);
     void handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position);
     void handleWindowEvent(const SDL_Event& event);
@@ -68,6 +74,9 @@ private:
     DisplayConnectionLoss mDisplayLoss;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
+    // The window's largest size, in window units.
+    int mLargestWidth = 0;
+    int mLargestHeight = 0;
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
     bool mNeedsShow = true;

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/Trace.h"
@@ -11,6 +12,18 @@
 #include "platform/util/NumberConversion.h"
 
 namespace platform {
+
+namespace {
+
+int largestSideOf(const GlFunctions& gl) {
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::max(1, std::min({renderbuffer, viewport[0], viewport[1]}));
+}
+
+}  // namespace
 
 std::shared_ptr<SdlWindowDevice> SdlWindowDevice::create(std::shared_ptr<SDL_Window> window, const Stage& stage) {
     ContextHandle context(SDL_GL_CreateContext(window.get()));
@@ -35,6 +48,8 @@ SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> wi
       mScreen(gl()),
       mOverlay(gl()) {
     loadFunctions([](const char* name) { return SDL_GL_GetProcAddress(name); });
+    mLargestSide = largestSideOf(gl());
+    limitScreenArea(mLargestSide, mLargestSide);
     // Frames are paced by the run loop; waiting for the display as well would halve the rate.
     SDL_GL_SetSwapInterval(0);
 }
@@ -62,11 +77,17 @@ void SdlWindowDevice::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(mWindow.get(), &width, &height);
 }
 
+void SdlWindowDevice::limitScreenArea(int width, int height) noexcept {
+    mLargestScreenWidth = std::min(width, mLargestSide);
+    mLargestScreenHeight = std::min(height, mLargestSide);
+}
+
 Letterbox SdlWindowDevice::screenInWindow() const {
     int width = 0;
     int height = 0;
     drawableSize(width, height);
-    return Letterbox(mStage->stageWidth(), mStage->stageHeight(), width, height);
+    return Letterbox(mStage->stageWidth(), mStage->stageHeight(), width, height, mLargestScreenWidth,
+                     mLargestScreenHeight);
 }
 
 bool SdlWindowDevice::overlayOutdated() const { return mStage && mOverlay.isOutdated(*mStage, screenInWindow()); }

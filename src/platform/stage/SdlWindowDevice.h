@@ -51,6 +51,12 @@ public:
     void detachStage() noexcept { mStage = nullptr; }
     // The window's size in pixels.
     void drawableSize(int& width, int& height) const;
+    // The largest width and height of a window this context draws whole: the smaller of its
+    // largest renderbuffer and its largest viewport.
+    int largestSide() const noexcept { return mLargestSide; }
+    // The screen is shown at most this large, in pixels, in a window granted more (the largest
+    // side until set).
+    void limitScreenArea(int width, int height) noexcept;
 
 private:
     // Where the stage's screen lies in the window's pixels now.
@@ -66,6 +72,9 @@ private:
     const Stage* mStage;
     ScreenFramebuffer mScreen;
     GlOverlay mOverlay;
+    int mLargestSide = 0;
+    int mLargestScreenWidth = 0;
+    int mLargestScreenHeight = 0;
 };
 
 }  // namespace platform

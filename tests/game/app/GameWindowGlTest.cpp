@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,7 +23,6 @@
 #include <utility>
 
 #include "diagnostics/console/TrConsole.h"
-#include "diagnostics/console/TrConsoleCore.h"
 #include "game/app/GameEvent.h"
 #include "game/app/GameManager.h"
 #include "game/app/OpenGame.h"
@@ -50,6 +50,7 @@
 #include "support/Screenshot.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/WindowManagerRequests.h"
 
 namespace {
 
@@ -138,78 +139,95 @@ int storedPlayTime() {
     return platform::Amf3Reader::decode(file.readBytes())["playTime"].toInt();
 }
 
-TEST(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnItsCloseEvent) {
-    testsupport::keepMesaDriverMapped();
-    const testsupport::DeviceSwitches switches("iphone");
+// The game in a window as on an iPhone, with the generated asset pack and a storage folder of the
+// test's own. The window is opened by the test (openWindow), so that what must come before it can.
+class GameWindowGl : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::keepMesaDriverMapped(); }
+
+    void openWindow() { window.emplace(platform::DeviceProfile::named("iphone")); }
+    // The window opened, then frames until the game's initialisation ran.
+    void openInitialisedWindow() {
+        openWindow();
+        ASSERT_TRUE(runUntilInitialised(*window));
+    }
+
+    const testsupport::DeviceSwitches switches{"iphone"};
     const testsupport::TemporaryStorage storage;
     const testsupport::AssetPackDirectory pack;
-    std::weak_ptr<game::OpenGame> gameLeft;
-    std::weak_ptr<platform::SdlStage> stageLeft;
-    {
-        game::GameWindow window(platform::DeviceProfile::named("iphone"));
-        gameLeft = window.game();
-        stageLeft = window.stage();
-        window.loop().runFrames(1);
-        const auto launchPicture = window.stage()->captureWindow();
-        ASSERT_NE(launchPicture, nullptr) << "the window has OpenGL";
+    std::optional<game::GameWindow> window;
+};
 
-        ASSERT_TRUE(runUntilInitialised(window));
-        window.loop().runFrames(5);
-        const auto title = window.stage()->captureWindow();
-        testsupport::saveScreenshot(*title, "game-window-title");
-        ASSERT_EQ(title->width(), launchPicture->width());
-        ASSERT_EQ(title->height(), launchPicture->height());
-        EXPECT_GT(colourCount(*title), 50u) << "the window is blank";
-        // The launch picture shares the sky and the meadow with the title panel, not its title and button.
-        EXPECT_GT(differingShare(*title, *launchPicture), 0.15) << "the launch picture is still shown";
-
-        // Without the title panel the window shows something else: what was read back is the panel.
-        const auto& splash = window.game()->gameManager()->splashPanel();
-        splash->setVisible(false);
-        window.loop().runFrames(2);
-        const auto withoutTitle = window.stage()->captureWindow();
-        splash->setVisible(true);
-        EXPECT_GT(differingShare(*title, *withoutTitle), 0.5) << "the title panel is not what the window shows";
-
-        bool exiting = false;
-        platform::NativeApplication::nativeApplication()->addEventListener(
-            platform::NativeApplication::EXITING,
-            platform::NativeEventDispatcher::NativeListener::of([&exiting] { exiting = true; }));
-        SDL_Event close{};
-        close.type = SDL_WINDOWEVENT;
-        close.window.event = SDL_WINDOWEVENT_CLOSE;
-        close.window.windowID = window.stage()->windowID();
-        ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
-        window.run();
-        EXPECT_TRUE(exiting) << "the loop ended and the application announced its exit";
+// The initialised game in a window whose surface follows the window's size (skipped elsewhere).
+class GameWindowGlResized : public GameWindowGl {
+protected:
+    void SetUp() override {
+        GameWindowGl::SetUp();
+        openWindow();
+        if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
+        ASSERT_TRUE(runUntilInitialised(*window));
     }
+};
+
+TEST_F(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnItsCloseEvent) {
+    openWindow();
+    const std::weak_ptr<game::OpenGame> gameLeft = window->game();
+    const std::weak_ptr<platform::SdlStage> stageLeft = window->stage();
+    window->loop().runFrames(1);
+    const auto launchPicture = window->stage()->captureWindow();
+    ASSERT_NE(launchPicture, nullptr) << "the window has OpenGL";
+
+    ASSERT_TRUE(runUntilInitialised(*window));
+    window->loop().runFrames(5);
+    const auto title = window->stage()->captureWindow();
+    testsupport::saveScreenshot(*title, "game-window-title");
+    ASSERT_EQ(title->width(), launchPicture->width());
+    ASSERT_EQ(title->height(), launchPicture->height());
+    EXPECT_GT(colourCount(*title), 50u) << "the window is blank";
+    // The launch picture shares the sky and the meadow with the title panel, not its title and button.
+    EXPECT_GT(differingShare(*title, *launchPicture), 0.15) << "the launch picture is still shown";
+
+    // Without the title panel the window shows something else: what was read back is the panel.
+    const auto& splash = window->game()->gameManager()->splashPanel();
+    splash->setVisible(false);
+    window->loop().runFrames(2);
+    const auto withoutTitle = window->stage()->captureWindow();
+    splash->setVisible(true);
+    EXPECT_GT(differingShare(*title, *withoutTitle), 0.5) << "the title panel is not what the window shows";
+
+    bool exiting = false;
+    const auto application = platform::NativeApplication::nativeApplication();
+    const auto onExiting = platform::NativeEventDispatcher::NativeListener::of([&exiting] { exiting = true; });
+    application->addEventListener(platform::NativeApplication::EXITING, onExiting);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = window->stage()->windowID();
+    ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
+    window->run();
+    EXPECT_TRUE(exiting) << "the loop ended and the application announced its exit";
+    application->removeEventListener(platform::NativeApplication::EXITING, onExiting);
+    window.reset();
     EXPECT_TRUE(gameLeft.expired()) << "the main object was released";
     EXPECT_TRUE(stageLeft.expired()) << "the window's stage was released";
 }
 
 // The window resized to another shape shows the whole device screen, scaled to fit and centred
 // between black bars, and a click lands on what is drawn under it: the start button starts a run.
-TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButtonStartsARun) {
-    testsupport::keepMesaDriverMapped();
-    const testsupport::DeviceSwitches switches("iphone");
-    const testsupport::TemporaryStorage storage;
-    const testsupport::AssetPackDirectory pack;
-    game::GameWindow window(platform::DeviceProfile::named("iphone"));
-    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
-    ASSERT_TRUE(runUntilInitialised(window));
-    window.loop().runFrames(5);
-    const auto opened = window.stage()->captureWindow();
+TEST_F(GameWindowGlResized, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButtonStartsARun) {
+    window->loop().runFrames(5);
+    const auto opened = window->stage()->captureWindow();
     ASSERT_NE(opened, nullptr) << "the window has OpenGL";
     const double openedScale = opened->width() / 750.0;
-    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.stage()->windowID());
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
     double scale = 1.0;
     double left = 0.0;
     double top = 0.0;
     for (const auto& [width, height] : {std::pair{500, 700}, std::pair{1200, 800}}) {
         const std::string name = std::to_string(width) + " x " + std::to_string(height);
         SDL_SetWindowSize(sdlWindow, width, height);
-        window.loop().runFrames(2);
-        const auto shown = window.stage()->captureWindow();
+        window->loop().runFrames(2);
+        const auto shown = window->stage()->captureWindow();
         ASSERT_EQ(shown->width(), width) << name;
         ASSERT_EQ(shown->height(), height) << name;
         testsupport::saveScreenshot(*shown, "game-window-" + std::to_string(width) + "x" + std::to_string(height));
@@ -241,7 +259,7 @@ TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButt
         EXPECT_EQ(notBlack, 0) << name << ": pixels of the bars beside the stage that are not the stage colour";
     }
 
-    const auto& manager = *window.game()->gameManager();
+    const auto& manager = *window->game()->gameManager();
     const auto& start = *manager.splashPanel()->btn_start;
     platform::Rectangle bounds;
     start.getBounds(start.stage(), bounds);
@@ -252,12 +270,12 @@ TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButt
         SDL_Event click{};
         click.type = type;
         click.button.button = SDL_BUTTON_LEFT;
-        click.button.windowID = window.stage()->windowID();
+        click.button.windowID = window->stage()->windowID();
         click.button.x = static_cast<int>(std::lround(left + stageX * scale));
         click.button.y = static_cast<int>(std::lround(top + stageY * scale));
         ASSERT_EQ(SDL_PushEvent(&click), 1) << SDL_GetError();
     }
-    window.loop().runFrames(3);
+    window->loop().runFrames(3);
     EXPECT_EQ(manager.splashPanel()->parent(), nullptr) << "the title panel was left";
     EXPECT_TRUE(manager.gameView()->isRunning()) << "a run started";
 }
@@ -265,31 +283,23 @@ TEST(GameWindowGl, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButt
 // A window taller than a bitmap of its size can be (a portrait 8K screen) with the log console
 // open: the native display list is drawn at the device screen's size and scaled up with the game's
 // frame, and the game plays on.
-TEST(GameWindowGl, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPlaysOn) {
-    testsupport::keepMesaDriverMapped();
-    const testsupport::DeviceSwitches switches("iphone");
-    const testsupport::TemporaryStorage storage;
-    const testsupport::AssetPackDirectory pack;
-    game::GameWindow window(platform::DeviceProfile::named("iphone"));
-    if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
-    ASSERT_TRUE(runUntilInitialised(window));
+TEST_F(GameWindowGlResized, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPlaysOn) {
     constexpr int WIDTH = 3080;
     constexpr int HEIGHT = 5480;
-    SDL_SetWindowSize(SDL_GetWindowFromID(window.stage()->windowID()), WIDTH, HEIGHT);
+    SDL_SetWindowSize(SDL_GetWindowFromID(window->stage()->windowID()), WIDTH, HEIGHT);
     diagnostics::TrConsole::show();
     diagnostics::TrConsole& console = diagnostics::TrConsole::getInstance();
-    // Expanded from its tab.
-    static_cast<diagnostics::TrConsoleCore&>(console).show();
-    window.loop().runFrames(3);
-    ASSERT_DOUBLE_EQ(window.stage()->displayScale(), std::min(WIDTH / 750.0, HEIGHT / 1334.0)) << "the window grew";
-    const double scale = window.stage()->displayScale();
+    console.expand();
+    window->loop().runFrames(3);
+    ASSERT_DOUBLE_EQ(window->stage()->displayScale(), std::min(WIDTH / 750.0, HEIGHT / 1334.0)) << "the window grew";
+    const double scale = window->stage()->displayScale();
     const int top = static_cast<int>((HEIGHT - 1334 * scale) / 2);
     const auto open =
-        window.stage()->captureWindow(top + static_cast<int>(std::ceil((console.y() + console.height()) * scale)) + 1);
+        window->stage()->captureWindow(top + static_cast<int>(std::ceil((console.y() + console.height()) * scale)) + 1);
     testsupport::saveScreenshot(*open, "game-window-large-console");
     diagnostics::TrConsole::show(false);
-    window.loop().runFrames(2);
-    const auto closed = window.stage()->captureWindow(open->height());
+    window->loop().runFrames(2);
+    const auto closed = window->stage()->captureWindow(open->height());
     int differing = 0;
     int samples = 0;
     for (double y = console.y() + 5; y < console.y() + console.height() - 5; y += 7) {
@@ -301,25 +311,43 @@ TEST(GameWindowGl, AWindowResizedBeyondTheLargestBitmapShowsTheOpenConsoleAndPla
         }
     }
     EXPECT_GT(differing, samples / 2) << "the console over its part of the window";
-    EXPECT_TRUE(window.game()->initialised());
+    EXPECT_TRUE(window->game()->initialised());
+}
+
+// The game's window asked for the largest size X grants, by the game or from outside (as with no
+// window manager): it ends within the desktop, which shows it whole, and the game plays on.
+TEST_F(GameWindowGlResized, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktopAndTheGamePlaysOn) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
+    SDL_Rect desktop;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0) << SDL_GetError();
+    const struct {
+        const char* name;
+        void (*resize)(SDL_Window*, int, int);
+    } requests[] = {{"by the game", SDL_SetWindowSize}, {"from outside", testsupport::resizeFromOutside}};
+    for (const auto& request : requests) {
+        request.resize(sdlWindow, 32767, 32767);
+        window->stage()->processNativeEvents();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+        ASSERT_LE(width, desktop.w) << request.name;
+        ASSERT_LE(height, desktop.h) << request.name;
+        window->loop().runFrames(2);
+        EXPECT_EQ(window->stage()->captureWindow(1)->width(), width) << request.name << ": the window's pixels";
+    }
+    ASSERT_TRUE(playARunToItsEnd(*window)) << "a run is played to its end in the window as it ends";
 }
 
 // The window game made and destroyed twice in one process, each time after a run that showed the
 // ad banner: its services go with it, so nothing of it is left to run (nor to run while the
 // process's statics are destroyed), and the next game starts them anew.
-TEST(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
-    testsupport::keepMesaDriverMapped();
-    const testsupport::DeviceSwitches switches("iphone");
-    const testsupport::TemporaryStorage storage;
-    const testsupport::AssetPackDirectory pack;
+TEST_F(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
     for (int round = 1; round <= 2; ++round) {
-        {
-            game::GameWindow window(platform::DeviceProfile::named("iphone"));
-            ASSERT_TRUE(runUntilInitialised(window)) << round;
-            ASSERT_TRUE(playARunToItsEnd(window)) << round;
-            window.loop().runFrames(2);
-            ASSERT_FALSE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": the banner shows";
-        }
+        ASSERT_NO_FATAL_FAILURE(openInitialisedWindow()) << round;
+        ASSERT_TRUE(playARunToItsEnd(*window)) << round;
+        window->loop().runFrames(2);
+        ASSERT_FALSE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": the banner shows";
+        window.reset();
         EXPECT_EQ(platform::TimerQueue::nextDueTime(), std::nullopt) << round << ": a timer of the game is left";
         EXPECT_THROW(services::AdManager::getInstance(), platform::Error) << round << ": the ad manager is left";
         EXPECT_TRUE(platform::UIWindow::keyWindow()->subviews().empty()) << round << ": a view of an extension is left";
@@ -328,32 +356,93 @@ TEST(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
 
 // The terminal the game was started from closes right after a run: the game ends as on SIGTERM,
 // through its orderly exit, and the run is in the records.
-TEST(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
-    testsupport::keepMesaDriverMapped();
-    const testsupport::DeviceSwitches switches("iphone");
-    const testsupport::TemporaryStorage storage;
-    const testsupport::AssetPackDirectory pack;
+TEST_F(GameWindowGl, AHangupRightAfterARunEndsTheGameWithTheRunSaved) {
     // The application announces its exit once: this game's exit gets an application of its own,
     // and a record keeper that listens to it.
     const auto previous = platform::NativeApplication::nativeApplication();
     platform::NativeApplication::setNativeApplication(std::make_shared<platform::NativeApplication>());
     services::SaveManager::reset();
-    {
-        game::GameWindow window(platform::DeviceProfile::named("iphone"));
-        ASSERT_TRUE(runUntilInitialised(window));
-        ASSERT_TRUE(playARunToItsEnd(window));
-        ASSERT_EQ(::raise(SIGHUP), 0);
-        window.run();
-    }
+    ASSERT_NO_FATAL_FAILURE(openInitialisedWindow());
+    ASSERT_TRUE(playARunToItsEnd(*window));
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    window->run();
+    window.reset();
     EXPECT_EQ(storedPlayTime(), 1) << "the run is saved";
     platform::NativeApplication::setNativeApplication(previous);
+}
+
+// How the game stands when a window manager's close arrives.
+enum class CloseMoment { BeforeTheFirstTurn, PausedByFocusLoss, DuringTheEndPanelsTweens, BetweenTwoEventPolls };
+
+// Brings the game in the window to the moment and sends the close there; the close of
+// BetweenTwoEventPolls is sent after this turn's poll, from its frame.
+void closeAtMoment(game::GameWindow& window, CloseMoment moment) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.stage()->windowID());
+    if (moment == CloseMoment::PausedByFocusLoss) {
+        SDL_Event focusLost{};
+        focusLost.type = SDL_WINDOWEVENT;
+        focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        focusLost.window.windowID = window.stage()->windowID();
+        SDL_PushEvent(&focusLost);
+        window.loop().runFrames(2);
+        EXPECT_FALSE(window.game()->engine()->isStarted()) << "the game pauses when the window loses the focus";
+    }
+    if (moment == CloseMoment::DuringTheEndPanelsTweens) {
+        ASSERT_TRUE(playARunToItsEnd(window));
+    }
+    if (moment != CloseMoment::BetweenTwoEventPolls) {
+        testsupport::sendWindowManagerClose(sdlWindow);
+        return;
+    }
+    // Goes with the window's stage.
+    window.stage()->addEventListener(
+        "enterFrame", platform::NativeEventDispatcher::NativeListener::of([sdlWindow, sent = false]() mutable {
+            if (!sent) testsupport::sendWindowManagerClose(sdlWindow);
+            sent = true;
+        }));
+}
+
+// A window manager's close (WM_DELETE_WINDOW on X11) at each moment where one might be lost: the
+// loop ends within a few frames and the application announces its exit (a run just ended is saved).
+TEST_F(GameWindowGl, AWindowManagersCloseEndsTheGameAtEveryMoment) {
+    const auto previous = platform::NativeApplication::nativeApplication();
+    const struct {
+        const char* name;
+        CloseMoment moment;
+    } moments[] = {{"before the first turn", CloseMoment::BeforeTheFirstTurn},
+                   {"paused by focus loss", CloseMoment::PausedByFocusLoss},
+                   {"during the end panel's tweens", CloseMoment::DuringTheEndPanelsTweens},
+                   {"between two event polls", CloseMoment::BetweenTwoEventPolls}};
+    for (const auto& each : moments) {
+        // Each game's exit is announced by an application of its own, to a record keeper of its own.
+        const auto application = std::make_shared<platform::NativeApplication>();
+        platform::NativeApplication::setNativeApplication(application);
+        services::SaveManager::reset();
+        bool exiting = false;
+        application->addEventListener(platform::NativeApplication::EXITING,
+                                      platform::NativeEventDispatcher::NativeListener::of([&exiting] { exiting = true; }));
+        if (each.moment == CloseMoment::BeforeTheFirstTurn) {
+            openWindow();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openInitialisedWindow()) << each.name;
+        }
+        ASSERT_NO_FATAL_FAILURE(closeAtMoment(*window, each.moment)) << each.name;
+        window->loop().runFrames(10);
+        EXPECT_TRUE(window->stage()->closeRequested()) << each.name << ": the close was lost";
+        EXPECT_TRUE(exiting) << each.name << ": the application did not announce its exit";
+        window.reset();
+        if (each.moment == CloseMoment::DuringTheEndPanelsTweens) {
+            EXPECT_EQ(storedPlayTime(), 1) << each.name << ": the run is saved";
+        }
+        platform::NativeApplication::setNativeApplication(previous);
+    }
 }
 
 constexpr const char* DISPLAY_SERVER_PID = "QM_TEST_DISPLAY_SERVER_PID";
 
 // The game of the test below, in a process of its own that the test starts: a run played to its
 // end in a window on the display server the test started, whose server it then stops.
-TEST(GameWindowGl, DisplayServerStoppedInAChildProcess) {
+TEST(GameWindowDisplayLossGl, DisplayServerStoppedInAChildProcess) {
     const char* server = std::getenv(DISPLAY_SERVER_PID);
     if (!server) GTEST_SKIP() << "the game of the display-loss test, started by it";
     testsupport::keepMesaDriverMapped();
@@ -394,7 +483,7 @@ std::string displayNumberFrom(const std::filesystem::path& output) {
 
 // The X server of the game's window goes away (the desktop session ends) right after a run: the
 // run is in the records before the process ends.
-TEST(GameWindowGl, LosingTheDisplayServerRightAfterARunSavesTheRunBeforeTheProcessEnds) {
+TEST(GameWindowDisplayLossGl, LosingTheDisplayServerRightAfterARunSavesTheRunBeforeTheProcessEnds) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "windows on a virtual X display only";
     const std::filesystem::path xvfb = onPath("Xvfb");
@@ -409,7 +498,7 @@ TEST(GameWindowGl, LosingTheDisplayServerRightAfterARunSavesTheRunBeforeTheProce
     if (display.empty()) ::kill(server, SIGTERM);
     ASSERT_FALSE(display.empty()) << testsupport::ChildProcess::finish(server, serverOutput).output;
     const testsupport::ChildProcess game = testsupport::ChildProcess::run(
-        {"/proc/self/exe", "--gtest_filter=GameWindowGl.DisplayServerStoppedInAChildProcess"}, folder.native("game.txt"),
+        {"/proc/self/exe", "--gtest_filter=GameWindowDisplayLossGl.DisplayServerStoppedInAChildProcess"}, folder.native("game.txt"),
         // Through GLX, the game's own way to X: Mesa's EGL on X11 notices a lost server only after
         // seconds.
         {"DISPLAY=:" + display, "SDL_VIDEO_X11_FORCE_EGL=0",

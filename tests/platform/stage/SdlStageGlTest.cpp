@@ -21,6 +21,7 @@
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
 #include "support/ResizableWindows.h"
+#include "support/WindowManagerRequests.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ using platform::Stage;
 // cursor, multitouch in touch-point mode.
 class SdlStageGlTest : public ::testing::Test {
 protected:
+    static constexpr const char* RECORDED[] = {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove",
+                                               "mouseUp",    "keyDown",   "keyUp",    "mouseLeave", "resize"};
+
     static void SetUpTestSuite() {
         // Keeps the headless EGL display of the GL tests alive while the window uses EGL too.
         testsupport::sharedGlDevice();
@@ -50,18 +54,15 @@ protected:
         ASSERT_TRUE(sStage) << "the window opens under SDL's offscreen driver";
         sStage->processNativeEvents();  // whatever the window reported when it opened
         mRecorder = NativeEventDispatcher::NativeListener::of([this](NativeEvent& event) { record(event); });
-        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
-                                 "keyUp", "mouseLeave", "resize"}) {
-            sStage->addEventListener(type, mRecorder);
-        }
+        for (const char* type : RECORDED) sStage->addEventListener(type, mRecorder);
     }
     void TearDown() override {
         if (!sStage) return;
-        for (const char* type : {"touchBegin", "touchMove", "touchEnd", "mouseDown", "mouseMove", "mouseUp", "keyDown",
-                                 "keyUp", "mouseLeave", "resize"}) {
-            sStage->removeEventListener(type, mRecorder);
-        }
+        for (const char* type : RECORDED) sStage->removeEventListener(type, mRecorder);
     }
+
+    // The stage's SDL window.
+    static SDL_Window* window() { return SDL_GetWindowFromID(sStage->windowID()); }
 
     static void push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = sStage->windowID();
@@ -122,9 +123,7 @@ std::shared_ptr<SdlStage> SdlStageGlTest::sStage;
 TEST_F(SdlStageGlTest, TheWindowIsTheDeviceScreenScaledToFitTheDesktop) {
     int width = 0;
     int height = 0;
-    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
-    ASSERT_NE(window, nullptr);
-    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSize(window(), &width, &height);
     EXPECT_LE(sStage->displayScale(), 1.0);
     EXPECT_NEAR(width, 750 * sStage->displayScale(), 1.0);
     EXPECT_NEAR(height, 1334 * sStage->displayScale(), 1.0);
@@ -206,11 +205,9 @@ TEST_F(SdlStageGlTest, FocusChangesDeactivateAndActivateTheApplication) {
 // the stage keeps its size (no "resize") and the pointer maps through the same scale.
 TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMapsThroughTheSameScale) {
     if (!testsupport::windowSurfacesFollowTheirSize()) GTEST_SKIP() << "the window's surface keeps its first size";
-    SDL_Window* window = SDL_GetWindowFromID(sStage->windowID());
-    ASSERT_NE(window, nullptr);
     int openedWidth = 0;
     int openedHeight = 0;
-    SDL_GetWindowSize(window, &openedWidth, &openedHeight);
+    SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
     auto corner = std::make_shared<platform::Shape>();
     corner->graphics().beginFill(0x0000FF);
     corner->graphics().drawRect(0, 0, 750, 100);
@@ -225,7 +222,7 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
         const double scale = std::min(size.width / 750.0, size.height / 1334.0);
         const double left = (size.width - 750 * scale) / 2;
         const double top = (size.height - 1334 * scale) / 2;
-        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_SetWindowSize(window(), size.width, size.height);
         push(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(std::lround(left + 375 * scale)),
                          static_cast<int>(std::lround(top + 667 * scale))));
         events.clear();
@@ -254,10 +251,53 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
         const int barY = left >= 1 ? size.height / 2 : static_cast<int>(top / 2);
         EXPECT_EQ(picture->getPixel32(barX, barY), 0xFF00FF00u) << name << ": the bar beside the screen";
     }
-    SDL_SetWindowSize(window, openedWidth, openedHeight);
+    SDL_SetWindowSize(window(), openedWidth, openedHeight);
     sStage->processNativeEvents();
     sStage->removeChild(corner.get());
     sStage->setColor(0xFFFFFF);
+}
+
+// The smallest rectangle holding every display.
+SDL_Rect desktopOfSdlStageTest() {
+    SDL_Rect desktop{0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_UnionRect(&desktop, &bounds, &desktop);
+    }
+    return desktop;
+}
+
+// The largest size X grants, asked for by the application or granted from outside (as with no
+// window manager): the window ends within the desktop, and the stage shows and maps the screen
+// within the window it ends with.
+TEST_F(SdlStageGlTest, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktop) {
+    int openedWidth = 0;
+    int openedHeight = 0;
+    SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
+    const SDL_Rect desktop = desktopOfSdlStageTest();
+    ASSERT_FALSE(SDL_RectEmpty(&desktop));
+    const struct {
+        const char* name;
+        void (*resize)(SDL_Window*, int, int);
+    } requests[] = {{"by the application", SDL_SetWindowSize}, {"from outside", testsupport::resizeFromOutside}};
+    for (const auto& request : requests) {
+        request.resize(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        sStage->processNativeEvents();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window(), &width, &height);
+        ASSERT_LE(width, desktop.w) << request.name;
+        ASSERT_LE(height, desktop.h) << request.name;
+        EXPECT_DOUBLE_EQ(sStage->displayScale(), std::min(width / 750.0, height / 1334.0))
+            << request.name << ": the screen fits the window as it ends";
+        if (!testsupport::windowSurfacesFollowTheirSize()) continue;
+        const auto picture = sStage->captureWindow(1);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), width) << request.name << ": the window's pixels";
+    }
+    SDL_SetWindowSize(window(), openedWidth, openedHeight);
+    sStage->processNativeEvents();
 }
 
 TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDisplayList) {
