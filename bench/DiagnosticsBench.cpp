@@ -52,7 +52,7 @@ struct InstalledDiagnostics {
         SWFProfiler::init(stage, main);
         TrConsole::install(stage, main);
         // Expanded, as a user opens it from its tab.
-        TrConsole::getInstance().TrConsoleCore::show();
+        TrConsole::getInstance().expand();
     }
 
     static InstalledDiagnostics& get() {

@@ -21,12 +21,12 @@
 #include "engine/utils/VertexData.h"
 #include "platform/gpu/EglHeadlessDevice.h"
 #include "platform/gpu/GlContext3D.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
 #include "support/BenchMeasures.h"
 
 namespace {
 
-using benchsupport::keepMesaDriverMapped;
 
 using vovuvuzo::VertexData;
 
@@ -211,7 +211,7 @@ struct SceneOrError {
 };
 
 SceneOrError createScene() {
-    keepMesaDriverMapped();
+    platform::SoftwareGlDriver::keepLoaded();
     auto headless = platform::EglHeadlessDevice::create();
     if (!headless) return {nullptr, "no headless GL (EGL surfaceless, OpenGL 3.3 core)"};
     try {

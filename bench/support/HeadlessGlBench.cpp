@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "platform/gpu/EglHeadlessDevice.h"
-#include "support/BenchMeasures.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 
 namespace benchsupport {
 
 HeadlessGlBench::HeadlessGlBench() : mPreviousSink(platform::Trace::setSink([](std::string_view) {})) {
-    keepMesaDriverMapped();
+    platform::SoftwareGlDriver::keepLoaded();
     mDevice = platform::EglHeadlessDevice::create();
     if (mDevice) mFinish = reinterpret_cast<void (*)()>(eglGetProcAddress("glFinish"));
 }

@@ -18,6 +18,7 @@
 #include "platform/app/ProcessHeapPolicy.h"
 #include "platform/fs/File.h"
 #include "platform/fs/FolderLock.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/PrintableText.h"
@@ -57,6 +58,10 @@ int playWithStorageLocked(const std::function<int()>& play) {
 
 // The game in a window until the window is closed.
 int runWindow(const platform::DeviceProfile& profile) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build ends with a leak check, which the driver unloaded with the window would fail.
+    platform::SoftwareGlDriver::keepLoaded();
+#endif
     return playWithStorageLocked([&profile] {
         game::GameWindow window(profile);
         window.run();

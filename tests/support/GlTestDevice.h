@@ -14,8 +14,4 @@ std::shared_ptr<platform::GlDevice> sharedGlDevice();
 // GL contexts on the shared device; none when no device could be made.
 platform::Context3DProvider glProvider();
 
-// Keeps Mesa's software driver loaded until the process ends, so that what the driver keeps is not
-// reported as leaked; for GL through a window (EGL or GLX) alone: headless devices never unload it.
-void keepMesaDriverMapped();
-
 }  // namespace testsupport

@@ -36,6 +36,7 @@
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/File.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
@@ -45,7 +46,6 @@
 #include "support/AssetPack.h"
 #include "support/ChildProcess.h"
 #include "support/DeviceSwitches.h"
-#include "support/GlTestDevice.h"
 #include "support/ResizableWindows.h"
 #include "support/Screenshot.h"
 #include "support/TempFolder.h"
@@ -143,7 +143,7 @@ int storedPlayTime() {
 // test's own. The window is opened by the test (openWindow), so that what must come before it can.
 class GameWindowGl : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::keepMesaDriverMapped(); }
+    void SetUp() override { platform::SoftwareGlDriver::keepLoaded(); }
 
     void openWindow() { window.emplace(platform::DeviceProfile::named("iphone")); }
     // The window opened, then frames until the game's initialisation ran.
@@ -445,7 +445,7 @@ constexpr const char* DISPLAY_SERVER_PID = "QM_TEST_DISPLAY_SERVER_PID";
 TEST(GameWindowDisplayLossGl, DisplayServerStoppedInAChildProcess) {
     const char* server = std::getenv(DISPLAY_SERVER_PID);
     if (!server) GTEST_SKIP() << "the game of the display-loss test, started by it";
-    testsupport::keepMesaDriverMapped();
+    platform::SoftwareGlDriver::keepLoaded();
     const testsupport::DeviceSwitches switches("iphone");
     const testsupport::AssetPackDirectory pack;
     game::GameWindow window(platform::DeviceProfile::named("iphone"));
