@@ -137,7 +137,7 @@ int runHeadless(const game::LaunchOptions& options) {
         std::cout << "frames: " << result.frames << "\n";
         if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
         if (result.failure) {
-            std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(*result.failure) << "\n";
+            std::cerr << "quartzmeadow: " << *result.failure << "\n";
             return 1;
         }
         return 0;

@@ -39,14 +39,16 @@ namespace {
 std::string whole(double value) { return std::to_string(std::lround(value)); }
 
 // A message of the platform about a file the script named: the file's path quoted as the script's
-// text is in errors, wherever the message mentions it, and any other control byte escaped.
-std::string mentioningQuoted(std::string message, const std::string& path) {
-    const std::string quoted = platform::PrintableText::quoted(path);
+// text is in errors, wherever the message mentions it, and the rest of the message escaped.
+std::string mentioningQuoted(const std::string& message, const std::string& path) {
+    std::string shown;
+    std::size_t from = 0;
     for (std::size_t at = message.find(path); !path.empty() && at != std::string::npos;
-         at = message.find(path, at + quoted.size())) {
-        message.replace(at, path.size(), quoted);
+         at = message.find(path, from)) {
+        shown += platform::PrintableText::escaped(message.substr(from, at - from)) + platform::PrintableText::quoted(path);
+        from = at + path.size();
     }
-    return platform::PrintableText::escaped(message);
+    return shown + platform::PrintableText::escaped(message.substr(from));
 }
 
 }  // namespace

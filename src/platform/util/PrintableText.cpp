@@ -62,6 +62,7 @@ Shown shownAt(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text.front());
     const Character character = characterAt(text);
     if (character.length == 0 || byte < 0x20 || byte == 0x7F) return {hexEscape("\\x%02X", byte), 1};
+    if (byte == '\\') return {"\\\\", 1};
     if (character.codePoint >= 0x80 && character.codePoint <= 0x9F) {
         return {hexEscape("\\u%04X", static_cast<unsigned>(character.codePoint)), character.length};
     }

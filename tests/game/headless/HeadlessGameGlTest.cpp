@@ -401,6 +401,8 @@ TEST(HeadlessGame, AnActionThatFailsEndsTheRunNamingTheScriptLineAndQuotingItsAr
         {"30 tap btn_restart\n40 stop\n", shownFile + ":1: frame 30: nothing named \"btn_restart\" is on screen"},
         {"# a tap\n\n30 tap " + hostile + "\n40 stop\n",
          shownFile + ":3: frame 30: nothing named " + quotedHostile + " is on screen"},
+        {"30 tap a\\x1B\x1B\n40 stop\n",
+         shownFile + ":1: frame 30: nothing named \"a\\\\x1B\\x1B\" is on screen\n"},
         {"20 screenshot " + hostile + "\n40 stop\n", shownFile + ":1: frame 20: the screenshot \""},
     };
     for (const auto& [script, error] : cases) {

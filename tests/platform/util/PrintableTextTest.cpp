@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,8 @@ TEST(PrintableText, KeepsPrintableCharactersAndEscapesControlsAndInvalidUtf8) {
         std::string_view text;
         std::string_view shown;
     } cases[] = {
-        {"ASCII kept", "10 tap btn_start ~\\", "10 tap btn_start ~\\"},
+        {"ASCII kept", "10 tap btn_start ~", "10 tap btn_start ~"},
+        {"a backslash doubled, so the text of an escape is told from it", "a\\x1B\\", "a\\\\x1B\\\\"},
         {"UTF-8 kept", "é 中 😀 \u00A0\u00FF", "é 中 😀 \u00A0\u00FF"},
         {"C0 controls and DEL", "a\x1B]0;x\x07\t\n\r\x7F"sv, "a\\x1B]0;x\\x07\\x09\\x0A\\x0D\\x7F"},
         {"NUL", "a\0b"sv, "a\\x00b"},
@@ -41,7 +44,31 @@ TEST(PrintableText, KeepsPrintableCharactersAndEscapesControlsAndInvalidUtf8) {
     for (const auto& [behaviour, text, shown] : cases) {
         EXPECT_EQ(PrintableText::escaped(text), shown) << behaviour;
         EXPECT_EQ(PrintableText::quoted(text), "\"" + std::string(shown) + "\"") << behaviour;
-        EXPECT_EQ(PrintableText::escaped(shown), shown) << behaviour << ": escaping twice changed the text";
+    }
+}
+
+// Each backslash of what is shown doubled, and nothing else changed: every other byte of it was
+// left as it is when escaped again, so none can drive a terminal.
+std::string withBackslashesDoubled(std::string_view text) {
+    std::string doubled;
+    for (const char c : text) doubled += c == '\\' ? std::string(2, c) : std::string(1, c);
+    return doubled;
+}
+
+// Random texts of the bytes that escapes are made of, and of those that get escaped: no two are
+// shown the same, and what is shown holds nothing to escape but its backslashes.
+TEST(PrintableText, TellsEveryTwoTextsApartAndShowsNothingATerminalActsOn) {
+    constexpr std::string_view ALPHABET = "\\xu01B9F\x1B\x80\x9B\xC2\xE4\xB8\xAD\t\n\x7F\"a"sv;
+    std::mt19937 random(7);
+    std::map<std::string, std::string> textOf;
+    for (int sample = 0; sample < 200000; ++sample) {
+        std::string text(random() % 9, ' ');
+        for (char& c : text) c = ALPHABET[random() % ALPHABET.size()];
+        const std::string shown = PrintableText::escaped(text);
+        ASSERT_EQ(PrintableText::escaped(shown), withBackslashesDoubled(shown)) << ::testing::PrintToString(text);
+        const auto [known, added] = textOf.emplace(shown, text);
+        ASSERT_TRUE(added || known->second == text) << ::testing::PrintToString(text) << " and "
+                                                     << ::testing::PrintToString(known->second) << " show as " << shown;
     }
 }
 
