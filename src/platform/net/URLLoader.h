@@ -12,14 +12,15 @@
 namespace platform {
 
 class File;
-class HttpTransfer;
+class HttpLoad;
 
 // Loads what a URL names, as the runtime's URLLoader does, as bytes (data(), the binary data
 // format) or as UTF-8 text (text(), the text data format). Served: files ("app:/",
 // "app-storage:/", "file://" and scheme-less paths, see File::fromURL; escaped or already decoded)
-// and "http://" / "https://" through libcurl, polled from the run loop with the request's method,
-// body, timeouts and reply limit. Any number of loaders may load at once; CurlMulti caps the HTTP
-// exchanges under way and makes the others wait in order.
+// and "http://" / "https://" through libcurl on the platform's network thread (NetworkThread), with
+// the request's method, body, timeouts and reply limit, each turn of the run loop taking a bounded
+// share of what that thread finished (HttpLoad, HttpHandOver). Any number of loaders may load at
+// once; CurlMulti caps the HTTP exchanges under way and makes the others wait in order.
 //
 // Events, all on later turns of the main loop, never inside load(): "httpResponseStatus"
 // (HTTPStatusEvent, HTTP only, once the final headers are in), "progress" (ProgressEvent), then
@@ -69,7 +70,7 @@ private:
     void onTransferNews();
     void startTransfer(const URLRequest& request);
     void finishTransfer(const std::string& url);
-    static void traceRefusedReply(const HttpTransfer& transfer, const std::string& url);
+    static void traceRefusedReply(const HttpLoad& load, const std::string& url);
     void failOnNextTurn(const std::string& url);
     void takeBody(std::shared_ptr<Bytes> body);
     // Dispatches the event that ends the load, then lets go of the loader unless a listener
@@ -88,7 +89,7 @@ private:
     double mBytesLoaded = 0.0;
     double mBytesTotal = 0.0;
     std::string mUrl;
-    std::unique_ptr<HttpTransfer> mTransfer;
+    std::unique_ptr<HttpLoad> mHttpLoad;
     bool mStatusReported = false;
     // Counts loads, so that the work of a load that was closed or replaced is dropped.
     unsigned mLoadNumber = 0;
