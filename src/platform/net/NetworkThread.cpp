@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/MainLoop.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/HttpTransfer.h"
@@ -31,6 +32,8 @@ struct State {
     // The thread's, for waking it: valid while the thread runs, until it saw `stopping`.
     CurlMulti* multi = nullptr;
     std::thread thread;
+    // A later turn starts or wakes the thread for the requests added.
+    bool wakeScheduled = false;
     bool stopsAtExit = false;
 };
 
@@ -91,24 +94,47 @@ void start(State& current) {
 
 // The thread reads the inbox and `stopping` under the same lock, so it is still waiting or about to
 // when woken.
-void post(Message message) {
+void wakeUp(State& current) {
+    const std::lock_guard lock(current.mutex);
+    current.multi->wakeUp();
+}
+
+void startOrWakeUp() {
     State& current = state();
+    current.wakeScheduled = false;
     if (!current.thread.joinable()) start(current);
+    wakeUp(current);
+}
+
+void queue(State& current, Message message) {
     const std::lock_guard lock(current.mutex);
     current.inbox.push_back(std::move(message));
-    current.multi->wakeUp();
+}
+
+// Messages that must reach the thread soon, once it runs or is about to start.
+void postNow(Message message) {
+    State& current = state();
+    if (!current.thread.joinable() && !current.wakeScheduled) return;
+    queue(current, std::move(message));
+    if (current.thread.joinable()) wakeUp(current);
 }
 
 }  // namespace
 
-void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) { post({Message::Kind::ADD, std::move(exchange)}); }
+// The thread is started or woken on the next turn for every request added in this one, so that
+// load() never waits for it and a burst of requests costs one wake-up.
+void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) {
+    State& current = state();
+    queue(current, {Message::Kind::ADD, std::move(exchange)});
+    if (!std::exchange(current.wakeScheduled, true)) MainLoop::post(&startOrWakeUp);
+}
 
 void NetworkThread::cancel(std::shared_ptr<HttpExchange> exchange) {
-    if (running()) post({Message::Kind::CANCEL, std::move(exchange)});
+    postNow({Message::Kind::CANCEL, std::move(exchange)});
 }
 
 void NetworkThread::resume(std::shared_ptr<HttpExchange> exchange) {
-    if (running()) post({Message::Kind::RESUME, std::move(exchange)});
+    postNow({Message::Kind::RESUME, std::move(exchange)});
 }
 
 void NetworkThread::stop() noexcept {

@@ -6,11 +6,12 @@ namespace platform {
 
 class HttpExchange;
 
-// The platform's one network thread. It starts with the first message (the first HTTP request),
-// owns the CurlMulti and every HttpTransfer, and does all of libcurl's work: connecting, reading,
-// parsing heads, applying each request's limits. The main thread speaks to it only through messages
-// (a queue behind a mutex, and curl_multi_wakeup to end the thread's wait), and takes the results
-// from each exchange's HttpExchange.
+// The platform's one network thread. It starts on the turn after the first HTTP request, owns the
+// CurlMulti and every HttpTransfer, and does all of libcurl's work: connecting, reading, parsing
+// heads, applying each request's limits. The main thread speaks to it only through messages (a
+// queue behind a mutex, and curl_multi_wakeup to end the thread's wait), and takes the results from
+// each exchange's HttpExchange. New requests wake it on the next turn, all of a turn's at once;
+// cancelling and resuming wake it at once.
 //
 // stop() stops and joins the thread within milliseconds, even while a server hangs mid-reply; the
 // transfers it still held end cut off (their loads fail on a later turn), and the next message starts
@@ -22,7 +23,8 @@ class NetworkThread {
 public:
     NetworkThread() = delete;
 
-    // Makes the exchange's transfer on the network thread, which starts it in turn.
+    // Makes the exchange's transfer on the network thread, which starts it in turn; from the next
+    // turn of the main loop on.
     static void add(std::shared_ptr<HttpExchange> exchange);
     // Frees the exchange's transfer on the network thread, wherever it is.
     static void cancel(std::shared_ptr<HttpExchange> exchange);
