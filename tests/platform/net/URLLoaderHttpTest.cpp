@@ -353,6 +353,23 @@ TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetween
         << "a turn takes a fair share when much is waiting";
 }
 
+// While no turn takes what the network thread read, it holds the rest of the reply back rather
+// than reading it all into memory: the server cannot send it all until the main thread goes on.
+TEST_F(URLLoaderHttpTest, AReplyNoTurnTakesIsHeldBackUntilTheMainThreadGoesOn) {
+    constexpr std::size_t REPLY_BYTES = 32u << 20;
+    server.reply("/held", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
+    URLLoader loader;
+    LoadRecorder recorder(loader);
+    loader.load(URLRequest(server.url("/held")));
+    ASSERT_TRUE(runUntil([&] { return !recorder.progress.empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.sentReplies(), 0) << "the whole reply was read while no turn took it";
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events.back(), "complete");
+    ASSERT_TRUE(loader.data());
+    EXPECT_EQ(loader.data()->size(), REPLY_BYTES);
+}
+
 TEST_F(URLLoaderHttpTest, ASlowResponseEndsWithAnIoErrorAtTheTotalTimeout) {
     server.reply("/slow", HttpReply{200, {{"Content-Type", "image/png"}}, "late", LONG_STALL_MS});
     platform::URLRequestDefaults::setTotalTimeout(300);
