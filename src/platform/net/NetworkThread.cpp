@@ -60,7 +60,7 @@ void apply(CurlMulti& multi, Message& message) {
     }
 }
 
-// The messages queued, or none once the thread is to stop.
+// Takes the messages queued; false once the thread is to stop, when they are only answered.
 bool takeMessages(std::vector<Message>& messages) {
     State& current = state();
     const std::lock_guard lock(current.mutex);
