@@ -1,9 +1,10 @@
 // The network layer's share of each run-loop turn, the cost of building one analytics hit, the
 // main thread's time to start the reports of a finished run, the longest frame of the play screen
 // while a huge ranking reply is refused, what hostile replies to an analytics hit cost the main
-// thread (the longest turn while a gzip bomb arrives, the CPU time of an endless reply, the longest
-// turn while eight loaders meet heads without end or bodies of one-byte chunks), and reading the
-// largest ranking reply taken as an object of many members.
+// thread (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs,
+// heads without end, one header line without end or bodies of one-byte chunks), reading the
+// largest ranking reply taken as an object of many members, and stopping the network thread while
+// its servers hang.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -22,7 +23,9 @@
 #include "platform/app/RunLoop.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/app/Trace.h"
-#include "platform/net/CurlMulti.h"
+#include "platform/net/HTTPStatusEvent.h"
+#include "platform/net/HttpHandOver.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
@@ -47,9 +50,9 @@ void runUntilNetworkIdle() {
 
 // The poll the run loop's timer runs, once the HTTP machinery is set up and nothing is in flight.
 void BM_NetPollIdle(benchmark::State& state) {
-    platform::CurlMulti::poll();
+    platform::HttpHandOver::poll();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) platform::CurlMulti::poll();
+    for (auto _ : state) platform::HttpHandOver::poll();
     const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
     state.counters["net_poll_idle_ns"] = benchmark::Counter(elapsed.count(), benchmark::Counter::kAvgIterations);
 }
@@ -108,7 +111,8 @@ void BM_JsonManyKeys(benchmark::State& state) {
 BENCHMARK(BM_JsonManyKeys)->Unit(benchmark::kMillisecond);
 
 // The end of a first run: three analytics hits and the score POST are started (timed), then left
-// to fail against the closed port before the next run (not timed).
+// to fail against the closed port before the next run (not timed). A first round, not timed, loads
+// libcurl, as the game's first request does once per process.
 void BM_RunEndRequests(benchmark::State& state) {
     const std::string base = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
     setenv(platform::Settings::environmentName("ga_url").c_str(), (base + "/collect").c_str(), 1);
@@ -117,6 +121,8 @@ void BM_RunEndRequests(benchmark::State& state) {
     platform::Settings::reload();
     services::GAManager::init("QM-00000000-0", "com.vorn.quartzmeadow", false, false, PLAYER);
     services::YxHome::getInstance().init(PLAYER);
+    services::GAManager::getInstance().addPlayInstance(1, 12, 12);
+    runUntilNetworkIdle();
     std::chrono::duration<double, std::micro> started{0};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -226,17 +232,6 @@ std::vector<double> hitsAnsweredWith(benchmark::State& state, const testsupport:
     return figures;
 }
 
-// A hit answered with 1 GiB of spaces in a gzip transfer encoding, about 1 MB on the wire: the
-// median over the hits of the longest turn from the hit until its exchange has ended.
-void BM_ReplyBombTurn(benchmark::State& state) {
-    const testsupport::HttpReply bomb{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, 1u << 30, false, true};
-    state.counters["reply_bomb_turn_ms"] = benchsupport::median(hitsAnsweredWith(state, bomb, [](const auto& sendHit) {
-        sendHit();
-        return longestTurnUntilNetworkIdle();
-    }));
-}
-BENCHMARK(BM_ReplyBombTurn)->Iterations(5);
-
 // A hit answered with a body without end: the main thread's CPU time from the hit until its
 // exchange has ended, the median over the hits.
 void BM_ReplyEndlessCpu(benchmark::State& state) {
@@ -251,26 +246,33 @@ void BM_ReplyEndlessCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyEndlessCpu)->Iterations(5);
 
-// Eight loaders at once (as many as are under way together), each reading `reply`: the median over
-// the iterations of the main thread's CPU time in the longest turn from their start until every
-// exchange has ended.
+// Eight loaders at once (as many as are under way together), each reading `reply`: the main
+// thread's CPU time in the longest turn over every iteration, from their start until every exchange
+// has ended.
 double longestTurnOfEightLoaders(benchmark::State& state, const testsupport::HttpReply& reply) {
     constexpr int LOADERS = 8;
     testsupport::LocalHttpServer server;
     server.reply("/reply", reply);
     const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
-    std::vector<double> longestTurns;
+    double longestTurn = 0.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<platform::URLLoader>> loaders;
         for (int loader = 0; loader < LOADERS; ++loader) {
             loaders.push_back(std::make_unique<platform::URLLoader>());
             loaders.back()->load(platform::URLRequest(server.url("/reply")));
         }
-        longestTurns.push_back(longestTurnUntilNetworkIdle(threadCpuMilliseconds));
+        longestTurn = std::max(longestTurn, longestTurnUntilNetworkIdle(threadCpuMilliseconds));
     }
     platform::Trace::setSink(previousSink);
-    return benchsupport::median(longestTurns);
+    return longestTurn;
 }
+
+// Replies of 1 GiB of spaces in a gzip transfer encoding, about 1 MB on the wire each.
+void BM_ReplyBombTurn(benchmark::State& state) {
+    const testsupport::HttpReply bomb{200, {{"Transfer-Encoding", "gzip"}}, "", 0, 0, 1u << 30, false, true};
+    state.counters["reply_bomb_turn_ms"] = longestTurnOfEightLoaders(state, bomb);
+}
+BENCHMARK(BM_ReplyBombTurn)->Iterations(5);
 
 // Heads without end: header lines streamed until the client hangs up.
 void BM_ReplyHeaderFloodTurn(benchmark::State& state) {
@@ -280,6 +282,15 @@ void BM_ReplyHeaderFloodTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyHeaderFloodTurn)->Iterations(5);
 
+// Heads ending in one header line without end, streamed until the client hangs up.
+void BM_ReplyLongHeaderLineTurn(benchmark::State& state) {
+    testsupport::HttpReply longLine{200, {}, "", 0};
+    longLine.headerLineBytes = testsupport::ENDLESS;
+    longLine.oneHeaderLine = true;
+    state.counters["reply_long_header_line_turn_ms"] = longestTurnOfEightLoaders(state, longLine);
+}
+BENCHMARK(BM_ReplyLongHeaderLineTurn)->Iterations(5);
+
 // Valid bodies of 64 KiB, sent as one-byte chunks ("1\r\nX\r\n" ...).
 void BM_ReplyTinyChunksTurn(benchmark::State& state) {
     testsupport::HttpReply tinyChunks{200, {}, "", 0, 0, 64u << 10};
@@ -287,5 +298,36 @@ void BM_ReplyTinyChunksTurn(benchmark::State& state) {
     state.counters["reply_tiny_chunks_turn_ms"] = longestTurnOfEightLoaders(state, tinyChunks);
 }
 BENCHMARK(BM_ReplyTinyChunksTurn)->Iterations(5);
+
+// Eight loaders whose servers hang mid-reply: the longest time over the iterations that stopping
+// the network thread takes, as the game's shutdown stops it.
+void BM_NetworkStop(benchmark::State& state) {
+    constexpr int LOADERS = 8;
+    constexpr int HANG_MS = 20000;
+    testsupport::LocalHttpServer server;
+    server.reply("/hang", testsupport::HttpReply{200, {}, "late", HANG_MS});
+    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
+    double longestStop = 0.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<platform::URLLoader>> loaders;
+        int heads = 0;
+        for (int loader = 0; loader < LOADERS; ++loader) {
+            loaders.push_back(std::make_unique<platform::URLLoader>());
+            loaders.back()->addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
+                                             platform::URLLoader::NativeListener::of([&] { ++heads; }));
+            loaders.back()->load(platform::URLRequest(server.url("/hang")));
+        }
+        platform::RunLoop loop(nullptr);
+        while (heads < LOADERS) loop.runTurn();
+        const auto start = std::chrono::steady_clock::now();
+        platform::NetworkThread::stop();
+        const std::chrono::duration<double, std::milli> stopping = std::chrono::steady_clock::now() - start;
+        longestStop = std::max(longestStop, stopping.count());
+        runUntilNetworkIdle();
+    }
+    state.counters["network_stop_ms"] = longestStop;
+    platform::Trace::setSink(previousSink);
+}
+BENCHMARK(BM_NetworkStop)->Iterations(5);
 
 }  // namespace

@@ -107,11 +107,18 @@ std::string inChunks(std::string_view bytes, std::size_t chunkBytes) {
     return chunked;
 }
 
-// The body in the chunked transfer encoding, its last chunk after its filler.
-ReplyBody inChunks(const ReplyBody& body, std::size_t chunkBytes) {
+std::string headerLines(const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string lines;
+    for (const auto& [name, value] : headers) lines += name + ": " + value + "\r\n";
+    return lines;
+}
+
+// The body in the chunked transfer encoding, its last chunk and trailer after its filler.
+ReplyBody inChunks(const ReplyBody& body, const HttpReply& reply) {
     const bool endless = body.repeats == ENDLESS;
-    return ReplyBody{inChunks(body.first, chunkBytes), inChunks(body.chunk, chunkBytes), body.repeats,
-                     endless ? std::string() : inChunks(body.last, chunkBytes) + "0\r\n\r\n"};
+    const std::string end = "0\r\n" + headerLines(reply.trailers) + "\r\n";
+    return ReplyBody{inChunks(body.first, reply.chunkBytes), inChunks(body.chunk, reply.chunkBytes), body.repeats,
+                     endless ? std::string() : inChunks(body.last, reply.chunkBytes) + end};
 }
 
 std::string reasonPhrase(int status) {
@@ -126,20 +133,20 @@ std::string reasonPhrase(int status) {
 
 ReplyBody replyBody(const HttpReply& reply) {
     const ReplyBody body = reply.gzipped ? gzipBody(reply) : plainBody(reply);
-    return reply.chunkBytes > 0 ? inChunks(body, reply.chunkBytes) : body;
+    return reply.chunkBytes > 0 ? inChunks(body, reply) : body;
 }
 
-// The status line and header lines of the reply, without the blank line that ends them.
+// The status line and header lines of the reply, without the blank line that ends them; an interim
+// response first when the reply has one.
 std::string headLines(const HttpReply& reply, const ReplyBody& body) {
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    std::string head = reply.earlyHints ? "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n" : "";
+    head += "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     if (reply.chunkBytes > 0) {
         head += "Transfer-Encoding: chunked\r\n";
     } else if (reply.announcesLength) {
         head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }
-    head += "Connection: close\r\n";
-    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    return head;
+    return head + "Connection: close\r\n" + headerLines(reply.headers);
 }
 
 std::string lowerCase(std::string text) {
@@ -225,7 +232,7 @@ void LocalHttpServer::answer(int connection) {
         mRequested.push_back(std::move(request));
     }
     const bool sent = reply.headerLineBytes > 0 ? sendEndlessHead(connection, reply) : sendReply(connection, reply);
-    if (!sent) ++mAbandoned;
+    ++(sent ? mSent : mAbandoned);
     close(connection);
 }
 
@@ -252,12 +259,16 @@ bool LocalHttpServer::sendReply(int connection, const HttpReply& reply) {
     return sent;
 }
 
-// A head that never ends: its lines, then header lines until the client hangs up or, once
-// `headerLineBytes` of them are sent, nothing until it hangs up. Never sent whole.
+// A head that never ends: its lines, then header lines (or one line) until the client hangs up or,
+// once `headerLineBytes` of them are sent, nothing until it hangs up. Never sent whole.
 bool LocalHttpServer::sendEndlessHead(int connection, const HttpReply& reply) {
     --mActive;
+    const auto sendFlood = [&] {
+        return reply.oneHeaderLine ? sendOneHeaderLine(connection, reply.headerLineBytes)
+                                   : sendHeaderLines(connection, reply.headerLineBytes);
+    };
     if (stall(connection, reply.delayMilliseconds) && sendAll(connection, headLines(reply, ReplyBody{})) &&
-        sendHeaderLines(connection, reply.headerLineBytes)) {
+        sendFlood()) {
         stall(connection, std::numeric_limits<int>::max());
     }
     return false;
@@ -323,6 +334,17 @@ bool LocalHttpServer::sendHeaderLines(int connection, std::size_t bytes) const {
         }
         if (!sendAll(connection, batch)) return false;
         sent += batch.size();
+    }
+    return true;
+}
+
+// One header line "X-Long: vvv..." of at least `bytes` (ENDLESS: until the client hangs up), never
+// ended.
+bool LocalHttpServer::sendOneHeaderLine(int connection, std::size_t bytes) const {
+    if (!sendAll(connection, "X-Long: ")) return false;
+    const std::string batch(FILLER_CHUNK_BYTES, 'v');
+    for (std::size_t sent = 0; sent < bytes; sent += batch.size()) {
+        if (!sendAll(connection, batch)) return false;
     }
     return true;
 }

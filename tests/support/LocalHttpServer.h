@@ -31,6 +31,12 @@ struct HttpReply {
     // Not 0: a head without end. Header lines "X-H1: v", "X-H2: v", ... of this many bytes follow
     // `headers`, then nothing more until the client hangs up (ENDLESS: lines until it hangs up).
     std::size_t headerLineBytes = 0;
+    // With `headerLineBytes`: they go out as one header line "X-Long: vvv..." that never ends.
+    bool oneHeaderLine = false;
+    // true: an interim "103 Early Hints" response with a Link header comes before the reply.
+    bool earlyHints = false;
+    // With `chunkBytes`: trailer lines sent after the last chunk.
+    std::vector<std::pair<std::string, std::string>> trailers = {};
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.
@@ -69,6 +75,8 @@ public:
     int mostConcurrentConnections() const { return mMostConcurrent; }
     // Connections whose client went away before the whole reply was sent.
     int abandonedReplies() const { return mAbandoned; }
+    // Replies sent whole.
+    int sentReplies() const { return mSent; }
 
 private:
     void acceptConnections();
@@ -79,6 +87,7 @@ private:
     bool sendAll(int connection, std::string_view bytes) const;
     bool sendRepeated(int connection, std::string_view bytes, std::size_t times) const;
     bool sendHeaderLines(int connection, std::size_t bytes) const;
+    bool sendOneHeaderLine(int connection, std::size_t bytes) const;
     bool stall(int connection, int milliseconds) const;
 
     int mListener = -1;
@@ -87,6 +96,7 @@ private:
     std::atomic<int> mActive{0};
     std::atomic<int> mMostConcurrent{0};
     std::atomic<int> mAbandoned{0};
+    std::atomic<int> mSent{0};
     mutable std::mutex mMutex;
     std::map<std::string, HttpReply> mReplies;
     std::vector<HttpRequestRecord> mRequested;

@@ -54,6 +54,9 @@ CurlLibrary load() {
     symbols.resolve(curl.multiRemoveHandle, "curl_multi_remove_handle");
     symbols.resolve(curl.multiPerform, "curl_multi_perform");
     symbols.resolve(curl.multiInfoRead, "curl_multi_info_read");
+    symbols.resolve(curl.multiPoll, "curl_multi_poll");
+    symbols.resolve(curl.multiWakeup, "curl_multi_wakeup");
+    symbols.resolve(curl.multiCleanup, "curl_multi_cleanup");
     curl.globalInit(CURL_GLOBAL_DEFAULT);
     return curl;
 }

@@ -22,6 +22,9 @@ struct CurlLibrary {
     decltype(&curl_multi_remove_handle) multiRemoveHandle;
     decltype(&curl_multi_perform) multiPerform;
     decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_multi_poll) multiPoll;
+    decltype(&curl_multi_wakeup) multiWakeup;
+    decltype(&curl_multi_cleanup) multiCleanup;
 
     // The library, loaded and its global state set up on the first call; null when it or one of its
     // functions cannot be found, which that call traces: network requests are then off. The load is

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/app/Clock.h"
-#include "platform/net/CurlMulti.h"
-#include "platform/net/URLRequest.h"
-#include "platform/net/URLRequestMethod.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -73,57 +69,54 @@ std::string unaskedEncoding(const std::vector<URLRequestHeader>& headers) {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(const URLRequest& request, News news)
-    : mHandle(CurlLibrary::get().easyInit()),
-      mTotalTimeout(request.totalTimeout()),
-      mReplyLimit(request.replyLimit()),
-      mDropsReply(request.dropsReply()),
-      mNews(std::move(news)),
-      mBody(std::make_shared<std::vector<std::uint8_t>>()) {
+HttpTransfer::HttpTransfer(std::shared_ptr<HttpExchange> exchange)
+    : mExchange(std::move(exchange)), mHandle(CurlLibrary::get().easyInit()) {
     if (!mHandle) throw Error("Could not start an HTTP transfer.");
     CURL* easy = mHandle.get();
     const CurlLibrary& curl = CurlLibrary::get();
-    const std::string escaped = escapeUnsafeBytes(request.url());
+    const HttpExchange::Order& order = mExchange->order();
+    const std::string escaped = escapeUnsafeBytes(order.url);
     curl.easySetopt(easy, CURLOPT_URL, escaped.c_str());
     curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
     curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(request.connectTimeout()));
-    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(mTotalTimeout));
+    // Freeing a transfer never waits for its name lookup, so that the thread stops at once.
+    curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(order.connectTimeout));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(order.totalTimeout));
     curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
     curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
     curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
     curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
-    curl.easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(READ_BYTES));
-    // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold
-    // inside one step; such a reply is refused at its headers instead, and nothing is ever decoded.
+    // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold;
+    // such a reply is refused at its headers instead, and nothing is ever decoded.
     curl.easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    if (request.method() == URLRequestMethod::POST) setUpPost(request);
-    mId = CurlMulti::add(*this);
+    if (order.post) setUpPost();
 }
 
-void HttpTransfer::setUpPost(const URLRequest& request) {
+void HttpTransfer::setUpPost() {
     CURL* easy = mHandle.get();
     const CurlLibrary& curl = CurlLibrary::get();
-    const std::string body = request.body();
+    const HttpExchange::Order& order = mExchange->order();
     curl.easySetopt(easy, CURLOPT_POST, 1L);
-    curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl.easySetopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
-    const std::string contentType = "Content-Type: " + request.contentType();
+    curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(order.body.size()));
+    curl.easySetopt(easy, CURLOPT_COPYPOSTFIELDS, order.body.c_str());
+    const std::string contentType = "Content-Type: " + order.contentType;
     mRequestHeaders.reset(curl.slistAppend(nullptr, contentType.c_str()));
     curl.easySetopt(easy, CURLOPT_HTTPHEADER, mRequestHeaders.get());
 }
 
-void HttpTransfer::start() {
-    mStarted = true;
-    mDeadline = Clock::current().milliseconds() + mTotalTimeout;
+// libcurl hands over the bytes it held back inside the call, which may pause the exchange again.
+CURLcode HttpTransfer::resume() {
+    mExchange->markResumed();
+    return CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
 }
 
-HttpTransfer::~HttpTransfer() { CurlMulti::remove(mId); }
-
-// libcurl hands over the bytes it held back inside the call, which may pause the exchange again.
-void HttpTransfer::resume() {
-    mPaused = false;
-    CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
+// libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
+// as out of memory, before the head is complete.
+void HttpTransfer::finish(CURLcode result) {
+    const bool lineTooLong = result == CURLE_OUT_OF_MEMORY && !mHeadersFinal;
+    mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || lineTooLong, mReplyDropped,
+                                           mRefusedEncoding});
 }
 
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -134,51 +127,35 @@ std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t 
 // more of the reply is read; answering CURL_WRITEFUNC_PAUSE makes it hold the bytes and read no
 // more until resumed.
 std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
-    if (mReplyTooLong || length > mReplyLimit - mBody->size()) {
+    if (mReplyTooLong || length > mExchange->order().replyLimit - mBodyBytes) {
         mReplyTooLong = true;
         return 0;
     }
-    if (!CurlMulti::takeStepAllowance(length)) {
-        mPaused = true;
-        return CURL_WRITEFUNC_PAUSE;
-    }
-    mBytesReceived += length;
-    mBody->insert(mBody->end(), data, data + length);
+    if (!mExchange->offerBody(data, length)) return CURL_WRITEFUNC_PAUSE;
+    mBodyBytes += length;
     return length;
 }
 
 std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    return static_cast<HttpTransfer*>(self)->takeHeaderLines(std::string_view(data, size * count));
+    return static_cast<HttpTransfer*>(self)->takeHeaderLine(std::string_view(data, size * count));
 }
 
 // As for the body, answering fewer bytes than given ends the exchange: past the header limit, or at
-// the end of the final headers, before any of the body is read.
-std::size_t HttpTransfer::takeHeaderLines(std::string_view lines) {
-    if (lines.size() > HEADER_LIMIT - mHeaderBytes) {
+// the end of the final headers, before any of the body is read. libcurl hands over one line at a
+// time.
+std::size_t HttpTransfer::takeHeaderLine(std::string_view line) {
+    if (line.size() > HEADER_LIMIT - mHeaderBytes) {
         passHeaderLimit();
         return 0;
     }
-    if (!CurlMulti::takeStepAllowance(lines.size())) {
-        mPaused = true;
-        return CURL_WRITEFUNC_PAUSE;
-    }
-    mHeaderBytes += lines.size();
-    readHeaderLines(lines);
-    return endsAtHeaders() ? 0 : lines.size();
-}
-
-// libcurl hands over one line at a time, or, after a pause, every line it held back at once.
-void HttpTransfer::readHeaderLines(std::string_view lines) {
-    while (!lines.empty()) {
-        const std::size_t lineEnd = std::min(lines.find('\n'), lines.size() - 1) + 1;
-        readHeaderLine(lines.substr(0, lineEnd));
-        lines.remove_prefix(lineEnd);
-    }
+    mHeaderBytes += line.size();
+    readHeaderLine(line);
+    return endsAtHeaders() ? 0 : line.size();
 }
 
 // A reply someone reads fails; one nobody reads ends its headers here, as their blank line would.
 void HttpTransfer::passHeaderLimit() {
-    if (mDropsReply) {
+    if (mExchange->order().dropsReply) {
         endHead();
     } else {
         mHeadersTooLong = true;
@@ -210,33 +187,29 @@ void HttpTransfer::readHeaderLine(std::string_view line) {
 
 void HttpTransfer::endHead() {
     mHeadersFinal = mStatus >= 200;
-    if (mHeadersFinal) judgeFinalHeaders();
+    if (!mHeadersFinal) return;
+    judgeFinalHeaders();
+    handOverHead();
 }
 
 // A reply nobody reads ends here, counted as received; one in an encoding not asked for ends
 // here too, refused.
 void HttpTransfer::judgeFinalHeaders() {
-    if (mDropsReply) {
+    if (mExchange->order().dropsReply) {
         mReplyDropped = true;
     } else {
         mRefusedEncoding = unaskedEncoding(mHeaders);
     }
 }
 
-std::string HttpTransfer::effectiveURL() const {
+void HttpTransfer::handOverHead() {
+    const CurlLibrary& curl = CurlLibrary::get();
     char* url = nullptr;
-    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
-    return url ? url : "";
-}
-
-double HttpTransfer::bytesTotal() const {
+    curl.easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
     curl_off_t length = -1;
-    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    return length > 0 ? static_cast<double>(length) : 0.0;
-}
-
-std::shared_ptr<std::vector<std::uint8_t>> HttpTransfer::takeBody() {
-    return std::exchange(mBody, std::make_shared<std::vector<std::uint8_t>>());
+    curl.easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    mExchange->setHead(HttpExchange::Head{mStatus, mHeaders, url ? url : "",
+                                          length > 0 ? static_cast<double>(length) : 0.0});
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
+#include "platform/net/HttpLoad.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/IOErrorEvent.h"
 #include "platform/net/ProgressEvent.h"
@@ -75,7 +76,7 @@ void URLLoader::load(const URLRequest& request) {
 
 void URLLoader::close() noexcept {
     ++mLoadNumber;
-    mTransfer.reset();
+    mHttpLoad.reset();
     letGo();
 }
 
@@ -123,19 +124,19 @@ void URLLoader::deliverFile(const File& file, const std::string& url) {
     endLoad(complete, loadNumber);
 }
 
-// Called by CurlMulti after every step of the transfer: reports what is new since the last step.
+// Called by HttpHandOver on every turn of the transfer: reports what is new since the last turn.
 void URLLoader::onTransferNews() {
     const unsigned loadNumber = mLoadNumber;
-    if (!mStatusReported && mTransfer->hasFinalHeaders()) {
+    if (!mStatusReported && mHttpLoad->hasFinalHeaders()) {
         mStatusReported = true;
-        HTTPStatusEvent status(HTTPStatusEvent::HTTP_RESPONSE_STATUS, mTransfer->status(), mTransfer->headers(),
-                               mTransfer->effectiveURL());
+        HTTPStatusEvent status(HTTPStatusEvent::HTTP_RESPONSE_STATUS, mHttpLoad->status(), mHttpLoad->headers(),
+                               mHttpLoad->effectiveURL());
         if (!dispatchForLoad(status, loadNumber)) return;
     }
-    if (mTransfer->bytesLoaded() != mBytesLoaded) {
-        if (!reportProgress(mTransfer->bytesLoaded(), mTransfer->bytesTotal(), loadNumber)) return;
+    if (mHttpLoad->bytesLoaded() != mBytesLoaded) {
+        if (!reportProgress(mHttpLoad->bytesLoaded(), mHttpLoad->bytesTotal(), loadNumber)) return;
     }
-    if (mTransfer->finished()) finishTransfer(mUrl);
+    if (mHttpLoad->finished()) finishTransfer(mUrl);
 }
 
 // Without libcurl (CurlLibrary traced why) or a place among the waiting HTTP requests, the load
@@ -145,9 +146,9 @@ void URLLoader::startTransfer(const URLRequest& request) {
         failOnNextTurn(mUrl);
         return;
     }
-    mTransfer = std::make_unique<HttpTransfer>(request, [this] { onTransferNews(); });
-    if (!mTransfer->refused()) return;
-    mTransfer.reset();
+    mHttpLoad = std::make_unique<HttpLoad>(request, [this] { onTransferNews(); });
+    if (!mHttpLoad->refused()) return;
+    mHttpLoad.reset();
     trace("[platform] HTTP request dropped: " + std::to_string(CurlMulti::MAX_WAITING) +
           " requests are already waiting. URL: " + mUrl);
     failOnNextTurn(mUrl);
@@ -155,29 +156,29 @@ void URLLoader::startTransfer(const URLRequest& request) {
 
 void URLLoader::finishTransfer(const std::string& url) {
     const unsigned loadNumber = mLoadNumber;
-    const std::unique_ptr<HttpTransfer> transfer = std::move(mTransfer);
-    if (!transfer->succeeded()) {
-        traceRefusedReply(*transfer, url);
+    const std::unique_ptr<HttpLoad> load = std::move(mHttpLoad);
+    if (!load->succeeded()) {
+        traceRefusedReply(*load, url);
         reportStreamError(url, loadNumber);
         return;
     }
-    takeBody(transfer->takeBody());
+    takeBody(load->takeBody());
     NativeEvent complete(COMPLETE);
     endLoad(complete, loadNumber);
 }
 
 // A reply refused for what it is, rather than for a failed exchange or an error status, is traced.
-void URLLoader::traceRefusedReply(const HttpTransfer& transfer, const std::string& url) {
-    if (transfer.replyTooLong()) {
-        trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(transfer.replyLimit()) +
+void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) {
+    if (load.replyTooLong()) {
+        trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(load.replyLimit()) +
               " bytes. URL: " + url);
-    } else if (transfer.headersTooLong()) {
+    } else if (load.headersTooLong()) {
         trace("[platform] HTTP reply dropped: its headers are longer than " +
               std::to_string(HttpTransfer::HEADER_LIMIT) + " bytes. URL: " + url);
-    } else if (transfer.isRedirect()) {
-        trace("[platform] HTTP redirect not followed: status " + std::to_string(transfer.status()) + ". URL: " + url);
-    } else if (!transfer.refusedEncoding().empty()) {
-        trace("[platform] HTTP reply dropped: it is encoded as " + transfer.refusedEncoding() +
+    } else if (load.isRedirect()) {
+        trace("[platform] HTTP redirect not followed: status " + std::to_string(load.status()) + ". URL: " + url);
+    } else if (!load.refusedEncoding().empty()) {
+        trace("[platform] HTTP reply dropped: it is encoded as " + load.refusedEncoding() +
               ", which was not asked for. URL: " + url);
     }
 }

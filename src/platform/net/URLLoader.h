@@ -12,22 +12,24 @@
 namespace platform {
 
 class File;
-class HttpTransfer;
+class HttpLoad;
 
 // Loads what a URL names, as the runtime's URLLoader does, as bytes (data(), the binary data
 // format) or as UTF-8 text (text(), the text data format). Served: files ("app:/",
 // "app-storage:/", "file://" and scheme-less paths, see File::fromURL; escaped or already decoded)
-// and "http://" / "https://" through libcurl, polled from the run loop with the request's method,
-// body, timeouts and reply limit. Any number of loaders may load at once; CurlMulti caps the HTTP
-// exchanges under way and makes the others wait in order.
+// and "http://" / "https://" through libcurl on the platform's network thread (NetworkThread), with
+// the request's method, body, timeouts and reply limit, each turn of the run loop taking a bounded
+// share of what that thread finished (HttpLoad, HttpHandOver). Any number of loaders may load at
+// once; CurlMulti caps the HTTP exchanges under way and makes the others wait in order.
 //
 // Events, all on later turns of the main loop, never inside load(): "httpResponseStatus"
 // (HTTPStatusEvent, HTTP only, once the final headers are in), "progress" (ProgressEvent), then
 // either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
-// unreadable file, failed connection, timeout, HTTP status 400 or above; and, each also traced, a
-// redirect (3xx, never followed), a body longer than the request's reply limit, header lines longer
-// than HttpTransfer::HEADER_LIMIT, a reply in an encoding not asked for, too many HTTP requests
-// waiting; and every HTTP request when libcurl could not be loaded, which is traced once) or
+// unreadable file, failed connection, timeout, HTTP status 400 or above, a request still under way
+// when NetworkThread::stop() ran; and, each also traced, a redirect (3xx, never followed), a body
+// longer than the request's reply limit, header lines longer than HttpTransfer::HEADER_LIMIT (or
+// one line longer than libcurl's own cap), a reply in an encoding not asked for, too many HTTP
+// requests waiting; and every HTTP request when libcurl could not be loaded, which is traced once) or
 // "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a
 // listener is reported as uncaught and the load goes on.
 //
@@ -69,7 +71,7 @@ private:
     void onTransferNews();
     void startTransfer(const URLRequest& request);
     void finishTransfer(const std::string& url);
-    static void traceRefusedReply(const HttpTransfer& transfer, const std::string& url);
+    static void traceRefusedReply(const HttpLoad& load, const std::string& url);
     void failOnNextTurn(const std::string& url);
     void takeBody(std::shared_ptr<Bytes> body);
     // Dispatches the event that ends the load, then lets go of the loader unless a listener
@@ -88,7 +90,7 @@ private:
     double mBytesLoaded = 0.0;
     double mBytesTotal = 0.0;
     std::string mUrl;
-    std::unique_ptr<HttpTransfer> mTransfer;
+    std::unique_ptr<HttpLoad> mHttpLoad;
     bool mStatusReported = false;
     // Counts loads, so that the work of a load that was closed or replaced is dropped.
     unsigned mLoadNumber = 0;

@@ -1,5 +1,7 @@
 #include "services/lifecycle/ServiceShutdown.h"
 
+#include "platform/net/NetworkThread.h"
+
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
@@ -16,6 +18,7 @@ void ServiceShutdown::run() noexcept {
     GCManager::reset();
     GAManager::reset();
     YxHome::reset();
+    platform::NetworkThread::stop();
     SaveManager::reset();
     SoundManager::reset();
 }

@@ -8,11 +8,14 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoadRecorder.h"
-#include "platform/net/CurlMulti.h"
+#include "platform/app/RunLoop.h"
+#include "platform/net/HttpHandOver.h"
 #include "platform/net/HttpTransfer.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
@@ -224,21 +227,22 @@ TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
 }
 
 // A head without end is cut off at the header limit, whether the server goes on sending lines or
-// falls silent once it has sent the limit and one read more: a reply someone reads fails with one
+// falls silent once it has sent a little more than the limit: a reply someone reads fails with one
 // trace, one nobody reads ends there as at its blank line.
 TEST_F(URLLoaderHttpTest, HeaderLinesPastTheLimitEndTheExchange) {
     using platform::HttpTransfer;
+    constexpr std::size_t A_LITTLE_MORE = 2048;
     const struct {
         const char* name;
         std::size_t headerLineBytes;
         bool dropsReply;
         std::vector<std::string> events;
     } cases[] = {
-        {"the limit and one read, then silence", HttpTransfer::HEADER_LIMIT + HttpTransfer::READ_BYTES, false,
+        {"the limit and a little more, then silence", HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, false,
          {"ioError"}},
         {"without end", testsupport::ENDLESS, false, {"ioError"}},
-        {"the limit and one read, then silence, dropped", HttpTransfer::HEADER_LIMIT + HttpTransfer::READ_BYTES,
-         true, {"httpResponseStatus", "complete"}},
+        {"the limit and a little more, then silence, dropped", HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, true,
+         {"httpResponseStatus", "complete"}},
         {"without end, dropped", testsupport::ENDLESS, true, {"httpResponseStatus", "complete"}},
     };
     for (const auto& [name, headerLineBytes, dropsReply, events] : cases) {
@@ -264,9 +268,8 @@ TEST_F(URLLoaderHttpTest, HeaderLinesPastTheLimitEndTheExchange) {
     }
 }
 
-// libcurl's work for a delivery costs as much as a kilobyte of plain body, whatever its size: a
-// body of one-byte chunks is taken a few hundred bytes a step, and a head of many lines over
-// several steps (libcurl then hands over the lines it held back all at once); both arrive whole.
+// The network thread reads a body of one-byte chunks and a head of many lines; the main thread takes
+// the body no more than its share of a turn at a time, however it was cut, and both arrive whole.
 TEST_F(URLLoaderHttpTest, RepliesOfTinyChunksOrManyHeaderLinesArriveWholeOverMoreSteps) {
     constexpr std::size_t BODY_BYTES = 60u << 10;
     constexpr int HEADER_LINES = 1000;
@@ -295,10 +298,8 @@ TEST_F(URLLoaderHttpTest, RepliesOfTinyChunksOrManyHeaderLinesArriveWholeOverMor
         largestStep = std::max(largestStep, loaded - previous);
         previous = loaded;
     }
-    EXPECT_LE(largestStep, static_cast<double>(platform::CurlMulti::TURN_RECEIVE_BYTES /
-                                                   platform::CurlMulti::DELIVERY_BYTES +
-                                               platform::HttpTransfer::READ_BYTES))
-        << "one-byte chunks taken in one step: a step's deliveries and the rest of one read libcurl held back";
+    EXPECT_LE(largestStep, static_cast<double>(platform::HttpHandOver::TURN_RECEIVE_BYTES))
+        << "the most bytes of one-byte chunks taken in one turn";
 
     EXPECT_EQ(longHeadRecorder.events.back(), "complete");
     EXPECT_EQ(nettest::text(longHead), "{}");
@@ -311,24 +312,62 @@ TEST_F(URLLoaderHttpTest, RepliesOfTinyChunksOrManyHeaderLinesArriveWholeOverMor
     }
 }
 
-TEST_F(URLLoaderHttpTest, AHugeReplyArrivesWholeAFewHundredKilobytesAStep) {
+// However fast the network thread reads, the main thread takes no more than its share of a turn
+// across all loads: eight huge replies arrive whole, a few hundred kilobytes a turn between them.
+TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetweenThem) {
     constexpr std::size_t REPLY_BYTES = 6u << 20;
+    constexpr int LOADERS = 8;
     server.reply("/huge", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
+    std::vector<std::unique_ptr<URLLoader>> loaders;
+    std::vector<std::unique_ptr<LoadRecorder>> recorders;
+    for (int loader = 0; loader < LOADERS; ++loader) {
+        loaders.push_back(std::make_unique<URLLoader>());
+        recorders.push_back(std::make_unique<LoadRecorder>(*loaders.back()));
+        loaders.back()->load(URLRequest(server.url("/huge")));
+    }
+    const auto bytesTaken = [&] {
+        double taken = 0.0;
+        for (const auto& loader : loaders) taken += loader->bytesLoaded();
+        return taken;
+    };
+    const auto allEnded = [&] {
+        return std::all_of(recorders.begin(), recorders.end(), [](const auto& recorder) { return recorder->ended(); });
+    };
+    platform::RunLoop loop(nullptr);
+    double largestTurn = 0.0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!allEnded() && std::chrono::steady_clock::now() < deadline) {
+        const double before = bytesTaken();
+        loop.runTurn();
+        largestTurn = std::max(largestTurn, bytesTaken() - before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int loader = 0; loader < LOADERS; ++loader) {
+        EXPECT_EQ(recorders[loader]->events.back(), "complete");
+        ASSERT_TRUE(loaders[loader]->data());
+        EXPECT_EQ(loaders[loader]->data()->size(), REPLY_BYTES);
+    }
+    EXPECT_LE(largestTurn, static_cast<double>(platform::HttpHandOver::TURN_RECEIVE_BYTES))
+        << "the most bytes the main thread took in one turn";
+    EXPECT_GT(largestTurn, static_cast<double>(platform::HttpHandOver::TURN_RECEIVE_BYTES) / 2)
+        << "a turn takes a fair share when much is waiting";
+}
+
+// While no turn takes what the network thread read, it holds the rest of the reply back rather
+// than reading it all into memory: the server cannot send it all until the main thread goes on.
+TEST_F(URLLoaderHttpTest, AReplyNoTurnTakesIsHeldBackUntilTheMainThreadGoesOn) {
+    constexpr std::size_t REPLY_BYTES = 32u << 20;
+    server.reply("/held", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
     URLLoader loader;
     LoadRecorder recorder(loader);
-    loader.load(URLRequest(server.url("/huge")));
+    loader.load(URLRequest(server.url("/held")));
+    ASSERT_TRUE(runUntil([&] { return !recorder.progress.empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.sentReplies(), 0) << "the whole reply was read while no turn took it";
     ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
     EXPECT_EQ(recorder.events.back(), "complete");
     ASSERT_TRUE(loader.data());
     EXPECT_EQ(loader.data()->size(), REPLY_BYTES);
-    double previous = 0.0;
-    double largestStep = 0.0;
-    for (const auto& [loaded, total] : recorder.progress) {
-        largestStep = std::max(largestStep, loaded - previous);
-        previous = loaded;
-    }
-    EXPECT_LE(largestStep, static_cast<double>(platform::CurlMulti::TURN_RECEIVE_BYTES))
-        << "the most bytes received in one step of the network poll";
 }
 
 TEST_F(URLLoaderHttpTest, ASlowResponseEndsWithAnIoErrorAtTheTotalTimeout) {
@@ -388,6 +427,29 @@ TEST_F(URLLoaderHttpTest, CloseAndDestructionStopTheExchangeWithoutFurtherEvents
     ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
     EXPECT_EQ(recorder.events.back(), "complete") << "the loader can load again after close()";
     EXPECT_EQ(nettest::text(loader), "fast");
+}
+
+// Stopping the network thread, as the game's shutdown does, frees every transfer even while its
+// server hangs mid-reply; their loads fail on a later turn, and the next request starts the thread
+// again.
+TEST_F(URLLoaderHttpTest, StoppingTheNetworkThreadEndsItsTransfersAndTheNextRequestStartsItAgain) {
+    server.reply("/hang", HttpReply{200, {}, "late", LONG_STALL_MS});
+    server.reply("/fast", HttpReply{200, {}, "fast", 0});
+    URLLoader loader;
+    LoadRecorder recorder(loader);
+    loader.load(URLRequest(server.url("/hang")));
+    ASSERT_TRUE(runUntil([&] { return recorder.status.has_value(); })) << "the reply's head came";
+
+    platform::NetworkThread::stop();
+    EXPECT_FALSE(platform::NetworkThread::running());
+    EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == 1; })) << "the connection was dropped";
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "ioError"}));
+
+    loader.load(URLRequest(server.url("/fast")));
+    ASSERT_TRUE(runUntil([&] { return recorder.ended() && recorder.events.back() == "complete"; }));
+    EXPECT_EQ(nettest::text(loader), "fast");
+    EXPECT_TRUE(platform::NetworkThread::running());
 }
 
 // Run in a process of its own, whose dynamic loader finds a broken file under libcurl's name: the

@@ -1,0 +1,56 @@
+#include "platform/net/HttpExchange.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+std::size_t HttpExchange::Head::bytes() const noexcept {
+    std::size_t total = effectiveURL.size();
+    for (const URLRequestHeader& header : headers) total += header.name.size() + header.value.size();
+    return total;
+}
+
+void HttpExchange::setHead(Head head) {
+    const std::lock_guard lock(mMutex);
+    mHead = std::move(head);
+}
+
+bool HttpExchange::offerBody(const char* data, std::size_t length) {
+    const std::lock_guard lock(mMutex);
+    if (mWaiting.size() >= HOLD_BYTES) {
+        mPaused = true;
+        return false;
+    }
+    mWaiting.insert(mWaiting.end(), data, data + length);
+    return true;
+}
+
+void HttpExchange::markResumed() {
+    const std::lock_guard lock(mMutex);
+    mPaused = false;
+    mResumeAsked = false;
+}
+
+void HttpExchange::finish(Ending ending) {
+    const std::lock_guard lock(mMutex);
+    mEnding = std::move(ending);
+}
+
+HttpExchange::HandOver HttpExchange::handOver(std::vector<std::uint8_t>& body, std::size_t budget) {
+    const std::lock_guard lock(mMutex);
+    HandOver taken;
+    if (mHead) taken.head = std::exchange(mHead, std::nullopt);
+    taken.bodyBytes = std::min(budget, mWaiting.size());
+    const auto takenEnd = mWaiting.begin() + static_cast<std::ptrdiff_t>(taken.bodyBytes);
+    body.insert(body.end(), mWaiting.begin(), takenEnd);
+    mWaiting.erase(mWaiting.begin(), takenEnd);
+    if (mWaiting.empty() && mEnding) taken.ending = std::exchange(mEnding, std::nullopt);
+    if (mPaused && !mResumeAsked && mWaiting.size() < HOLD_BYTES) {
+        mResumeAsked = true;
+        taken.resumable = true;
+    }
+    return taken;
+}
+
+}  // namespace platform

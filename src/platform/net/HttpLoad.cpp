@@ -1,0 +1,86 @@
+#include "platform/net/HttpLoad.h"
+
+#include <utility>
+
+#include "platform/net/HttpHandOver.h"
+#include "platform/net/NetworkThread.h"
+#include "platform/net/URLRequest.h"
+#include "platform/net/URLRequestMethod.h"
+
+namespace platform {
+
+namespace {
+
+HttpExchange::Order orderOf(const URLRequest& request) {
+    const bool post = request.method() == URLRequestMethod::POST;
+    return HttpExchange::Order{request.url(),
+                               post,
+                               post ? request.body() : std::string(),
+                               request.contentType(),
+                               request.connectTimeout(),
+                               request.totalTimeout(),
+                               request.replyLimit(),
+                               request.dropsReply()};
+}
+
+}  // namespace
+
+HttpLoad::HttpLoad(const URLRequest& request, News news)
+    : mExchange(std::make_shared<HttpExchange>(orderOf(request))),
+      mNews(std::move(news)),
+      mBody(std::make_shared<Bytes>()) {
+    mId = HttpHandOver::add(*this);
+    if (mId != 0) NetworkThread::add(mExchange);
+}
+
+HttpLoad::~HttpLoad() {
+    if (refused()) return;
+    HttpHandOver::remove(mId);
+    if (!mTransferGone) NetworkThread::cancel(mExchange);
+}
+
+const std::vector<URLRequestHeader>& HttpLoad::headers() const noexcept {
+    static const std::vector<URLRequestHeader> none;
+    return mHead ? mHead->headers : none;
+}
+
+const std::string& HttpLoad::effectiveURL() const noexcept {
+    static const std::string none;
+    return mHead ? mHead->effectiveURL : none;
+}
+
+const std::string& HttpLoad::refusedEncoding() const noexcept {
+    static const std::string none;
+    return mEnding ? mEnding->refusedEncoding : none;
+}
+
+std::shared_ptr<HttpLoad::Bytes> HttpLoad::takeBody() { return std::exchange(mBody, std::make_shared<Bytes>()); }
+
+bool HttpLoad::succeeded() const noexcept {
+    return mEnding && (mEnding->result == CURLE_OK || mEnding->replyDropped) && mHead && mHead->status < 300;
+}
+
+std::size_t HttpLoad::takeHandOver(std::size_t budget) {
+    if (finished()) return 0;
+    HttpExchange::HandOver taken = mExchange->handOver(*mBody, budget);
+    if (taken.head) mHead = std::move(taken.head);
+    if (taken.ending) {
+        mEnding = std::move(taken.ending);
+        mTransferGone = true;
+    }
+    if (taken.resumable) NetworkThread::resume(mExchange);
+    return taken.bytes();
+}
+
+void HttpLoad::startTimeout(double now) {
+    if (!mDeadline) mDeadline = now + mExchange->order().totalTimeout;
+}
+
+void HttpLoad::endIfOverdue(double now) {
+    if (finished() || !mDeadline || now < *mDeadline) return;
+    mEnding = HttpExchange::Ending{CURLE_OPERATION_TIMEDOUT};
+    NetworkThread::cancel(mExchange);
+    mTransferGone = true;
+}
+
+}  // namespace platform
