@@ -600,8 +600,12 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
     ASSERT_GT(first, 0);
     const fs::path records = awaitRecords(first, endpoints.storage.dataHome());
     // Stopped, the first launch changes nothing while the second one tries; its lock file deleted,
-    // it still holds the folder.
+    // it still holds the folder. A stop takes effect after kill() returns: a write under way on
+    // another core would still land, so the test waits until every thread of it has stopped.
     ::kill(first, SIGSTOP);
+    int stopped = 0;
+    ASSERT_EQ(::waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
     fs::remove(records / ".lock");
     const auto before = filesUnder(endpoints.storage.dataHome());
     const Launch second =
