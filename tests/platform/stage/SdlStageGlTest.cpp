@@ -13,6 +13,7 @@
 #include "platform/app/NativeApplication.h"
 #include "platform/display/Shape.h"
 #include "platform/gpu/Context3D.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/NativeMouseEvent.h"
@@ -40,6 +41,7 @@ protected:
                                                "mouseUp",    "keyDown",   "keyUp",    "mouseLeave", "resize"};
 
     static void SetUpTestSuite() {
+        platform::SoftwareGlDriver::keepLoaded();
         // Under SDL's offscreen driver the window's GL is EGL, as the headless GL tests' is: their
         // EGL display is kept alive beside it. On X11 the window's GL is GLX, as the game's, and a
         // thread with an EGL context current may make no GLX context current.
