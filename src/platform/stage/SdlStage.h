@@ -25,11 +25,11 @@ class SdlWindowDevice;
 // bars of the stage colour; the stage's size stays and pointers map through the same scale, so no
 // "resize" comes from the window. The window grows at most to the smaller of what its GL context
 // draws whole and what the desktop (all its displays together) shows: a larger frame would take
-// seconds and gigabytes on a software renderer, or end the process in the window system, and
-// could not be seen whole anyway. A window granted more is asked back to that size, and moved
-// where it lies on the desktop if it would not (with no window manager it keeps its corner);
-// meanwhile nothing is drawn into the window nor shown, and the game goes on as in a hidden
-// window. Fingers become touch events
+// seconds and gigabytes on a software renderer, or end the process in its rasterizer, and could
+// not be seen whole anyway. A window granted more is asked back to that size, and moved where it
+// lies on the desktop if it would not (with no window manager it keeps its corner); meanwhile
+// nothing is drawn into the window nor shown, and the game goes on as in a hidden window.
+// Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
