@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace testsupport {
 
@@ -16,6 +17,13 @@ bool x11Window(SDL_Window* window, Display*& display, Window& id) {
     display = info.info.x11.display;
     id = info.info.x11.window;
     return true;
+}
+
+// A connection of this process's own to the X server of `application`, as another client has,
+// open until the process ends (the application's own if none opens).
+Display* outsideConnection(Display* application) {
+    static Display* const outside = XOpenDisplay(XDisplayString(application));
+    return outside ? outside : application;
 }
 
 void pushWindowEvent(SDL_Window* window, Uint8 kind, int data1 = 0, int data2 = 0) {
@@ -37,8 +45,10 @@ void resizeFromOutside(SDL_Window* window, int width, int height) {
         pushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
         return;
     }
-    XResizeWindow(display, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    // Until the server answers: the new size is then on its way to the application.
+    Display* outside = outsideConnection(display);
+    XResizeWindow(outside, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // Until the server has granted it, then until the application's connection has read the news.
+    XSync(outside, False);
     XSync(display, False);
 }
 
@@ -49,16 +59,53 @@ void sendWindowManagerClose(SDL_Window* window) {
         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
         return;
     }
+    Display* outside = outsideConnection(display);
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = id;
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.xclient.message_type = XInternAtom(outside, "WM_PROTOCOLS", False);
     message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(outside, "WM_DELETE_WINDOW", False));
     message.xclient.data.l[1] = CurrentTime;
     // With no event mask the message goes to the client that made the window: the application.
-    XSendEvent(display, id, False, NoEventMask, &message);
+    XSendEvent(outside, id, False, NoEventMask, &message);
+    XSync(outside, False);
     XSync(display, False);
+}
+
+SDL_Rect windowSystemGeometry(SDL_Window* window) {
+    SDL_Rect geometry{0, 0, 0, 0};
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) {
+        SDL_GetWindowPosition(window, &geometry.x, &geometry.y);
+        SDL_GetWindowSize(window, &geometry.w, &geometry.h);
+        return geometry;
+    }
+    Display* outside = outsideConnection(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(outside, id, &attributes)) return geometry;
+    Window child = 0;
+    XTranslateCoordinates(outside, id, attributes.root, 0, 0, &geometry.x, &geometry.y, &child);
+    geometry.w = attributes.width;
+    geometry.h = attributes.height;
+    return geometry;
+}
+
+SDL_Point maximumSizeHint(SDL_Window* window) {
+    SDL_Point largest{0, 0};
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) {
+        SDL_GetWindowMaximumSize(window, &largest.x, &largest.y);
+        return largest;
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(outsideConnection(display), id, &hints, &supplied) && (hints.flags & PMaxSize)) {
+        largest = {hints.max_width, hints.max_height};
+    }
+    return largest;
 }
 
 }  // namespace testsupport

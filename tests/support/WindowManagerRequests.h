@@ -1,18 +1,27 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 struct SDL_Window;
 
 namespace testsupport {
 
 // What a window manager (or another client of the window system) asks of a window, sent as it
-// would send it. On X11 the requests go to the X server: a resize the server grants at once (no
-// window manager stands between), and the WM_DELETE_WINDOW message of a window manager's close.
-// Under other video drivers, which have no other clients, the window events SDL makes of them are
-// queued instead.
+// would send it, and what it reads of the window. On X11 the requests go to the X server from a
+// connection of their own, as another client's do: a resize the server grants at once (no window
+// manager stands between), and the WM_DELETE_WINDOW message of a window manager's close. Under
+// other video drivers, which have no other clients, the window events SDL makes of them are
+// queued instead, and what is read is what SDL knows.
 
-// Resizes the window to width x height from outside the application.
+// Resizes the window to width x height from outside the application; once it returns, the
+// application's connection has the news waiting.
 void resizeFromOutside(SDL_Window* window, int width, int height);
 // Asks the application to close the window, as a window manager's close button does.
 void sendWindowManagerClose(SDL_Window* window);
+// Where the window lies on the desktop and its size, as the window system has them now.
+SDL_Rect windowSystemGeometry(SDL_Window* window);
+// The largest size the window tells window managers it may take (its WM_NORMAL_HINTS on X11, what
+// SDL keeps elsewhere); {0, 0} when it tells none.
+SDL_Point maximumSizeHint(SDL_Window* window);
 
 }  // namespace testsupport

@@ -11,10 +11,6 @@ class Letterbox {
 public:
     Letterbox() = default;
     Letterbox(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
-    // The screen fitted into the window as above, but never larger than the largest area: a window
-    // granted more than that shows the screen at the size that fits the area, centred.
-    Letterbox(int screenWidth, int screenHeight, int windowWidth, int windowHeight, int largestWidth,
-              int largestHeight);
 
     // Window units per screen pixel.
     double scale() const noexcept { return mScale; }
@@ -25,8 +21,6 @@ public:
     int height() const noexcept { return mHeight; }
     int windowWidth() const noexcept { return mWindowWidth; }
     int windowHeight() const noexcept { return mWindowHeight; }
-    // Whether the screen covers the whole window (no bars).
-    bool fillsWindow() const noexcept { return mWidth >= mWindowWidth && mHeight >= mWindowHeight; }
 
     // A point of the window in screen pixels (outside the screen where it lies on a bar).
     Point toScreen(double windowX, double windowY) const noexcept;

@@ -158,8 +158,8 @@ void SdlStage::textInputWanted(bool wanted) {
 
 void SdlStage::finishTurn() {
     const auto& device = mWindow->device;
-    if (device && (mNeedsShow || device->overlayOutdated())) device->show();
-    mNeedsShow = false;
+    // A window larger than its limit is shown again once it is back within it.
+    if (device && (mNeedsShow || device->overlayOutdated())) mNeedsShow = !device->show();
 }
 
 std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
@@ -168,10 +168,10 @@ std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
     int width = 0;
     int height = 0;
     device->drawableSize(width, height);
+    if (!device->fitsLimit(width, height)) return nullptr;
     if (rows > 0) height = std::min(height, rows);
     auto picture = std::make_shared<BitmapData>(std::max(1, width), std::max(1, height), false);
-    device->show(picture.get());
-    return picture;
+    return device->show(picture.get()) ? picture : nullptr;
 }
 
 void SdlStage::limitWindowSize() {
@@ -194,19 +194,34 @@ void SdlStage::limitWindowSize() {
     if (mLargestWidth == NO_LIMIT) return;
     SDL_SetWindowMaximumSize(window, mLargestWidth, mLargestHeight);
     if (device) {
-        device->limitScreenArea(static_cast<int>(mLargestWidth / unitsPerPixel),
+        device->limitWindowSize(static_cast<int>(mLargestWidth / unitsPerPixel),
                                 static_cast<int>(mLargestHeight / unitsPerPixel));
     }
 }
 
 void SdlStage::fitWindow(int width, int height) {
     // The window system may grant more than the window's maximum size (no window manager, or one
-    // that ignores it).
+    // that ignores it); the stage fits the size the window is asked back to.
     if (width > mLargestWidth || height > mLargestHeight) {
-        SDL_SetWindowSize(mWindow->window.get(), std::min(width, mLargestWidth), std::min(height, mLargestHeight));
+        width = std::min(width, mLargestWidth);
+        height = std::min(height, mLargestHeight);
+        SDL_SetWindowSize(mWindow->window.get(), width, height);
+        keepOnDesktop(width, height);
     }
-    mView = Letterbox(stageWidth(), stageHeight(), width, height, mLargestWidth, mLargestHeight);
+    mView = Letterbox(stageWidth(), stageHeight(), width, height);
     mNeedsShow = true;
+}
+
+void SdlStage::keepOnDesktop(int width, int height) {
+    const SDL_Rect desktop = desktopBounds();
+    if (SDL_RectEmpty(&desktop)) return;
+    SDL_Window* window = mWindow->window.get();
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const int left = std::clamp(x, desktop.x, std::max(desktop.x, desktop.x + desktop.w - width));
+    const int top = std::clamp(y, desktop.y, std::max(desktop.y, desktop.y + desktop.h - height));
+    if (left != x || top != y) SDL_SetWindowPosition(window, left, top);
 }
 
 void SdlStage::handle(const SDL_Event& event) {

@@ -25,9 +25,11 @@ class SdlWindowDevice;
 // bars of the stage colour; the stage's size stays and pointers map through the same scale, so no
 // "resize" comes from the window. The window grows at most to the smaller of what its GL context
 // draws whole and what the desktop (all its displays together) shows: a larger frame would take
-// seconds and gigabytes on a software renderer, or end the process in the window system, and
-// could not be seen whole anyway. A window granted more is asked back to that size, and the
-// screen is shown no larger meanwhile. Fingers become touch events
+// seconds and gigabytes on a software renderer, or end the process in its rasterizer, and could
+// not be seen whole anyway. A window granted more is asked back to that size, and moved where it
+// lies on the desktop if it would not (with no window manager it keeps its corner); meanwhile
+// nothing is drawn into the window nor shown, and the game goes on as in a hidden window.
+// Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
@@ -50,8 +52,9 @@ public:
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
-    // What the window shows now, at its pixel size (null without OpenGL); with `rows` above 0,
-    // only the window's top rows, up to that many (a bitmap cannot hold every window).
+    // What the window shows now, at its pixel size (null without OpenGL, or while the window is
+    // larger than it is drawn); with `rows` above 0, only the window's top rows, up to that many
+    // (a bitmap cannot hold every window).
     std::shared_ptr<BitmapData> captureWindow(int rows = 0);
 
 private:
@@ -64,6 +67,8 @@ private:
     void limitWindowSize();
     // Fits the stage to a window of this size, asking the window back within its cap.
     void fitWindow(int width, int height);
+    // Moves a window of this size, where needed, so that it lies within the desktop's bounds.
+    void keepOnDesktop(int width, int height);
     void handle(const SDL_Event& event);
     void handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position);
     void handleWindowEvent(const SDL_Event& event);

@@ -8,6 +8,7 @@
 
 #include "platform/app/Trace.h"
 #include "platform/media/BitmapData.h"
+#include "platform/stage/HeldWindowSize.h"
 #include "platform/stage/Stage.h"
 #include "platform/util/NumberConversion.h"
 
@@ -49,7 +50,7 @@ SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> wi
       mOverlay(gl()) {
     loadFunctions([](const char* name) { return SDL_GL_GetProcAddress(name); });
     mLargestSide = largestSideOf(gl());
-    limitScreenArea(mLargestSide, mLargestSide);
+    limitWindowSize(mLargestSide, mLargestSide);
     // Frames are paced by the run loop; waiting for the display as well would halve the rate.
     SDL_GL_SetSwapInterval(0);
 }
@@ -77,32 +78,41 @@ void SdlWindowDevice::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(mWindow.get(), &width, &height);
 }
 
-void SdlWindowDevice::limitScreenArea(int width, int height) noexcept {
-    mLargestScreenWidth = std::min(width, mLargestSide);
-    mLargestScreenHeight = std::min(height, mLargestSide);
+void SdlWindowDevice::limitWindowSize(int width, int height) noexcept {
+    mLargestWindowWidth = std::min(width, mLargestSide);
+    mLargestWindowHeight = std::min(height, mLargestSide);
 }
 
-Letterbox SdlWindowDevice::screenInWindow() const {
+Letterbox SdlWindowDevice::screenIn(int windowWidth, int windowHeight) const {
+    return Letterbox(mStage->stageWidth(), mStage->stageHeight(), windowWidth, windowHeight);
+}
+
+bool SdlWindowDevice::overlayOutdated() const {
+    if (!mStage) return false;
     int width = 0;
     int height = 0;
     drawableSize(width, height);
-    return Letterbox(mStage->stageWidth(), mStage->stageHeight(), width, height, mLargestScreenWidth,
-                     mLargestScreenHeight);
+    return mOverlay.isOutdated(*mStage, screenIn(width, height));
 }
 
-bool SdlWindowDevice::overlayOutdated() const { return mStage && mOverlay.isOutdated(*mStage, screenInWindow()); }
-
-void SdlWindowDevice::show(BitmapData* capture) {
-    if (!mStage) return;
+bool SdlWindowDevice::show(BitmapData* capture) {
+    if (!mStage) return false;
     claim(nullptr);
-    const Letterbox view = screenInWindow();
     mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
     const GlFunctions& functions = gl();
-    functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
-    functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    functions.Disable(GL_SCISSOR_TEST);
-    functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!view.fillsWindow()) ScreenFramebuffer::clearDrawFramebuffer(functions, mStage->color());
+    Letterbox view;
+    {
+        const HeldWindowSize window(mWindow.get());
+        if (!fitsLimit(window.width(), window.height())) return false;
+        view = screenIn(window.width(), window.height());
+        functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
+        functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        functions.Disable(GL_SCISSOR_TEST);
+        functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The first drawing into the window since the last swap: the GL driver reads the window's
+        // size here, while no other client can change it.
+        ScreenFramebuffer::clearDrawFramebuffer(functions, mStage->color());
+    }
     // GL counts rows from the bottom of the window.
     const int bottom = view.windowHeight() - view.y() - view.height();
     functions.BlitFramebuffer(0, 0, mScreen.width(), mScreen.height(), view.x(), bottom, view.x() + view.width(),
@@ -113,6 +123,7 @@ void SdlWindowDevice::show(BitmapData* capture) {
     }
     SDL_GL_SwapWindow(mWindow.get());
     claim(nullptr);
+    return true;
 }
 
 }  // namespace platform

@@ -19,8 +19,11 @@ class Stage;
 // framebuffer (the device screen in stage pixels), which is shown scaled to fit the window's
 // pixels (aspect kept, centred, bars of the stage colour around it) with the native display list
 // blended over it at the same scale, then the window swaps. show() shows the screen
-// again without a new frame (the display list changed, the window was uncovered). The device
-// owns its window, so the window lives as long as any context drawing into it.
+// again without a new frame (the display list changed, the window was uncovered). While the
+// window system holds the window larger than its limit, nothing is drawn into the window and
+// nothing is swapped: frames still land on the screen framebuffer, to be shown once the window is
+// back within the limit. The device owns its window, so the window lives as long as any context
+// drawing into it.
 class SdlWindowDevice : public GlDevice {
 private:
     struct ConstructionKey {
@@ -43,8 +46,9 @@ public:
     void presentFrame(unsigned framebuffer, int width, int height) override;
 
     // Shows the screen and the display list; with a capture target, first copies the window's
-    // picture into it (top-left area, top row first).
-    void show(BitmapData* capture = nullptr);
+    // picture into it (top-left area, top row first). False, showing nothing, while the window is
+    // larger than its limit.
+    bool show(BitmapData* capture = nullptr);
     // Whether show() would change what the window shows.
     bool overlayOutdated() const;
     // The stage is going away: presented frames are dropped from now on.
@@ -54,13 +58,18 @@ public:
     // The largest width and height of a window this context draws whole: the smaller of its
     // largest renderbuffer and its largest viewport.
     int largestSide() const noexcept { return mLargestSide; }
-    // The screen is shown at most this large, in pixels, in a window granted more (the largest
-    // side until set).
-    void limitScreenArea(int width, int height) noexcept;
+    // The window is drawn into only while no larger than this, in pixels (the largest side until
+    // set): a larger frame would take seconds and gigabytes on a software renderer, or end the
+    // process in its rasterizer.
+    void limitWindowSize(int width, int height) noexcept;
+    // Whether a window of this size, in pixels, is within the limit.
+    bool fitsLimit(int width, int height) const noexcept {
+        return width <= mLargestWindowWidth && height <= mLargestWindowHeight;
+    }
 
 private:
-    // Where the stage's screen lies in the window's pixels now.
-    Letterbox screenInWindow() const;
+    // Where the stage's screen lies in a window of this size, in pixels.
+    Letterbox screenIn(int windowWidth, int windowHeight) const;
 
     // Declared in this order so that the GL objects go before the context and the context before
     // the window.
@@ -73,8 +82,8 @@ private:
     ScreenFramebuffer mScreen;
     GlOverlay mOverlay;
     int mLargestSide = 0;
-    int mLargestScreenWidth = 0;
-    int mLargestScreenHeight = 0;
+    int mLargestWindowWidth = 0;
+    int mLargestWindowHeight = 0;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -48,6 +49,7 @@
 #include "support/DeviceSwitches.h"
 #include "support/ResizableWindows.h"
 #include "support/Screenshot.h"
+#include "support/SwappedFrames.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
 #include "support/WindowManagerRequests.h"
@@ -335,6 +337,49 @@ TEST_F(GameWindowGlResized, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDe
         window->loop().runFrames(2);
         EXPECT_EQ(window->stage()->captureWindow(1)->width(), width) << request.name << ": the window's pixels";
     }
+    ASSERT_TRUE(playARunToItsEnd(*window)) << "a run is played to its end in the window as it ends";
+}
+
+// The game's window resized from outside to the largest size X grants at every turn for a while,
+// each turn slowed (as on a machine whose every core is busy): nothing is swapped to the window
+// while it is larger than its cap, and the game goes on; then the window is back within the cap,
+// on the desktop, the game is drawn in it again and plays on.
+TEST_F(GameWindowGlResized, AWindowResizedFromOutsideDuringSlowTurnsIsDrawnOnlyWithinItsCapAndOnTheDesktop) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
+    const SDL_Point largest = testsupport::largestWindowSize();
+    const SDL_Rect desktop = testsupport::desktopBounds();
+    int turns = 0;
+    const auto slowTurn = platform::NativeEventDispatcher::NativeListener::of([&turns, sdlWindow] {
+        ++turns;
+        testsupport::resizeFromOutside(sdlWindow, 32767, 32767);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    });
+    // Between the turn's poll of window events and the game drawing its frame.
+    window->stage()->addEventListener("enterFrame", slowTurn, std::numeric_limits<int>::max());
+    bool timerRan = false;
+    platform::setTimeout([&timerRan] { timerRan = true; }, 100);
+    testsupport::takeSwappedFrames();
+    window->loop().runFrames(8);
+    for (const SDL_Point& swapped : testsupport::takeSwappedFrames()) {
+        EXPECT_LE(swapped.x, largest.x) << "a frame was swapped to a window " << swapped.x << " x " << swapped.y;
+        EXPECT_LE(swapped.y, largest.y) << "a frame was swapped to a window " << swapped.x << " x " << swapped.y;
+    }
+    EXPECT_EQ(turns, 8) << "the game's turns went on";
+    EXPECT_TRUE(timerRan) << "the game's timers went on";
+
+    window->stage()->removeEventListener("enterFrame", slowTurn);
+    window->loop().runFrames(3);
+    const SDL_Rect shown = testsupport::windowSystemGeometry(sdlWindow);
+    EXPECT_LE(shown.w, largest.x) << "the window is back within its cap";
+    EXPECT_LE(shown.h, largest.y) << "the window is back within its cap";
+    SDL_Rect onDesktop;
+    ASSERT_TRUE(SDL_IntersectRect(&shown, &desktop, &onDesktop));
+    EXPECT_TRUE(SDL_RectEquals(&onDesktop, &shown)) << "the window lies on the desktop, from " << shown.x << ", "
+                                                    << shown.y << ": " << shown.w << " x " << shown.h;
+    EXPECT_FALSE(testsupport::takeSwappedFrames().empty()) << "the game is drawn in the window again";
+    const auto picture = window->stage()->captureWindow(400);
+    ASSERT_NE(picture, nullptr) << "the window is drawn into";
+    EXPECT_GT(colourCount(*picture), 50u) << "the window is blank";
     ASSERT_TRUE(playARunToItsEnd(*window)) << "a run is played to its end in the window as it ends";
 }
 

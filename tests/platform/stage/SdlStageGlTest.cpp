@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/MainLoop.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/display/Shape.h"
 #include "platform/gpu/Context3D.h"
+#include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/NativeMouseEvent.h"
@@ -38,8 +41,11 @@ protected:
                                                "mouseUp",    "keyDown",   "keyUp",    "mouseLeave", "resize"};
 
     static void SetUpTestSuite() {
-        // Keeps the headless EGL display of the GL tests alive while the window uses EGL too.
-        testsupport::sharedGlDevice();
+        platform::SoftwareGlDriver::keepLoaded();
+        // Under SDL's offscreen driver the window's GL is EGL, as the headless GL tests' is: their
+        // EGL display is kept alive beside it. On X11 the window's GL is GLX, as the game's, and a
+        // thread with an EGL context current may make no GLX context current.
+        if (!onX11()) testsupport::sharedGlDevice();
         platform::DeviceProfile::named("desktop").apply();
         platform::Multitouch::setInputMode(platform::MultitouchInputMode::TOUCH_POINT);
         sStage = std::make_shared<SdlStage>(platform::DeviceProfile::named("desktop"), "test");
@@ -63,6 +69,11 @@ protected:
 
     // The stage's SDL window.
     static SDL_Window* window() { return SDL_GetWindowFromID(sStage->windowID()); }
+    // Whether the window opens on X11 (before SDL's video starts).
+    static bool onX11() {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        return driver != nullptr && std::string_view(driver) == "x11";
+    }
 
     static void push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = sStage->windowID();
@@ -257,16 +268,6 @@ TEST_F(SdlStageGlTest, AResizedWindowShowsTheWholeScreenCentredAndThePointerMaps
     sStage->setColor(0xFFFFFF);
 }
 
-// The smallest rectangle holding every display.
-SDL_Rect desktopOfSdlStageTest() {
-    SDL_Rect desktop{0, 0, 0, 0};
-    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_UnionRect(&desktop, &bounds, &desktop);
-    }
-    return desktop;
-}
-
 // The largest size X grants, asked for by the application or granted from outside (as with no
 // window manager): the window ends within the desktop, and the stage shows and maps the screen
 // within the window it ends with.
@@ -274,7 +275,7 @@ TEST_F(SdlStageGlTest, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktop
     int openedWidth = 0;
     int openedHeight = 0;
     SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
-    const SDL_Rect desktop = desktopOfSdlStageTest();
+    const SDL_Rect desktop = testsupport::desktopBounds();
     ASSERT_FALSE(SDL_RectEmpty(&desktop));
     const struct {
         const char* name;
@@ -298,6 +299,15 @@ TEST_F(SdlStageGlTest, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktop
     }
     SDL_SetWindowSize(window(), openedWidth, openedHeight);
     sStage->processNativeEvents();
+}
+
+// Window managers are told the window's largest size: the smaller of the desktop and what its GL
+// context draws whole, the size the stage would otherwise ask the window back to.
+TEST_F(SdlStageGlTest, TheWindowManagerHintsCapTheWindowAtTheDesktopAndWhatItsContextDraws) {
+    const SDL_Point told = testsupport::maximumSizeHint(window());
+    const SDL_Point largest = testsupport::largestWindowSize();
+    EXPECT_EQ(told.x, largest.x) << "the largest width window managers are told";
+    EXPECT_EQ(told.y, largest.y) << "the largest height window managers are told";
 }
 
 TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDisplayList) {
