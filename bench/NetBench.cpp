@@ -115,8 +115,9 @@ void BM_JsonManyKeys(benchmark::State& state) {
 BENCHMARK(BM_JsonManyKeys)->Unit(benchmark::kMillisecond);
 
 // The end of a first run: three analytics hits and the score POST are started (timed), then left
-// to fail against the closed port before the next run (not timed). A first round, not timed, loads
-// libcurl, as the game's first request does once per process.
+// to fail against the closed port before the next run (not timed). A first round, not timed, starts
+// the network thread, which loads libcurl, as the game's first request does once per process
+// (first_request_turn_ms measures that).
 void BM_RunEndRequests(benchmark::State& state) {
     const std::string base = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
     setenv(platform::Settings::environmentName("ga_url").c_str(), (base + "/collect").c_str(), 1);
