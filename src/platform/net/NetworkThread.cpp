@@ -151,22 +151,33 @@ void startOrWakeUp() {
     current.thread = std::thread(run);
 }
 
-// False, answering the message, once requests are off.
-bool queue(State& current, Message message) {
+// What queueing a message did.
+enum class Queued {
+    // Requests are off: the message was answered instead.
+    ANSWERED,
+    // Messages queued before it still wait: the wake-up they had brings this one too.
+    BEHIND_OTHERS,
+    // The first waiting: the thread needs waking for it.
+    FIRST,
+};
+
+Queued queue(State& current, Message message) {
     const std::lock_guard lock(current.mutex);
     if (!current.networkOff.empty()) {
         if (message.kind == Message::Kind::ADD) failUnstarted(*message.exchange, current.networkOff);
-        return false;
+        return Queued::ANSWERED;
     }
     current.inbox.push_back(std::move(message));
-    return true;
+    return current.inbox.size() == 1 ? Queued::FIRST : Queued::BEHIND_OTHERS;
 }
 
-// Messages that must reach the thread soon, once it runs or is about to start.
+// Messages that must reach the thread soon, once it runs or is about to start. A turn that resumes
+// or cancels several transfers wakes the thread once: each wake-up costs the main thread a system
+// call and a switch to another processor.
 void postNow(Message message) {
     State& current = state();
     if (!current.thread.joinable() && !current.wakeScheduled) return;
-    if (queue(current, std::move(message)) && current.thread.joinable()) wakeUp(current);
+    if (queue(current, std::move(message)) == Queued::FIRST && current.thread.joinable()) wakeUp(current);
 }
 
 }  // namespace
@@ -175,7 +186,7 @@ void postNow(Message message) {
 // load() never waits for it and a burst of requests costs one wake-up.
 void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) {
     State& current = state();
-    if (!queue(current, {Message::Kind::ADD, std::move(exchange)})) return;
+    if (queue(current, {Message::Kind::ADD, std::move(exchange)}) == Queued::ANSWERED) return;
     if (!std::exchange(current.wakeScheduled, true)) MainLoop::post(&startOrWakeUp);
 }
 
