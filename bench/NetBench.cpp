@@ -2,9 +2,10 @@
 // main thread's time to start the reports of a finished run, the longest frame of the play screen
 // while a huge ranking reply is refused, what hostile replies to an analytics hit cost the main
 // thread (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs,
-// heads without end, one header line without end or bodies of one-byte chunks), reading the
-// largest ranking reply taken as an object of many members, and stopping the network thread while
-// its servers hang.
+// heads without end, one header line without end or bodies of one-byte chunks), the longest turn
+// while eight loaders take large bodies, reading the largest ranking reply taken as an object of
+// many members, stopping the network thread while its servers hang, and the main thread's share of
+// the first request of a process.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -35,9 +37,11 @@
 #include "services/analytics/GAManager.h"
 #include "services/ranking/YxHome.h"
 #include "support/BenchMeasures.h"
+#include "support/ChildProcess.h"
 #include "support/ClosedPort.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -111,8 +115,9 @@ void BM_JsonManyKeys(benchmark::State& state) {
 BENCHMARK(BM_JsonManyKeys)->Unit(benchmark::kMillisecond);
 
 // The end of a first run: three analytics hits and the score POST are started (timed), then left
-// to fail against the closed port before the next run (not timed). A first round, not timed, loads
-// libcurl, as the game's first request does once per process.
+// to fail against the closed port before the next run (not timed). A first round, not timed, starts
+// the network thread, which loads libcurl, as the game's first request does once per process
+// (first_request_turn_ms measures that).
 void BM_RunEndRequests(benchmark::State& state) {
     const std::string base = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
     setenv(platform::Settings::environmentName("ga_url").c_str(), (base + "/collect").c_str(), 1);
@@ -298,6 +303,42 @@ void BM_ReplyTinyChunksTurn(benchmark::State& state) {
     state.counters["reply_tiny_chunks_turn_ms"] = longestTurnOfEightLoaders(state, tinyChunks);
 }
 BENCHMARK(BM_ReplyTinyChunksTurn)->Iterations(5);
+
+// Valid bodies of 64 MiB each: the main thread takes them whole, a bounded share a turn.
+void BM_ReplyLargeBodiesTurn(benchmark::State& state) {
+    const testsupport::HttpReply large{200, {}, "", 0, 0, 64u << 20};
+    state.counters["reply_large_bodies_turn_ms"] = longestTurnOfEightLoaders(state, large);
+}
+BENCHMARK(BM_ReplyLargeBodiesTurn)->Iterations(1);
+
+// The first request of a process, in a process of its own each time (bench/firstrequest), so that
+// whatever the process sets up for its first request is measured: the main thread's CPU time in
+// load() and in its longest turn until the load ended, the median over the launches.
+void BM_FirstRequestTurn(benchmark::State& state) {
+    constexpr int LAUNCHES = 5;
+    testsupport::LocalHttpServer server;
+    server.reply("/first", testsupport::HttpReply{200, {}, "first", 0});
+    const testsupport::TempFolder folder;
+    try {
+        for (auto _ : state) {
+            std::vector<double> launches;
+            for (int launch = 0; launch < LAUNCHES; ++launch) {
+                const testsupport::ChildProcess child = testsupport::ChildProcess::run(
+                    {QM_FIRST_REQUEST, server.url("/first")}, folder.path() / "output.txt");
+                const std::string mark = "first_request_turn_ms: ";
+                const std::size_t at = child.output.find(mark);
+                if (child.exitStatus != 0 || at == std::string::npos) {
+                    throw std::runtime_error("exit status " + std::to_string(child.exitStatus) + ": " + child.output);
+                }
+                launches.push_back(std::stod(child.output.substr(at + mark.size())));
+            }
+            state.counters["first_request_turn_ms"] = benchsupport::median(launches);
+        }
+    } catch (const std::exception& failure) {
+        state.SkipWithError((std::string("the first request failed: ") + failure.what()).c_str());
+    }
+}
+BENCHMARK(BM_FirstRequestTurn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Eight loaders whose servers hang mid-reply: the longest time over the iterations that stopping
 // the network thread takes, as the game's shutdown stops it.

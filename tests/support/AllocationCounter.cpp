@@ -7,15 +7,21 @@
 namespace {
 
 std::atomic<std::size_t> gAllocations{0};
+thread_local std::size_t tLargestAllocation = 0;
+
+void count(std::size_t size) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (size > tLargestAllocation) tLargestAllocation = size;
+}
 
 void* allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count(size);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count(size);
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return memory;
@@ -28,6 +34,12 @@ namespace testsupport {
 
 std::size_t allocationCount() noexcept {
     return gAllocations.load(std::memory_order_relaxed);
+}
+
+std::size_t takeLargestAllocationOfThisThread() noexcept {
+    const std::size_t largest = tLargestAllocation;
+    tLargestAllocation = 0;
+    return largest;
 }
 
 }  // namespace testsupport

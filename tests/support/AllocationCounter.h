@@ -8,5 +8,8 @@
 namespace testsupport {
 
 std::size_t allocationCount() noexcept;
+// The size of the largest single allocation the calling thread made since its last call (0 when
+// none), so a test can tell that one thread never allocated more than a bound at once.
+std::size_t takeLargestAllocationOfThisThread() noexcept;
 
 }  // namespace testsupport

@@ -116,13 +116,14 @@ std::string headerLines(const std::vector<std::pair<std::string, std::string>>& 
 // The body in the chunked transfer encoding, its last chunk and trailer after its filler.
 ReplyBody inChunks(const ReplyBody& body, const HttpReply& reply) {
     const bool endless = body.repeats == ENDLESS;
-    const std::string end = "0\r\n" + headerLines(reply.trailers) + "\r\n";
+    const std::string end = "0\r\n" + headerLines(reply.trailers) + (reply.trailerLineBytes > 0 ? "" : "\r\n");
     return ReplyBody{inChunks(body.first, reply.chunkBytes), inChunks(body.chunk, reply.chunkBytes), body.repeats,
                      endless ? std::string() : inChunks(body.last, reply.chunkBytes) + end};
 }
 
 std::string reasonPhrase(int status) {
     switch (status) {
+    case 101: return "Switching Protocols";
     case 200: return "OK";
     case 302: return "Found";
     case 404: return "Not Found";
@@ -254,7 +255,8 @@ bool LocalHttpServer::sendReply(int connection, const HttpReply& reply) {
         return sendRepeated(connection, body.chunk, body.repeats) && sendAll(connection, body.last);
     };
     const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0) &&
-                      stall(connection, reply.stallMilliseconds) && sendPart(1) && sendPart(2);
+                      stall(connection, reply.stallMilliseconds) && sendPart(1) && sendPart(2) &&
+                      sendEndlessTrailer(connection, reply);
     leaveCount();
     return sent;
 }
@@ -271,6 +273,13 @@ bool LocalHttpServer::sendEndlessHead(int connection, const HttpReply& reply) {
         sendFlood()) {
         stall(connection, std::numeric_limits<int>::max());
     }
+    return false;
+}
+
+// The trailer line that never ends, when the reply has one; then nothing until the client hangs up.
+bool LocalHttpServer::sendEndlessTrailer(int connection, const HttpReply& reply) const {
+    if (reply.trailerLineBytes == 0) return true;
+    if (sendOneHeaderLine(connection, reply.trailerLineBytes)) stall(connection, std::numeric_limits<int>::max());
     return false;
 }
 
@@ -312,6 +321,7 @@ bool LocalHttpServer::sendAll(int connection, std::string_view bytes) const {
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (sent <= 0) return false;
         offset += static_cast<std::size_t>(sent);
+        mSentBytes += static_cast<std::size_t>(sent);
     }
     return true;
 }

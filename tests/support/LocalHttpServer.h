@@ -37,6 +37,9 @@ struct HttpReply {
     bool earlyHints = false;
     // With `chunkBytes`: trailer lines sent after the last chunk.
     std::vector<std::pair<std::string, std::string>> trailers = {};
+    // With `chunkBytes`, not 0: after the trailers, one trailer line "X-Long: vvv..." of at least this
+    // many bytes (ENDLESS: until the client hangs up) that never ends; the reply is never sent whole.
+    std::size_t trailerLineBytes = 0;
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.
@@ -77,6 +80,8 @@ public:
     int abandonedReplies() const { return mAbandoned; }
     // Replies sent whole.
     int sentReplies() const { return mSent; }
+    // Bytes of replies sent so far, heads included.
+    std::size_t sentBytes() const { return mSentBytes; }
 
 private:
     void acceptConnections();
@@ -88,6 +93,7 @@ private:
     bool sendRepeated(int connection, std::string_view bytes, std::size_t times) const;
     bool sendHeaderLines(int connection, std::size_t bytes) const;
     bool sendOneHeaderLine(int connection, std::size_t bytes) const;
+    bool sendEndlessTrailer(int connection, const HttpReply& reply) const;
     bool stall(int connection, int milliseconds) const;
 
     int mListener = -1;
@@ -97,6 +103,7 @@ private:
     std::atomic<int> mMostConcurrent{0};
     std::atomic<int> mAbandoned{0};
     std::atomic<int> mSent{0};
+    mutable std::atomic<std::size_t> mSentBytes{0};
     mutable std::mutex mMutex;
     std::map<std::string, HttpReply> mReplies;
     std::vector<HttpRequestRecord> mRequested;

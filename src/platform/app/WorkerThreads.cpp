@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/app/ThreadName.h"
 #include "platform/app/UncaughtErrors.h"
 
 namespace platform {
@@ -27,7 +29,8 @@ public:
         // SDL keeps its error text per thread and frees it only for its own threads: a worker frees
         // it on the way out.
         for (unsigned i = 0; i < count; ++i) {
-            mThreads.emplace_back([this] {
+            mThreads.emplace_back([this, number = i + 1] {
+                ThreadName::set("qm-decoder-" + std::to_string(number));
                 work();
                 SDL_TLSCleanup();
             });

@@ -9,7 +9,7 @@ namespace platform {
 // A small pool of threads for work that must not hold up the main loop (decoding pictures and
 // sounds). A job runs on one of the threads and returns the task that hands its result back; that
 // task runs on a later turn of the main loop (MainLoop), never inside submit(), in the order the
-// jobs finish. The threads start with the first job and end with the process.
+// jobs finish. The threads ("qm-decoder-1", ...) start with the first job and end with the process.
 class WorkerThreads {
 public:
     // Runs on a worker thread. It must not throw; what it captures is destroyed there too.

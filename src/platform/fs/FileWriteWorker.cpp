@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/ThreadName.h"
 #include "platform/app/UncaughtErrors.h"
 
 namespace platform {
@@ -79,7 +80,12 @@ FileWriteWorker::~FileWriteWorker() {
 }
 
 void FileWriteWorker::write(const File& file, Bytes bytes, Done done) {
-    if (!mThread.joinable()) mThread = std::thread([shared = mShared] { shared->work(); });
+    if (!mThread.joinable()) {
+        mThread = std::thread([shared = mShared] {
+            ThreadName::set("qm-file-writer");
+            shared->work();
+        });
+    }
     std::uint64_t id = 0;
     {
         const std::lock_guard lock(mShared->mutex);

@@ -10,12 +10,12 @@
 
 namespace platform {
 
-// Writes files atomically (File::writeBytes) on a thread of its own, in the order they were asked
-// for, so that the main thread does not wait for the disk. Bytes asked for a file whose earlier
-// write has not started yet replace that write's bytes; both callbacks then get its outcome. Each
-// outcome is handed back on a later turn of the main loop (MainLoop): the callback receives an
-// empty text, or the message of the error that stopped the write. The thread starts with the
-// first write. Main thread only.
+// Writes files atomically (File::writeBytes) on a thread of its own ("qm-file-writer"), in the order
+// they were asked for, so that the main thread does not wait for the disk. Bytes asked for a file
+// whose earlier write has not started yet replace that write's bytes; both callbacks then get its
+// outcome. Each outcome is handed back on a later turn of the main loop (MainLoop): the callback
+// receives an empty text, or the message of the error that stopped the write. The thread starts
+// with the first write. Main thread only.
 class FileWriteWorker {
 public:
     using Done = std::function<void(const std::string& failure)>;

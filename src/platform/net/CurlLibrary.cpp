@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/Trace.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -61,21 +60,32 @@ CurlLibrary load() {
     return curl;
 }
 
-std::optional<CurlLibrary> loadOrSayWhyNot() {
+struct LoadOutcome {
+    std::optional<CurlLibrary> library;
+    std::string failure;
+};
+
+LoadOutcome loadOrSayWhyNot() {
     try {
-        return load();
+        return LoadOutcome{load(), {}};
     } catch (const Error& error) {
-        trace("[platform] Network requests are off: " + error.message());
-        return std::nullopt;
+        return LoadOutcome{std::nullopt, error.message()};
     }
+}
+
+const LoadOutcome& outcome() {
+    static const LoadOutcome loadedOnce = loadOrSayWhyNot();
+    return loadedOnce;
 }
 
 }  // namespace
 
 const CurlLibrary* CurlLibrary::loaded() {
-    static const std::optional<CurlLibrary> library = loadOrSayWhyNot();
-    return library ? &*library : nullptr;
+    const LoadOutcome& once = outcome();
+    return once.library ? &*once.library : nullptr;
 }
+
+const std::string& CurlLibrary::failure() { return outcome().failure; }
 
 const CurlLibrary& CurlLibrary::get() {
     if (const CurlLibrary* library = loaded()) return *library;

@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 namespace platform {
 
 // The functions of libcurl this layer calls, from the library loaded on first use rather than at
 // start-up: most launches make no request, and libcurl brings the TLS, Kerberos and LDAP libraries
-// along, whose loading and relocation would add tens of milliseconds to every launch.
+// along, whose loading and relocation would add tens of milliseconds to every launch. The network
+// thread loads it, so that no turn of the main loop pays for that either.
 struct CurlLibrary {
     decltype(&curl_global_init) globalInit;
     decltype(&curl_version_info) versionInfo;
@@ -27,9 +30,11 @@ struct CurlLibrary {
     decltype(&curl_multi_cleanup) multiCleanup;
 
     // The library, loaded and its global state set up on the first call; null when it or one of its
-    // functions cannot be found, which that call traces: network requests are then off. The load is
-    // tried once per process.
+    // functions cannot be found (failure() says why): network requests are then off. The load is
+    // tried once per process; any thread may call it.
     static const CurlLibrary* loaded();
+    // Why loaded() gave no library; empty when it gave one.
+    static const std::string& failure();
     // The library, once loaded() gave it; Error otherwise.
     static const CurlLibrary& get();
 };

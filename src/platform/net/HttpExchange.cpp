@@ -17,12 +17,16 @@ void HttpExchange::setHead(Head head) {
 }
 
 bool HttpExchange::offerBody(const char* data, std::size_t length) {
-    const std::lock_guard lock(mMutex);
-    if (mWaiting.size() >= HOLD_BYTES) {
-        mPaused = true;
-        return false;
+    {
+        const std::lock_guard lock(mMutex);
+        if (mReceived - mTaken >= HOLD_BYTES) {
+            mPaused = true;
+            return false;
+        }
     }
-    mWaiting.insert(mWaiting.end(), data, data + length);
+    mBody.insert(mBody.end(), data, data + length);
+    const std::lock_guard lock(mMutex);
+    mReceived += length;
     return true;
 }
 
@@ -37,16 +41,14 @@ void HttpExchange::finish(Ending ending) {
     mEnding = std::move(ending);
 }
 
-HttpExchange::HandOver HttpExchange::handOver(std::vector<std::uint8_t>& body, std::size_t budget) {
+HttpExchange::HandOver HttpExchange::handOver(std::size_t budget) {
     const std::lock_guard lock(mMutex);
     HandOver taken;
     if (mHead) taken.head = std::exchange(mHead, std::nullopt);
-    taken.bodyBytes = std::min(budget, mWaiting.size());
-    const auto takenEnd = mWaiting.begin() + static_cast<std::ptrdiff_t>(taken.bodyBytes);
-    body.insert(body.end(), mWaiting.begin(), takenEnd);
-    mWaiting.erase(mWaiting.begin(), takenEnd);
-    if (mWaiting.empty() && mEnding) taken.ending = std::exchange(mEnding, std::nullopt);
-    if (mPaused && !mResumeAsked && mWaiting.size() < HOLD_BYTES) {
+    taken.bodyBytes = std::min(budget, mReceived - mTaken);
+    mTaken += taken.bodyBytes;
+    if (mTaken == mReceived && mEnding) taken.ending = std::exchange(mEnding, std::nullopt);
+    if (mPaused && !mResumeAsked && mReceived - mTaken < HOLD_BYTES) {
         mResumeAsked = true;
         taken.resumable = true;
     }

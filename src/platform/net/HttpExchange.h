@@ -15,15 +15,19 @@
 namespace platform {
 
 // What one HTTP exchange hands from the network thread (HttpTransfer) to the main thread
-// (HttpLoad), and back: the final response's head, the body bytes not taken yet and how it ended,
-// each behind one mutex. The network thread adds to it as the reply arrives;
-// the main thread takes from it on its turns, a bounded amount at a time. At most HOLD_BYTES of body
-// wait here: past them the transfer holds the rest back (pausing from libcurl's write callback)
-// until the main thread took enough and asks the network thread to resume it. Shared by both sides,
-// so that either may let go first.
+// (HttpLoad), and back: the final response's head, the body and how it ended. The network thread
+// grows the body, in the one buffer the main thread takes whole once the exchange ended, so that the
+// main thread never copies a body nor makes room for one; the copies that growing the buffer takes
+// happen on the network thread, outside the mutex. Behind the mutex are only the head, how many body
+// bytes were received and how many the main thread took so far (on its turns, a bounded amount at a
+// time), and the ending. At most HOLD_BYTES of body wait untaken: past them the transfer holds the
+// rest back (pausing from libcurl's write callback) until the main thread took enough and asks the
+// network thread to resume it. Shared by both sides, so that either may let go first.
 class HttpExchange {
 public:
     static constexpr std::size_t HOLD_BYTES = 256 * 1024;
+
+    using Bytes = std::vector<std::uint8_t>;
 
     // The request, as the network thread needs it; fixed once made.
     struct Order {
@@ -57,11 +61,17 @@ public:
         bool replyDropped = false;
         // The encoding, as the response names it, for which the reply was refused; empty when none.
         std::string refusedEncoding = {};
+        // A "101 Switching Protocols" came, which no request asks for.
+        bool switchedProtocols = false;
+        // Why network requests are off in this process (libcurl could not be set up); empty when
+        // they are on.
+        std::string networkOff = {};
     };
 
     // What one turn took: only what is new since the last.
     struct HandOver {
         std::optional<Head> head;
+        // Body bytes counted as taken, of those received since the last turn.
         std::size_t bodyBytes = 0;
         std::optional<Ending> ending;
         // The transfer held its reply back and may go on now: the main thread should say so.
@@ -78,22 +88,29 @@ public:
 
     // Network thread.
     void setHead(Head head);
-    // Keeps the bytes for the main thread; false, keeping nothing, when HOLD_BYTES wait already:
-    // the transfer should then pause until resumed.
+    // Adds the bytes to the body; false, keeping nothing, when HOLD_BYTES wait for the main thread
+    // already: the transfer should then pause until resumed.
     bool offerBody(const char* data, std::size_t length);
     // The transfer goes on after a pause.
     void markResumed();
+    // Last: the body is the main thread's once it took the ending. From any thread for an exchange
+    // that never reached a transfer.
     void finish(Ending ending);
 
-    // Main thread: appends to `body` at most `budget` bytes of what waits, then the head first
-    // taken (whatever the budget), the ending once no body byte waits.
-    HandOver handOver(std::vector<std::uint8_t>& body, std::size_t budget);
+    // Main thread: counts at most `budget` bytes of those received as taken, with the head first
+    // taken (whatever the budget), then the ending once every byte received is taken.
+    HandOver handOver(std::size_t budget);
+    // Main thread, once handOver() gave the ending: the body, whole.
+    Bytes takeBody() noexcept { return std::move(mBody); }
 
 private:
     const Order mOrder;
+    // The network thread's until it finished the exchange, then the main thread's.
+    Bytes mBody;
     std::mutex mMutex;
     std::optional<Head> mHead;
-    std::vector<std::uint8_t> mWaiting;
+    std::size_t mReceived = 0;
+    std::size_t mTaken = 0;
     std::optional<Ending> mEnding;
     bool mPaused = false;
     bool mResumeAsked = false;

@@ -10,15 +10,18 @@ namespace platform {
 class HttpLoad;
 
 // The main thread's share of the network work, driven from the run loop: while any HttpLoad is
-// open, a timer runs once per turn, lets each load take what the network thread finished for it
-// (at most TURN_RECEIVE_BYTES of bodies and heads across all loads, the first load served being
-// the one after the load that spent the last of the previous turn's share), ends the loads past
-// their total timeout on the installed Clock, and tells each load that it may have news. The
-// network thread starts transfers in the order they were added as places free up, so the first
-// CurlMulti::MAX_IN_FLIGHT loads open are those under way: their total timeouts run from the moment
-// they are counted so. The main
-// thread only copies what is handed over, so no shape of reply costs it more than a copy of its
-// share. Everything happens on later turns, never inside the call that added the load.
+// open, a timer runs once per turn, lets each load take what the network thread finished for it,
+// ends the loads past their total timeout on the installed Clock, and tells each load that it may
+// have news. A turn's share, TURN_RECEIVE_BYTES, counts the body bytes and the bytes of the heads
+// (names, values and URL) taken across all loads; a head comes whole, so a turn that takes heads
+// may pass the share by them (each at most HttpTransfer::HEADER_LIMIT), and no body byte is taken
+// once the share is spent. The first load served is the one after the load that spent the last of
+// the previous turn's share. The network thread starts transfers in the order they were added as
+// places free up, so the first CurlMulti::MAX_IN_FLIGHT loads open are those under way: their total
+// timeouts run from the moment they are counted so. Taking a body's bytes only counts them: the
+// body stays in the buffer the network thread grew until the load ends, so no shape or size of
+// reply costs a turn more than its share of bookkeeping. Everything happens on later turns, never
+// inside the call that added the load.
 //
 // At most MAX_OPEN loads are open at once (CurlMulti's places under way and waiting): a load added
 // beyond them is refused. Main thread only.

@@ -26,9 +26,7 @@ HttpExchange::Order orderOf(const URLRequest& request) {
 }  // namespace
 
 HttpLoad::HttpLoad(const URLRequest& request, News news)
-    : mExchange(std::make_shared<HttpExchange>(orderOf(request))),
-      mNews(std::move(news)),
-      mBody(std::make_shared<Bytes>()) {
+    : mExchange(std::make_shared<HttpExchange>(orderOf(request))), mNews(std::move(news)) {
     mId = HttpHandOver::add(*this);
     if (mId != 0) NetworkThread::add(mExchange);
 }
@@ -54,7 +52,14 @@ const std::string& HttpLoad::refusedEncoding() const noexcept {
     return mEnding ? mEnding->refusedEncoding : none;
 }
 
-std::shared_ptr<HttpLoad::Bytes> HttpLoad::takeBody() { return std::exchange(mBody, std::make_shared<Bytes>()); }
+const std::string& HttpLoad::networkOff() const noexcept {
+    static const std::string none;
+    return mEnding ? mEnding->networkOff : none;
+}
+
+std::shared_ptr<HttpLoad::Bytes> HttpLoad::takeBody() {
+    return succeeded() ? std::make_shared<Bytes>(mExchange->takeBody()) : std::make_shared<Bytes>();
+}
 
 bool HttpLoad::succeeded() const noexcept {
     return mEnding && (mEnding->result == CURLE_OK || mEnding->replyDropped) && mHead && mHead->status < 300;
@@ -62,7 +67,8 @@ bool HttpLoad::succeeded() const noexcept {
 
 std::size_t HttpLoad::takeHandOver(std::size_t budget) {
     if (finished()) return 0;
-    HttpExchange::HandOver taken = mExchange->handOver(*mBody, budget);
+    HttpExchange::HandOver taken = mExchange->handOver(budget);
+    mBytesTaken += taken.bodyBytes;
     if (taken.head) mHead = std::move(taken.head);
     if (taken.ending) {
         mEnding = std::move(taken.ending);

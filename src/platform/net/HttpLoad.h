@@ -16,15 +16,15 @@ class URLRequest;
 // The main thread's side of one HTTP exchange, for URLLoader: it hands the request to the network
 // thread and, on the turns HttpHandOver gives it, takes what that thread finished (the final head,
 // a bounded share of the body, how the exchange ended) and calls its news callback; the owner reads
-// the state from there. The total timeout runs on the installed Clock from the moment HttpHandOver
+// the state from there. The body stays where the network thread wrote it until the exchange ended,
+// when the load takes it whole (takeBody()). The total timeout runs on the installed Clock from the moment HttpHandOver
 // counts the load among those under way: past it the load ends at once and the network thread is
 // told to free the transfer (libcurl also holds each transfer to it in real time). Destroying the load ends
-// it for the caller at once and tells the network thread to free the transfer. Made only once
-// CurlLibrary::loaded() gave the library. Main thread only.
+// it for the caller at once and tells the network thread to free the transfer. Main thread only.
 class HttpLoad {
 public:
     using News = std::function<void()>;
-    using Bytes = std::vector<std::uint8_t>;
+    using Bytes = HttpExchange::Bytes;
 
     // Starts on a later turn, or waits for a place among the exchanges under way; refused() when
     // too many are open already.
@@ -42,9 +42,10 @@ public:
     const std::vector<URLRequestHeader>& headers() const noexcept;
     const std::string& effectiveURL() const noexcept;
     // The bytes of the body taken so far.
-    double bytesLoaded() const noexcept { return static_cast<double>(mBody->size()); }
+    double bytesLoaded() const noexcept { return static_cast<double>(mBytesTaken); }
     // The announced length of the body, 0 when the response gives none.
     double bytesTotal() const noexcept { return mHead ? mHead->bytesTotal : 0.0; }
+    // The whole body, once succeeded(); empty before, and after the first call.
     std::shared_ptr<Bytes> takeBody();
 
     bool finished() const noexcept { return mEnding.has_value(); }
@@ -61,6 +62,10 @@ public:
     std::size_t replyLimit() const noexcept { return mExchange->order().replyLimit; }
     // The encoding, as the response names it, for which the reply was refused; empty when none.
     const std::string& refusedEncoding() const noexcept;
+    // True when a "101 Switching Protocols" came, which ended the exchange.
+    bool switchedProtocols() const noexcept { return mEnding && mEnding->switchedProtocols; }
+    // Why network requests are off in this process; empty when they are on.
+    const std::string& networkOff() const noexcept;
 
     // For HttpHandOver: takes at most `budget` bytes of the body with what else is new; returns the
     // bytes taken, the head's included.
@@ -77,7 +82,7 @@ private:
     std::uint64_t mId = 0;
     std::optional<double> mDeadline;
     std::optional<HttpExchange::Head> mHead;
-    std::shared_ptr<Bytes> mBody;
+    std::size_t mBytesTaken = 0;
     std::optional<HttpExchange::Ending> mEnding;
     // The network thread freed the transfer already, or was told to.
     bool mTransferGone = false;

@@ -79,6 +79,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpExchange> exchange)
     curl.easySetopt(easy, CURLOPT_URL, escaped.c_str());
     curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
     curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, mErrorText);
     // Freeing a transfer never waits for its name lookup, so that the thread stops at once.
     curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(order.connectTimeout));
@@ -111,12 +112,18 @@ CURLcode HttpTransfer::resume() {
     return CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
 }
 
-// libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
-// as out of memory, before the head is complete.
 void HttpTransfer::finish(CURLcode result) {
-    const bool lineTooLong = result == CURLE_OUT_OF_MEMORY && !mHeadersFinal;
-    mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || lineTooLong, mReplyDropped,
-                                           mRefusedEncoding});
+    mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || endedAtLongLine(result),
+                                           mReplyDropped, mRefusedEncoding, mSwitchedProtocols});
+}
+
+// libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
+// as out of memory, before the head is complete; one whose trailer line does, as a failed receive
+// whose error text says that the chunked decoding ran out of memory, which only a trailer line
+// outgrowing its buffer makes it do.
+bool HttpTransfer::endedAtLongLine(CURLcode result) const noexcept {
+    if (!mHeadersFinal) return result == CURLE_OUT_OF_MEMORY;
+    return result == CURLE_RECV_ERROR && std::string_view(mErrorText).starts_with("Out of memory");
 }
 
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -125,8 +132,10 @@ std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t 
 
 // Answering fewer bytes than given makes libcurl end the exchange with a write error, before any
 // more of the reply is read; answering CURL_WRITEFUNC_PAUSE makes it hold the bytes and read no
-// more until resumed.
+// more until resumed. Bytes before the final head (libcurl reads on after a "101 Switching
+// Protocols" as if a body came) are never a body: they end the exchange.
 std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
+    if (!mHeadersFinal) return 0;
     if (mReplyTooLong || length > mExchange->order().replyLimit - mBodyBytes) {
         mReplyTooLong = true;
         return 0;
@@ -185,8 +194,11 @@ void HttpTransfer::readHeaderLine(std::string_view line) {
                                         std::string(trimmed(text.substr(colon + 1)))});
 }
 
+// No request asks to switch protocols: a "101 Switching Protocols" ends the exchange at its blank
+// line, whether the reply is read or dropped.
 void HttpTransfer::endHead() {
     mHeadersFinal = mStatus >= 200;
+    mSwitchedProtocols = mStatus == 101;
     if (!mHeadersFinal) return;
     judgeFinalHeaders();
     handOverHead();

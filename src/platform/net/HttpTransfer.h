@@ -22,15 +22,17 @@ namespace platform {
 // reply's header lines (interim responses and trailers included) are taken up to HEADER_LIMIT
 // bytes, far above any real server's and far below libcurl's own cap: more end the exchange at
 // once, which fails, or ends the headers of a reply nobody reads; a single line past libcurl's own
-// cap fails the same way. When the request drops the reply, the exchange ends as soon as the final
-// headers are in, and nothing of the body is received. No encoding is asked for and none is
-// decoded: a reply in a transfer encoding other than chunked, or in a content encoding, ends the
-// exchange at its headers and fails. Redirects are not followed, so a request goes only to the
-// address it names: a 3xx response is final and fails. libcurl speaks no protocol but http and
-// https here. The header callback never pauses the exchange; the write callback holds the body
-// back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume(). Destroying
-// the transfer frees its easy handle, once CurlMulti took it out of the multi handle. Network
-// thread only.
+// cap, in the head or among the trailers, fails the same way. When the request drops the reply, the
+// exchange ends as soon as the final headers are in, and nothing of the body is received. No
+// encoding is asked for and none is decoded: a reply in a transfer encoding other than chunked, or
+// in a content encoding, ends the exchange at its headers and fails. No request asks to switch
+// protocols either: a "101 Switching Protocols" ends the exchange at its headers and fails, and no
+// byte that comes before a final head is taken as body. Redirects are not followed, so a request
+// goes only to the address it names: a 3xx response is final and fails. libcurl speaks no protocol
+// but http and https here. The header callback never pauses the exchange; the write callback holds
+// the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume().
+// Destroying the transfer frees its easy handle, once CurlMulti took it out of the multi handle.
+// Network thread only.
 class HttpTransfer {
 public:
     static constexpr std::size_t HEADER_LIMIT = 32 * 1024;
@@ -58,6 +60,7 @@ private:
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     void setUpPost();
+    bool endedAtLongLine(CURLcode result) const noexcept;
     // Keeps or refuses the next header line; returns how many bytes libcurl may go on with.
     std::size_t takeHeaderLine(std::string_view line);
     void passHeaderLimit();
@@ -65,14 +68,16 @@ private:
     void endHead();
     void judgeFinalHeaders();
     void handOverHead();
-    bool endsAtHeaders() const noexcept { return mReplyDropped || !mRefusedEncoding.empty(); }
+    bool endsAtHeaders() const noexcept { return mReplyDropped || !mRefusedEncoding.empty() || mSwitchedProtocols; }
     // Keeps, holds back or refuses the next bytes of the body; returns how many libcurl may go on
     // with, or that it should pause.
     std::size_t takeBodyBytes(const char* data, std::size_t length);
 
     std::shared_ptr<HttpExchange> mExchange;
-    // Declared before the handle so that libcurl lets go of the list before it is freed.
+    // Declared before the handle so that libcurl lets go of them before they are freed: the request's
+    // header list, and libcurl's text for the error that ended the exchange.
     std::unique_ptr<curl_slist, ListCleanup> mRequestHeaders;
+    char mErrorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, EasyCleanup> mHandle;
     int mStatus = 0;
     std::vector<URLRequestHeader> mHeaders;
@@ -83,6 +88,7 @@ private:
     bool mReplyTooLong = false;
     bool mReplyDropped = false;
     std::string mRefusedEncoding;
+    bool mSwitchedProtocols = false;
 };
 
 }  // namespace platform

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/ThreadName.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/HttpTransfer.h"
@@ -29,12 +32,15 @@ struct State {
     std::mutex mutex;
     std::vector<Message> inbox;
     bool stopping = false;
-    // The thread's, for waking it: valid while the thread runs, until it saw `stopping`.
+    // The thread's, for waking it: set once the thread made it, valid until the thread saw
+    // `stopping`; null before and after.
     CurlMulti* multi = nullptr;
+    // Why network requests are off, once the thread could not set up libcurl: for the whole process.
+    std::string networkOff;
     std::thread thread;
     // A later turn starts or wakes the thread for the requests added.
     bool wakeScheduled = false;
-    bool stopsAtExit = false;
+    std::once_flag stopsAtExit;
 };
 
 // Never destroyed: the exit handler may run after the statics are.
@@ -44,7 +50,17 @@ State& state() {
 }
 
 // An exchange that never got its transfer tells the main thread that it failed.
-void failUnstarted(HttpExchange& exchange) { exchange.finish(HttpExchange::Ending{CURLE_FAILED_INIT}); }
+void failUnstarted(HttpExchange& exchange, const std::string& networkOff = {}) {
+    exchange.finish(HttpExchange::Ending{CURLE_FAILED_INIT, false, false, false, {}, false, networkOff});
+}
+
+// Fails the requests among `messages`, which no thread will run.
+void failRequests(std::vector<Message>& messages, const std::string& networkOff = {}) {
+    for (Message& message : messages) {
+        if (message.kind == Message::Kind::ADD) failUnstarted(*message.exchange, networkOff);
+    }
+    messages.clear();
+}
 
 void apply(CurlMulti& multi, Message& message) {
     switch (message.kind) {
@@ -60,16 +76,51 @@ void apply(CurlMulti& multi, Message& message) {
     }
 }
 
-// Takes the messages queued; false once the thread is to stop, when they are only answered.
+// Takes the messages queued; false once the thread is to stop, when they are only answered and the
+// thread can no longer be woken.
 bool takeMessages(std::vector<Message>& messages) {
     State& current = state();
     const std::lock_guard lock(current.mutex);
     messages.swap(current.inbox);
+    if (current.stopping) current.multi = nullptr;
     return !current.stopping;
 }
 
+void stopAtExit() { NetworkThread::stop(); }
+
+// libcurl, loaded here rather than on the main thread, and the multi handle; null, with the
+// reason kept and every request queued failed, when either cannot be had: requests are then off.
+// The exit handler is registered once libcurl is loaded, so that it runs before the one libcurl's
+// TLS library registered as it loaded.
+std::unique_ptr<CurlMulti> setUp() {
+    State& current = state();
+    std::string failure;
+    std::unique_ptr<CurlMulti> multi;
+    if (CurlLibrary::loaded()) {
+        std::call_once(current.stopsAtExit, [] { std::atexit(stopAtExit); });
+        try {
+            multi = std::make_unique<CurlMulti>();
+        } catch (const Error& error) {
+            failure = error.message();
+        }
+    } else {
+        failure = CurlLibrary::failure();
+    }
+    const std::lock_guard lock(current.mutex);
+    if (multi) {
+        current.multi = multi.get();
+    } else {
+        current.networkOff = failure;
+        failRequests(current.inbox, failure);
+    }
+    return multi;
+}
+
 // Frees the multi handle and every transfer on the way out.
-void run(std::unique_ptr<CurlMulti> multi) {
+void run() {
+    ThreadName::set("qm-network");
+    const std::unique_ptr<CurlMulti> multi = setUp();
+    if (!multi) return;
     std::vector<Message> messages;
     while (takeMessages(messages)) {
         for (Message& message : messages) apply(*multi, message);
@@ -77,46 +128,56 @@ void run(std::unique_ptr<CurlMulti> multi) {
         multi->step();
         multi->wait(IDLE_WAIT_MS);
     }
-    for (Message& message : messages) {
-        if (message.kind == Message::Kind::ADD) failUnstarted(*message.exchange);
-    }
-}
-
-void stopAtExit() { NetworkThread::stop(); }
-
-void start(State& current) {
-    auto multi = std::make_unique<CurlMulti>();
-    current.multi = multi.get();
-    current.stopping = false;
-    current.thread = std::thread(run, std::move(multi));
-    if (!std::exchange(current.stopsAtExit, true)) std::atexit(stopAtExit);
+    failRequests(messages);
 }
 
 // The thread reads the inbox and `stopping` under the same lock, so it is still waiting or about to
-// when woken.
+// when woken; before it made its multi handle, it reads them before it first waits.
 void wakeUp(State& current) {
     const std::lock_guard lock(current.mutex);
-    current.multi->wakeUp();
+    if (current.multi) current.multi->wakeUp();
 }
 
 void startOrWakeUp() {
     State& current = state();
     current.wakeScheduled = false;
-    if (!current.thread.joinable()) start(current);
-    wakeUp(current);
-}
-
-void queue(State& current, Message message) {
+    if (current.thread.joinable()) {
+        wakeUp(current);
+        return;
+    }
     const std::lock_guard lock(current.mutex);
-    current.inbox.push_back(std::move(message));
+    if (current.inbox.empty()) return;
+    current.stopping = false;
+    current.thread = std::thread(run);
 }
 
-// Messages that must reach the thread soon, once it runs or is about to start.
+// What queueing a message did.
+enum class Queued {
+    // Requests are off: the message was answered instead.
+    ANSWERED,
+    // Messages queued before it still wait: the wake-up they had brings this one too.
+    BEHIND_OTHERS,
+    // The first waiting: the thread needs waking for it.
+    FIRST,
+};
+
+Queued queue(State& current, Message message) {
+    const std::lock_guard lock(current.mutex);
+    if (!current.networkOff.empty()) {
+        if (message.kind == Message::Kind::ADD) failUnstarted(*message.exchange, current.networkOff);
+        return Queued::ANSWERED;
+    }
+    current.inbox.push_back(std::move(message));
+    return current.inbox.size() == 1 ? Queued::FIRST : Queued::BEHIND_OTHERS;
+}
+
+// Messages that must reach the thread soon, once it runs or is about to start. A turn that resumes
+// or cancels several transfers wakes the thread once: each wake-up costs the main thread a system
+// call and a switch to another processor.
 void postNow(Message message) {
     State& current = state();
     if (!current.thread.joinable() && !current.wakeScheduled) return;
-    queue(current, std::move(message));
-    if (current.thread.joinable()) wakeUp(current);
+    if (queue(current, std::move(message)) == Queued::FIRST && current.thread.joinable()) wakeUp(current);
 }
 
 }  // namespace
@@ -125,7 +186,7 @@ void postNow(Message message) {
 // load() never waits for it and a burst of requests costs one wake-up.
 void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) {
     State& current = state();
-    queue(current, {Message::Kind::ADD, std::move(exchange)});
+    if (queue(current, {Message::Kind::ADD, std::move(exchange)}) == Queued::ANSWERED) return;
     if (!std::exchange(current.wakeScheduled, true)) MainLoop::post(&startOrWakeUp);
 }
 
@@ -137,18 +198,22 @@ void NetworkThread::resume(std::shared_ptr<HttpExchange> exchange) {
     postNow({Message::Kind::RESUME, std::move(exchange)});
 }
 
+// Requests queued for a thread not started yet fail here, as the thread fails those it took.
 void NetworkThread::stop() noexcept {
     State& current = state();
-    if (!current.thread.joinable()) return;
     {
         const std::lock_guard lock(current.mutex);
         current.stopping = true;
-        current.multi->wakeUp();
+        if (current.multi) current.multi->wakeUp();
+        if (!current.thread.joinable()) failRequests(current.inbox);
     }
-    current.thread.join();
-    current.multi = nullptr;
+    if (current.thread.joinable()) current.thread.join();
 }
 
-bool NetworkThread::running() noexcept { return state().thread.joinable(); }
+bool NetworkThread::running() noexcept {
+    State& current = state();
+    const std::lock_guard lock(current.mutex);
+    return current.thread.joinable() && current.networkOff.empty();
+}
 
 }  // namespace platform

@@ -6,19 +6,21 @@ namespace platform {
 
 class HttpExchange;
 
-// The platform's one network thread. It starts on the turn after the first HTTP request, owns the
-// CurlMulti and every HttpTransfer, and does all of libcurl's work: connecting, reading, parsing
-// heads, applying each request's limits. The main thread speaks to it only through messages (a
-// queue behind a mutex, and curl_multi_wakeup to end the thread's wait), and takes the results from
-// each exchange's HttpExchange. New requests wake it on the next turn, all of a turn's at once;
-// cancelling and resuming wake it at once.
+// The platform's one network thread, named "qm-network". It starts on the turn after the first HTTP
+// request, loads libcurl (CurlLibrary), owns the CurlMulti and every HttpTransfer, and does all of
+// libcurl's work: connecting, reading, parsing heads, applying each request's limits. When libcurl
+// cannot be loaded, the thread ends at once and every request of the process fails on a later
+// turn, carrying the reason (HttpExchange::Ending::networkOff). The main thread speaks to it only
+// through messages (a queue behind a mutex, and curl_multi_wakeup to end the thread's wait), and
+// takes the results from each exchange's HttpExchange. New requests wake it on the next turn, all
+// of a turn's at once; cancelling and resuming wake it at once.
 //
 // stop() stops and joins the thread within milliseconds, even while a server hangs mid-reply; the
-// transfers it still held end cut off (their loads fail on a later turn), and the next message starts
-// the thread again. The game stops it in its shutdown order (services::ServiceShutdown); a process
-// that never does stops it as it exits, before the exit handlers registered earlier run (libcurl's
-// TLS library frees its state in one), so that no transfer runs on while the process comes apart.
-// Main thread only.
+// transfers it still held, and the requests queued for a thread not started yet, end cut off (their
+// loads fail on a later turn), and the next request starts the thread again. The game stops it in
+// its shutdown order (services::ServiceShutdown); a process that never does stops it as it exits,
+// before the exit handlers registered earlier run (libcurl's TLS library frees its state in one),
+// so that no transfer runs on while the process comes apart. Main thread only.
 class NetworkThread {
 public:
     NetworkThread() = delete;
@@ -31,8 +33,9 @@ public:
     // Goes on with the exchange's transfer, which held its reply back.
     static void resume(std::shared_ptr<HttpExchange> exchange);
 
-    // Does nothing when the thread is not running.
+    // Returns once the thread has ended, every transfer freed.
     static void stop() noexcept;
+    // True while a thread serves requests.
     static bool running() noexcept;
 };
 

@@ -8,7 +8,6 @@
 #include "platform/app/Trace.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/fs/File.h"
-#include "platform/net/CurlLibrary.h"
 #include "platform/net/CurlMulti.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpLoad.h"
@@ -139,13 +138,8 @@ void URLLoader::onTransferNews() {
     if (mHttpLoad->finished()) finishTransfer(mUrl);
 }
 
-// Without libcurl (CurlLibrary traced why) or a place among the waiting HTTP requests, the load
-// fails on the next turn.
+// Without a place among the waiting HTTP requests, the load fails on the next turn.
 void URLLoader::startTransfer(const URLRequest& request) {
-    if (!CurlLibrary::loaded()) {
-        failOnNextTurn(mUrl);
-        return;
-    }
     mHttpLoad = std::make_unique<HttpLoad>(request, [this] { onTransferNews(); });
     if (!mHttpLoad->refused()) return;
     mHttpLoad.reset();
@@ -167,9 +161,13 @@ void URLLoader::finishTransfer(const std::string& url) {
     endLoad(complete, loadNumber);
 }
 
-// A reply refused for what it is, rather than for a failed exchange or an error status, is traced.
+// A reply refused for what it is, rather than for a failed exchange or an error status, is traced;
+// so is, once per process, that network requests are off.
 void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) {
-    if (load.replyTooLong()) {
+    static bool networkOffSaid = false;
+    if (!load.networkOff().empty()) {
+        if (!std::exchange(networkOffSaid, true)) trace("[platform] Network requests are off: " + load.networkOff());
+    } else if (load.replyTooLong()) {
         trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(load.replyLimit()) +
               " bytes. URL: " + url);
     } else if (load.headersTooLong()) {
@@ -180,6 +178,9 @@ void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) 
     } else if (!load.refusedEncoding().empty()) {
         trace("[platform] HTTP reply dropped: it is encoded as " + load.refusedEncoding() +
               ", which was not asked for. URL: " + url);
+    } else if (load.switchedProtocols()) {
+        trace("[platform] HTTP reply dropped: it switches protocols (status 101), which was not asked for. URL: " +
+              url);
     }
 }
 

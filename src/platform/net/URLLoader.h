@@ -28,8 +28,9 @@ class HttpLoad;
 // unreadable file, failed connection, timeout, HTTP status 400 or above, a request still under way
 // when NetworkThread::stop() ran; and, each also traced, a redirect (3xx, never followed), a body
 // longer than the request's reply limit, header lines longer than HttpTransfer::HEADER_LIMIT (or
-// one line longer than libcurl's own cap), a reply in an encoding not asked for, too many HTTP
-// requests waiting; and every HTTP request when libcurl could not be loaded, which is traced once) or
+// one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101 Switching
+// Protocols", too many HTTP requests waiting; and every HTTP request when libcurl could not be
+// loaded on the network thread, which is traced once) or
 // "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a
 // listener is reported as uncaught and the load goes on.
 //

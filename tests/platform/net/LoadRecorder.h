@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +50,13 @@ struct LoadRecorder {
     }
 };
 
-using testsupport::runUntil;
+// How long a network test waits for the event it awaits: the wait ends on the event, so the limit
+// only has to be generous enough for a sanitizer build on a loaded machine.
+inline constexpr std::chrono::milliseconds EVENT_LIMIT = std::chrono::minutes(2);
+
+inline bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = EVENT_LIMIT) {
+    return testsupport::runUntil(done, limit);
+}
 
 inline std::string text(const platform::URLLoader& loader) {
     return loader.data() ? std::string(loader.data()->begin(), loader.data()->end()) : std::string();

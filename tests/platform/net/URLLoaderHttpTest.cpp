@@ -19,6 +19,7 @@
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
+#include "support/AllocationCounter.h"
 #include "support/LocalHttpServer.h"
 #include "support/ClosedPort.h"
 #include "support/ManualTime.h"
@@ -314,6 +315,8 @@ TEST_F(URLLoaderHttpTest, RepliesOfTinyChunksOrManyHeaderLinesArriveWholeOverMor
 
 // However fast the network thread reads, the main thread takes no more than its share of a turn
 // across all loads: eight huge replies arrive whole, a few hundred kilobytes a turn between them.
+// The network thread grows each body in the buffer data() then gives, so the main thread never
+// makes room for a body, nor copies one it holds.
 TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetweenThem) {
     constexpr std::size_t REPLY_BYTES = 6u << 20;
     constexpr int LOADERS = 8;
@@ -335,13 +338,15 @@ TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetween
     };
     platform::RunLoop loop(nullptr);
     double largestTurn = 0.0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    testsupport::takeLargestAllocationOfThisThread();
+    const auto deadline = std::chrono::steady_clock::now() + nettest::EVENT_LIMIT;
     while (!allEnded() && std::chrono::steady_clock::now() < deadline) {
         const double before = bytesTaken();
         loop.runTurn();
         largestTurn = std::max(largestTurn, bytesTaken() - before);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const std::size_t largestAllocation = testsupport::takeLargestAllocationOfThisThread();
     for (int loader = 0; loader < LOADERS; ++loader) {
         EXPECT_EQ(recorders[loader]->events.back(), "complete");
         ASSERT_TRUE(loaders[loader]->data());
@@ -351,19 +356,37 @@ TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetween
         << "the most bytes the main thread took in one turn";
     EXPECT_GT(largestTurn, static_cast<double>(platform::HttpHandOver::TURN_RECEIVE_BYTES) / 2)
         << "a turn takes a fair share when much is waiting";
+    EXPECT_LE(largestAllocation, platform::HttpHandOver::TURN_RECEIVE_BYTES)
+        << "the largest block the main thread allocated while the bodies came";
 }
 
 // While no turn takes what the network thread read, it holds the rest of the reply back rather
-// than reading it all into memory: the server cannot send it all until the main thread goes on.
+// than reading it all into memory: the server can send no more than the hold-back and the buffers of
+// libcurl and of the connection's two sockets take in, until the main thread goes on.
 TEST_F(URLLoaderHttpTest, AReplyNoTurnTakesIsHeldBackUntilTheMainThreadGoesOn) {
-    constexpr std::size_t REPLY_BYTES = 32u << 20;
+    constexpr std::size_t REPLY_BYTES = 128u << 20;
+    // Above the 256 KiB held back and the largest socket buffers this machine allows (32 MiB
+    // received, 4 MiB sent, by net.ipv4.tcp_rmem and tcp_wmem), far below the reply.
+    constexpr std::size_t HELD_BOUND = 48u << 20;
+    constexpr auto SERVER_BLOCKED = std::chrono::seconds(2);
     server.reply("/held", HttpReply{200, {}, "{}", 0, 0, REPLY_BYTES - 2});
     URLLoader loader;
     LoadRecorder recorder(loader);
     loader.load(URLRequest(server.url("/held")));
     ASSERT_TRUE(runUntil([&] { return !recorder.progress.empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(server.sentReplies(), 0) << "the whole reply was read while no turn took it";
+    // No turn runs: wait until the server can send no more, or has sent more than the bound.
+    std::size_t sent = server.sentBytes();
+    auto lastSent = std::chrono::steady_clock::now();
+    const auto deadline = lastSent + nettest::EVENT_LIMIT;
+    while (sent <= HELD_BOUND && std::chrono::steady_clock::now() - lastSent < SERVER_BLOCKED &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (server.sentBytes() != sent) {
+            sent = server.sentBytes();
+            lastSent = std::chrono::steady_clock::now();
+        }
+    }
+    EXPECT_LE(sent, HELD_BOUND) << "bytes the server sent while no turn took any";
     ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
     EXPECT_EQ(recorder.events.back(), "complete");
     ASSERT_TRUE(loader.data());
@@ -430,26 +453,48 @@ TEST_F(URLLoaderHttpTest, CloseAndDestructionStopTheExchangeWithoutFurtherEvents
 }
 
 // Stopping the network thread, as the game's shutdown does, frees every transfer even while its
-// server hangs mid-reply; their loads fail on a later turn, and the next request starts the thread
-// again.
+// server hangs mid-reply, before stop() returns: the first turn after it ends their loads. The next
+// request starts the thread again. Several rounds, so that a stop returning before the thread ended
+// would be seen.
 TEST_F(URLLoaderHttpTest, StoppingTheNetworkThreadEndsItsTransfersAndTheNextRequestStartsItAgain) {
+    constexpr int ROUNDS = 10;
     server.reply("/hang", HttpReply{200, {}, "late", LONG_STALL_MS});
     server.reply("/fast", HttpReply{200, {}, "fast", 0});
+    platform::RunLoop loop(nullptr);
+    for (int round = 1; round <= ROUNDS; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(URLRequest(server.url("/hang")));
+        ASSERT_TRUE(runUntil([&] { return recorder.status.has_value(); })) << "the reply's head came";
+
+        platform::NetworkThread::stop();
+        EXPECT_FALSE(platform::NetworkThread::running());
+        loop.runTurn();
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "ioError"}))
+            << "the load ended on the first turn after stop()";
+        EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == round; })) << "the connection was dropped";
+
+        loader.load(URLRequest(server.url("/fast")));
+        ASSERT_TRUE(runUntil([&] { return recorder.ended() && recorder.events.back() == "complete"; }));
+        EXPECT_EQ(nettest::text(loader), "fast");
+        EXPECT_TRUE(platform::NetworkThread::running());
+    }
+}
+
+// A request made in the same turn as stop() never reaches a thread: it fails on a later turn, and
+// no thread is started for it.
+TEST_F(URLLoaderHttpTest, StoppingBeforeTheThreadStartsEndsTheRequestsQueuedForIt) {
+    server.reply("/fast", HttpReply{200, {}, "fast", 0});
+    platform::NetworkThread::stop();
     URLLoader loader;
     LoadRecorder recorder(loader);
-    loader.load(URLRequest(server.url("/hang")));
-    ASSERT_TRUE(runUntil([&] { return recorder.status.has_value(); })) << "the reply's head came";
-
-    platform::NetworkThread::stop();
-    EXPECT_FALSE(platform::NetworkThread::running());
-    EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == 1; })) << "the connection was dropped";
-    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"httpResponseStatus", "ioError"}));
-
     loader.load(URLRequest(server.url("/fast")));
-    ASSERT_TRUE(runUntil([&] { return recorder.ended() && recorder.events.back() == "complete"; }));
-    EXPECT_EQ(nettest::text(loader), "fast");
-    EXPECT_TRUE(platform::NetworkThread::running());
+    platform::NetworkThread::stop();
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"ioError"});
+    EXPECT_FALSE(platform::NetworkThread::running());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 // Run in a process of its own, whose dynamic loader finds a broken file under libcurl's name: the
@@ -472,7 +517,7 @@ TEST_F(URLLoaderHttpTest, WithoutLibcurlEachRequestFailsAsAnIoErrorAfterOneTrace
                     faults += "load threw: " + error.message() + "\n";
                 }
                 if (!recorder.events.empty()) faults += "an event came inside load()\n";
-                runUntil([&] { return recorder.ended(); }, std::chrono::milliseconds(2000));
+                runUntil([&] { return recorder.ended(); });
                 if (recorder.events != std::vector<std::string>{"ioError"} ||
                     recorder.errorID != URLLoader::STREAM_ERROR_ID) {
                     faults += "request " + std::to_string(request) + " did not fail as an I/O error\n";

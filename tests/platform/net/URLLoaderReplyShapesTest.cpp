@@ -127,6 +127,12 @@ HttpReply chunkedWithTrailer(HttpReply reply) {
     return reply;
 }
 
+HttpReply chunkedWithEndlessTrailer(HttpReply reply) {
+    reply.chunkBytes = 4;
+    reply.trailerLineBytes = testsupport::ENDLESS;
+    return reply;
+}
+
 HttpReply inOneByteChunks(HttpReply reply) {
     reply.chunkBytes = 1;
     return reply;
@@ -145,6 +151,8 @@ HttpReply headWithoutEnd(bool oneLine) {
 TEST_F(URLLoaderReplyShapesTest, EachReplyShapeEndsTheSameAloneAndWhileOtherLoadersTakeLargeBodies) {
     const std::vector<std::string> completed = {"httpResponseStatus", "progress", "complete"};
     const std::string headersTooLong = "its headers are longer than 32768 bytes";
+    const std::string switchedProtocols = "it switches protocols (status 101), which was not asked for";
+    const HttpReply switchingProtocols{101, {{"Upgrade", "websocket"}}, "", 0, 0, testsupport::ENDLESS, false};
     const std::string tinyChunksBody = "{}" + std::string(TINY_CHUNKS_BODY_BYTES - 2, ' ');
     const struct {
         const char* name;
@@ -165,6 +173,12 @@ TEST_F(URLLoaderReplyShapesTest, EachReplyShapeEndsTheSameAloneAndWhileOtherLoad
          {"httpResponseStatus", "complete"}, "", ""},
         {"head past the cap", headWithoutEnd(false), false, {"ioError"}, "", headersTooLong},
         {"one header line without end", headWithoutEnd(true), false, {"ioError"}, "", headersTooLong},
+        {"101 Switching Protocols, then bytes without end", switchingProtocols, false, {"ioError"}, "",
+         switchedProtocols},
+        {"101 Switching Protocols, then bytes without end, dropped", switchingProtocols, true, {"ioError"}, "",
+         switchedProtocols},
+        {"chunked, then one trailer line without end", chunkedWithEndlessTrailer(HttpReply{200, {}, "trailed", 0}),
+         false, {"httpResponseStatus", "progress", "ioError"}, "", headersTooLong},
         {"60 KiB in one-byte chunks", inOneByteChunks(HttpReply{200, {}, "{}", 0, 0, TINY_CHUNKS_BODY_BYTES - 2}),
          false, completed, tinyChunksBody, ""},
     };
@@ -173,7 +187,9 @@ TEST_F(URLLoaderReplyShapesTest, EachReplyShapeEndsTheSameAloneAndWhileOtherLoad
         server.reply("/shape", reply);
         URLRequest request(server.url("/shape"));
         request.setDropsReply(dropsReply);
-        LoadOutcome expected{events, body, static_cast<double>(body.size()), {}};
+        const bool progressed = std::count(events.begin(), events.end(), "progress") > 0;
+        const double bytesLoaded = progressed ? static_cast<double>(reply.body.size() + reply.fillerBytes) : 0.0;
+        LoadOutcome expected{events, body, bytesLoaded, {}};
         if (!refusal.empty()) expected.traces = {"[platform] HTTP reply dropped: " + refusal + ". URL: " + request.url()};
         EXPECT_EQ(load(request), expected) << "loaded alone";
         EXPECT_EQ(loadWhileOthersTakeLargeBodies(request), expected) << "loaded while others take large bodies";
@@ -227,7 +243,7 @@ TEST_F(URLLoaderReplyShapesTest, CloseInEachPhaseRaisesNothingAfterIt) {
             closeNow();
         } else if (phase == ClosePhase::AFTER_THE_LAST_BYTE) {
             // No turn runs: the reply is sent whole and given time to be read, but not handed over.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            const auto deadline = std::chrono::steady_clock::now() + nettest::EVENT_LIMIT;
             while (server.sentReplies() == sentBefore && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -236,7 +252,9 @@ TEST_F(URLLoaderReplyShapesTest, CloseInEachPhaseRaisesNothingAfterIt) {
             closeNow();
         }
         ASSERT_TRUE(runUntil([&] { return closed; }));
-        runUntil([] { return false; }, std::chrono::milliseconds(300));
+        // Until no exchange is open and nothing waits for a turn: what a closed load might still raise
+        // would come by then.
+        EXPECT_TRUE(testsupport::runUntilIdle(nettest::EVENT_LIMIT));
         EXPECT_EQ(recorder.events.size(), eventsAtClose) << "events after close(): "
                                                           << ::testing::PrintToString(recorder.events);
         EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "complete"), 0);
