@@ -41,6 +41,7 @@
 #include "platform/ext/UIWindow.h"
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/File.h"
+#include "platform/fs/FolderLock.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
@@ -55,6 +56,7 @@
 #include "support/DisplayServer.h"
 #include "support/FolderContents.h"
 #include "support/ResizableWindows.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Screenshot.h"
 #include "support/SwappedFrames.h"
 #include "support/TempFolder.h"
@@ -581,6 +583,97 @@ TEST(GameWindowStopsGl, AStoppedGameNeverHoldsTheDisplayServer) {
         EXPECT_EQ(heldBy, 0) << setup.name << ": other programs waited on the server for a minute while the game "
                              << "stood stopped by " << strsignal(heldBy) << ", at stop " << stops;
         EXPECT_EQ(ended.exitStatus, 0) << setup.name << ": " << ended.output;
+    }
+}
+
+// A display number that no X server serves here (none has its socket or its lock file).
+std::string unservedDisplay() {
+    int number = 1000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    return ":" + std::to_string(number);
+}
+
+// The child started with its output in `outputFile`, once it has ended; ended by SIGTERM when it is
+// still running after a minute (a game playing where it should not).
+testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& outputFile) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    siginfo_t ended{};
+    // Looked at, left to be reaped by finish().
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGTERM);
+    return testsupport::ChildProcess::finish(child, outputFile);
+}
+
+// The files under a folder, lock files left out.
+std::vector<std::filesystem::path> filesOtherThanLocks(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() != platform::FolderLock::FILE_NAME) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+// Whether a lock file lies under the folder, once one does or after a minute.
+bool lockFileAppearsUnder(const std::filesystem::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().filename() == platform::FolderLock::FILE_NAME) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The game's executable launched for a window where no display shows one (no display named, or
+// one that nobody serves, SDL then falling back on its offscreen driver by itself): one line names
+// the display tried and how to play without a window, the exit status is 1, and the records are
+// left alone (no record written, no lock kept that would turn the next launch away). Whereas a
+// video driver the user names is kept, even one that shows nothing: the game plays until SIGTERM.
+TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheRecordsAlone) {
+    const std::string unserved = unservedDisplay();
+    const struct {
+        const char* name;
+        const char* display;
+        const char* driver;
+        // What the line says of the display tried; empty where the game plays.
+        std::string said;
+    } launches[] = {
+        {"no display", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display that nobody serves", unserved.c_str(), nullptr, "DISPLAY=\"" + unserved + "\" cannot be opened"},
+        {"the offscreen driver named by the user", nullptr, "offscreen", ""}};
+    for (const auto& launch : launches) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        const testsupport::ScopedEnvironment display("DISPLAY", launch.display);
+        const testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+        const testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", launch.driver);
+        const std::string output = folder.native("game.txt");
+        const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output);
+        ASSERT_GT(game, 0) << launch.name;
+        if (launch.said.empty()) {
+            EXPECT_TRUE(lockFileAppearsUnder(storage.dataHome())) << launch.name << ": the game took its records";
+            ::kill(game, SIGTERM);
+            const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+            EXPECT_EQ(ended.exitStatus, 0) << launch.name << ": " << ended.output;
+            continue;
+        }
+        const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+        EXPECT_EQ(ended.exitStatus, 1) << launch.name << ": " << ended.output;
+        EXPECT_EQ(std::count(ended.output.begin(), ended.output.end(), '\n'), 1) << launch.name << ": " << ended.output;
+        EXPECT_NE(ended.output.find(launch.said), std::string::npos) << launch.name << ": " << ended.output;
+        EXPECT_NE(ended.output.find("--headless"), std::string::npos) << launch.name << ": " << ended.output;
+        EXPECT_EQ(filesOtherThanLocks(storage.dataHome()), std::vector<std::filesystem::path>()) << launch.name;
+        const platform::FolderLock next(platform::File::applicationStorageDirectory());
+        EXPECT_TRUE(next.held()) << launch.name << ": the next launch is turned away";
     }
 }
 
