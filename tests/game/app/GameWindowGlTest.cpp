@@ -610,6 +610,17 @@ testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& ou
     return testsupport::ChildProcess::finish(child, outputFile);
 }
 
+// The lines of a text that start with `start`: the game's own, where libraries and a sanitizer may
+// write lines of theirs.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    }
+    return found;
+}
+
 // The files under a folder, lock files left out.
 std::vector<std::filesystem::path> filesOtherThanLocks(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
@@ -634,7 +645,7 @@ bool lockFileAppearsUnder(const std::filesystem::path& folder) {
 }
 
 // The game's executable launched for a window where no display shows one (no display named, or
-// one that nobody serves, SDL then falling back on its offscreen driver by itself): one line names
+// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line names
 // the display tried and how to play without a window, the exit status is 1, and the records are
 // left alone (no record written, no lock kept that would turn the next launch away). Whereas a
 // video driver the user names is kept, even one that shows nothing: the game plays until SIGTERM.
@@ -668,9 +679,10 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
         }
         const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
         EXPECT_EQ(ended.exitStatus, 1) << launch.name << ": " << ended.output;
-        EXPECT_EQ(std::count(ended.output.begin(), ended.output.end(), '\n'), 1) << launch.name << ": " << ended.output;
-        EXPECT_NE(ended.output.find(launch.said), std::string::npos) << launch.name << ": " << ended.output;
-        EXPECT_NE(ended.output.find("--headless"), std::string::npos) << launch.name << ": " << ended.output;
+        const std::vector<std::string> said = linesStartingWith(ended.output, "quartzmeadow: ");
+        ASSERT_EQ(said.size(), 1u) << launch.name << ": " << ended.output;
+        EXPECT_NE(said[0].find(launch.said), std::string::npos) << launch.name << ": " << said[0];
+        EXPECT_NE(said[0].find("--headless"), std::string::npos) << launch.name << ": " << said[0];
         EXPECT_EQ(filesOtherThanLocks(storage.dataHome()), std::vector<std::filesystem::path>()) << launch.name;
         const platform::FolderLock next(platform::File::applicationStorageDirectory());
         EXPECT_TRUE(next.held()) << launch.name << ": the next launch is turned away";
