@@ -19,6 +19,7 @@
 #include "platform/fs/File.h"
 #include "platform/fs/FolderLock.h"
 #include "platform/gpu/SoftwareGlDriver.h"
+#include "platform/stage/WindowDisplay.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "platform/util/PrintableText.h"
@@ -56,12 +57,20 @@ int playWithStorageLocked(const std::function<int()>& play) {
     return play();
 }
 
-// The game in a window until the window is closed.
+// The game in a window until the window is closed. Without a display that shows the window, it
+// says so and ends before the records are touched.
 int runWindow(const platform::DeviceProfile& profile) {
 #if defined(__SANITIZE_ADDRESS__)
     // A sanitizer build ends with a leak check, which the driver unloaded with the window would fail.
     platform::SoftwareGlDriver::keepLoaded();
 #endif
+    std::optional<platform::WindowDisplay> display;
+    try {
+        display.emplace();
+    } catch (const platform::Error& error) {
+        std::cerr << "quartzmeadow: " << error.message() << "\n";
+        return 1;
+    }
     return playWithStorageLocked([&profile] {
         game::GameWindow window(profile);
         window.run();

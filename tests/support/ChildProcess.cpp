@@ -28,7 +28,7 @@ ChildProcess ChildProcess::run(const std::vector<std::string>& arguments, const 
 }
 
 pid_t ChildProcess::start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
-                          const std::vector<std::string>& extraEnvironment) {
+                          const std::vector<std::string>& extraEnvironment, Group group) {
     std::vector<std::string> argumentCopies = arguments;
     std::vector<std::string> environment = extraEnvironment;
     for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
@@ -39,8 +39,15 @@ pid_t ChildProcess::start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == Group::OwnGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : 0;
 }

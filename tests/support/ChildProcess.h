@@ -18,10 +18,15 @@ struct ChildProcess {
     static ChildProcess run(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
                             const std::vector<std::string>& extraEnvironment = {});
 
+    // Where the child runs: in this process's group, or in a group of its own, where a stop signal
+    // other than SIGSTOP stops it whatever group this process is in (the kernel drops those signals
+    // for a group whose members have no parent in another group of the session).
+    enum class Group { Parents, OwnGroup };
+
     // The two halves of run, for a test that acts on the child while it runs: start gives its
     // process id (0 when it could not be started), finish waits for it and reads its output.
     static pid_t start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
-                       const std::vector<std::string>& extraEnvironment = {});
+                       const std::vector<std::string>& extraEnvironment = {}, Group group = Group::Parents);
     static ChildProcess finish(pid_t pid, const std::filesystem::path& outputFile);
 };
 

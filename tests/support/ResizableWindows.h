@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace testsupport {
@@ -15,6 +16,13 @@ namespace testsupport {
 inline bool windowSurfacesFollowTheirSize() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) != "offscreen";
+}
+
+// Whether the tests' windows open on X11: SDL_VIDEODRIVER names x11 (the "_x11" tests of
+// tests/CMakeLists.txt); read before SDL's video has started too.
+inline bool windowsOnX11() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::string_view(driver) == "x11";
 }
 
 // The smallest rectangle holding every display, in window units.

@@ -5,8 +5,9 @@
 #include <vector>
 
 // Every frame swapped to a window of this process: the replacement of SDL_GL_SwapWindow in
-// SwappedFrames.cpp notes, before it swaps as SDL does, the window's size as its window system
-// has it then (windowSystemGeometry). Linked only into the programs that ask for it, never through
+// SwappedFrames.cpp notes, before it swaps as SDL does, the size of the window drawn into as its
+// window system has it then (windowSystemGeometry; on X11 the window that a stage's window holds
+// for drawing). Linked only into the programs that ask for it, never through
 // the test support library.
 namespace testsupport {
 

@@ -92,6 +92,43 @@ SDL_Rect windowSystemGeometry(SDL_Window* window) {
     return geometry;
 }
 
+RefusingWindowManager::RefusingWindowManager(SDL_Window* window) : mWindow(window) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return;
+    Display* outside = outsideConnection(display);
+    XSelectInput(outside, DefaultRootWindow(outside), SubstructureRedirectMask);
+    XSync(outside, False);
+}
+
+RefusingWindowManager::~RefusingWindowManager() {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(mWindow, display, id)) return;
+    takeAskedResizes();
+    Display* outside = outsideConnection(display);
+    XSelectInput(outside, DefaultRootWindow(outside), NoEventMask);
+    XSync(outside, False);
+}
+
+int RefusingWindowManager::takeAskedResizes() {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(mWindow, display, id)) return 0;
+    Display* outside = outsideConnection(display);
+    // Until the server has handled the application's requests, then has sent what it redirected.
+    XSync(display, False);
+    XSync(outside, False);
+    int asked = 0;
+    while (XPending(outside) > 0) {
+        XEvent event;
+        XNextEvent(outside, &event);
+        const XConfigureRequestEvent& request = event.xconfigurerequest;
+        asked += event.type == ConfigureRequest && request.window == id && (request.value_mask & (CWWidth | CWHeight));
+    }
+    return asked;
+}
+
 SDL_Point maximumSizeHint(SDL_Window* window) {
     SDL_Point largest{0, 0};
     Display* display = nullptr;

@@ -20,6 +20,25 @@ void resizeFromOutside(SDL_Window* window, int width, int height);
 void sendWindowManagerClose(SDL_Window* window);
 // Where the window lies on the desktop and its size, as the window system has them now.
 SDL_Rect windowSystemGeometry(SDL_Window* window);
+// A window manager, on X11, that refuses every resize of the window that its application asks
+// for, for as long as it lives: the X server hands it the request instead of granting it (a
+// connection of the test's own redirects the requests for the desktop's windows). Under other
+// video drivers it refuses and counts nothing.
+class RefusingWindowManager {
+public:
+    explicit RefusingWindowManager(SDL_Window* window);
+    ~RefusingWindowManager();
+    RefusingWindowManager(const RefusingWindowManager&) = delete;
+    RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
+
+    // How many resizes the application asked for since the last call, once the X server has
+    // handled what the application sent so far.
+    int takeAskedResizes();
+
+private:
+    SDL_Window* mWindow;
+};
+
 // The largest size the window tells window managers it may take (its WM_NORMAL_HINTS on X11, what
 // SDL keeps elsewhere); {0, 0} when it tells none.
 SDL_Point maximumSizeHint(SDL_Window* window);

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/app/Clock.h"
+#include "platform/app/Trace.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlKeyMap.h"
 #include "platform/stage/SdlWindowDevice.h"
+#include "platform/stage/WindowSystemSize.h"
 #include "platform/system/MouseCursor.h"
 #include "platform/util/Error.h"
 
@@ -25,6 +28,9 @@ constexpr int MINIMUM_WIDTH = 240;
 constexpr int MINIMUM_HEIGHT = 320;
 // A window size without a limit: neither the desktop nor a GL context is known.
 constexpr int NO_LIMIT = std::numeric_limits<int>::max();
+// A window outside its bounds is asked back at most this often, in milliseconds: a window manager
+// that refuses is asked again, not flooded.
+constexpr double ASK_BACK_INTERVAL_MS = 1000;
 
 // The smallest rectangle holding every display, in window units; empty when SDL knows none.
 SDL_Rect desktopBounds() {
@@ -37,12 +43,12 @@ SDL_Rect desktopBounds() {
 }
 
 // The context counts pixels, the window its own units (fewer on a high-density display).
-double windowUnitsPerPixel(SDL_Window* window, const SdlWindowDevice& device) {
+double windowUnitsPerPixel(SDL_Window* window) {
     int units = 0;
     int pixels = 0;
     int ignored = 0;
     SDL_GetWindowSize(window, &units, &ignored);
-    device.drawableSize(pixels, ignored);
+    SDL_GL_GetDrawableSize(window, &pixels, &ignored);
     return pixels > 0 ? static_cast<double>(units) / pixels : 1.0;
 }
 
@@ -122,10 +128,7 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
       mWindow(std::move(window)) {
     if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
     limitWindowSize();
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(mWindow->window.get(), &width, &height);
-    fitWindow(width, height);
+    fitWindow();
     mPreviousCursorHandler = Mouse::setCursorHandler([weak = std::weak_ptr<Window>(mWindow)](const std::string& name) {
         if (const auto owner = weak.lock()) owner->showCursor(name);
     });
@@ -144,6 +147,8 @@ std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWind
 void SdlStage::processNativeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    // SDL tells no size that it takes for granted: the window is looked at again.
+    if (mOutOfBounds) fitWindow();
     if (HangupSignal::take()) requestClose();
     dispatchPendingResize();
 }
@@ -168,7 +173,6 @@ std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
     int width = 0;
     int height = 0;
     device->drawableSize(width, height);
-    if (!device->fitsLimit(width, height)) return nullptr;
     if (rows > 0) height = std::min(height, rows);
     auto picture = std::make_shared<BitmapData>(std::max(1, width), std::max(1, height), false);
     return device->show(picture.get()) ? picture : nullptr;
@@ -180,7 +184,7 @@ void SdlStage::limitWindowSize() {
     int width = SDL_RectEmpty(&desktop) ? NO_LIMIT : desktop.w;
     int height = SDL_RectEmpty(&desktop) ? NO_LIMIT : desktop.h;
     const auto& device = mWindow->device;
-    const double unitsPerPixel = device ? windowUnitsPerPixel(window, *device) : 1.0;
+    const double unitsPerPixel = windowUnitsPerPixel(window);
     if (device) {
         const int drawable = static_cast<int>(device->largestSide() * unitsPerPixel);
         width = std::min(width, drawable);
@@ -199,17 +203,48 @@ void SdlStage::limitWindowSize() {
     }
 }
 
-void SdlStage::fitWindow(int width, int height) {
-    // The window system may grant more than the window's maximum size (no window manager, or one
-    // that ignores it); the stage fits the size the window is asked back to.
-    if (width > mLargestWidth || height > mLargestHeight) {
-        width = std::min(width, mLargestWidth);
-        height = std::min(height, mLargestHeight);
-        SDL_SetWindowSize(mWindow->window.get(), width, height);
-        keepOnDesktop(width, height);
+void SdlStage::fitWindow() {
+    SDL_Window* window = mWindow->window.get();
+    const WindowSystemSize size(window);
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    SDL_GetWindowMinimumSize(window, &minimumWidth, &minimumHeight);
+    // The window system may grant a size beyond the window's bounds (no window manager, or one
+    // that ignores them): the window is asked back within them.
+    const int width = std::clamp(size.width(), minimumWidth, mLargestWidth);
+    const int height = std::clamp(size.height(), minimumHeight, mLargestHeight);
+    mOutOfBounds = width != size.width() || height != size.height();
+    if (mOutOfBounds) askBack(width, height);
+    traceOversize(size.width(), size.height());
+    // What is drawn: the window as it is, while no larger than its largest size.
+    const int shownWidth = std::min(size.width(), mLargestWidth);
+    const int shownHeight = std::min(size.height(), mLargestHeight);
+    mView = Letterbox(stageWidth(), stageHeight(), shownWidth, shownHeight);
+    if (const auto& device = mWindow->device) {
+        const double unitsPerPixel = windowUnitsPerPixel(window);
+        device->fitWindow(static_cast<int>(size.width() / unitsPerPixel),
+                          static_cast<int>(size.height() / unitsPerPixel));
     }
-    mView = Letterbox(stageWidth(), stageHeight(), width, height);
     mNeedsShow = true;
+}
+
+void SdlStage::askBack(int width, int height) {
+    const double now = Clock::current().milliseconds();
+    // A clock installed since may read earlier than the last ask.
+    if (mAskedBackAt && now >= *mAskedBackAt && now < *mAskedBackAt + ASK_BACK_INTERVAL_MS) return;
+    mAskedBackAt = now;
+    SDL_SetWindowSize(mWindow->window.get(), width, height);
+    keepOnDesktop(width, height);
+}
+
+void SdlStage::traceOversize(int width, int height) {
+    const bool oversized = width > mLargestWidth || height > mLargestHeight;
+    if (oversized && !mOversizeTraced) {
+        trace("[platform] The window is " + std::to_string(width) + " x " + std::to_string(height) +
+              ", larger than the " + std::to_string(mLargestWidth) + " x " + std::to_string(mLargestHeight) +
+              " it can be drawn at: nothing is drawn into it until it is smaller");
+    }
+    mOversizeTraced = oversized;
 }
 
 void SdlStage::keepOnDesktop(int width, int height) {
@@ -228,7 +263,10 @@ void SdlStage::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: requestClose(); break;
         case SDL_WINDOWEVENT: handleWindowEvent(event); break;
-        case SDL_DISPLAYEVENT: limitWindowSize(); break;
+        case SDL_DISPLAYEVENT:
+            limitWindowSize();
+            fitWindow();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
@@ -264,7 +302,7 @@ void SdlStage::handleMouseButton(std::uint32_t type, std::uint8_t button, const 
 
 void SdlStage::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: fitWindow(event.window.data1, event.window.data2); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: fitWindow(); break;
         case SDL_WINDOWEVENT_EXPOSED: mNeedsShow = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: changeFocus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: changeFocus(false); break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/app/HangupSignal.h"
@@ -28,7 +29,10 @@ class SdlWindowDevice;
 // seconds and gigabytes on a software renderer, or end the process in its rasterizer, and could
 // not be seen whole anyway. A window granted more is asked back to that size, and moved where it
 // lies on the desktop if it would not (with no window manager it keeps its corner); meanwhile
-// nothing is drawn into the window nor shown, and the game goes on as in a hidden window.
+// nothing is drawn into the window nor shown (said once in the trace), and the game goes on as in
+// a hidden window. A window made smaller than its minimum is asked back to it likewise. A window
+// outside its bounds is asked again, at most once a second, until it is back within them: a
+// window manager may refuse an ask.
 // Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
@@ -65,8 +69,13 @@ private:
 
     // Caps the window's size at what its context draws and the desktop shows, now.
     void limitWindowSize();
-    // Fits the stage to a window of this size, asking the window back within its cap.
-    void fitWindow(int width, int height);
+    // Fits the stage to the window's size as its window system has it, asking the window back
+    // within its bounds.
+    void fitWindow();
+    // Asks the window system for this size, unless the last ask was less than a second ago.
+    void askBack(int width, int height);
+    // Traces once, when the window becomes larger than its cap, that it is not drawn into.
+    void traceOversize(int width, int height);
     // Moves a window of this size, where needed, so that it lies within the desktop's bounds.
     void keepOnDesktop(int width, int height);
     void handle(const SDL_Event& event);
@@ -82,6 +91,11 @@ private:
     // The window's largest size, in window units.
     int mLargestWidth = 0;
     int mLargestHeight = 0;
+    // Whether the window was outside its bounds when last fitted.
+    bool mOutOfBounds = false;
+    // When the window was last asked back within its bounds, on the installed clock.
+    std::optional<double> mAskedBackAt;
+    bool mOversizeTraced = false;
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
     bool mNeedsShow = true;

@@ -8,7 +8,6 @@
 
 #include "platform/app/Trace.h"
 #include "platform/media/BitmapData.h"
-#include "platform/stage/HeldWindowSize.h"
 #include "platform/stage/Stage.h"
 #include "platform/util/NumberConversion.h"
 
@@ -27,22 +26,31 @@ int largestSideOf(const GlFunctions& gl) {
 }  // namespace
 
 std::shared_ptr<SdlWindowDevice> SdlWindowDevice::create(std::shared_ptr<SDL_Window> window, const Stage& stage) {
-    ContextHandle context(SDL_GL_CreateContext(window.get()));
+    std::unique_ptr<SdlDrawingWindow> drawing = SdlDrawingWindow::inside(window);
+    ContextHandle context(drawing ? SDL_GL_CreateContext(drawing->sdlWindow()) : nullptr);
+    if (drawing && !context) {
+        trace(std::string("[platform] The window is drawn into directly: no OpenGL context draws inside it: ") +
+              SDL_GetError());
+    }
+    if (!context) {
+        drawing = SdlDrawingWindow::whole(std::move(window));
+        context.reset(SDL_GL_CreateContext(drawing->sdlWindow()));
+    }
     if (!context) {
         trace(std::string("[platform] No OpenGL context for the window: ") + SDL_GetError());
         return nullptr;
     }
     try {
-        return std::make_shared<SdlWindowDevice>(ConstructionKey(), std::move(window), std::move(context), stage);
+        return std::make_shared<SdlWindowDevice>(ConstructionKey(), std::move(drawing), std::move(context), stage);
     } catch (const std::exception& error) {
         trace(std::string("[platform] The window's OpenGL context is not usable: ") + error.what());
         return nullptr;
     }
 }
 
-SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> window, ContextHandle context,
+SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::unique_ptr<SdlDrawingWindow> drawing, ContextHandle context,
                                  const Stage& stage)
-    : mWindow(std::move(window)),
+    : mDrawing(std::move(drawing)),
       mContext(std::move(context)),
       mEglContext(eglGetCurrentContext()),
       mStage(&stage),
@@ -62,7 +70,7 @@ void SdlWindowDevice::ContextDeleter::operator()(void* context) const noexcept {
 
 void SdlWindowDevice::makeCurrent() {
     if (SDL_GL_GetCurrentContext() != mContext.get() || eglGetCurrentContext() != mEglContext) {
-        SDL_GL_MakeCurrent(mWindow.get(), mContext.get());
+        SDL_GL_MakeCurrent(mDrawing->sdlWindow(), mContext.get());
     }
 }
 
@@ -74,8 +82,9 @@ void SdlWindowDevice::presentFrame(unsigned framebuffer, int width, int height) 
     show();
 }
 
-void SdlWindowDevice::drawableSize(int& width, int& height) const {
-    SDL_GL_GetDrawableSize(mWindow.get(), &width, &height);
+void SdlWindowDevice::fitWindow(int width, int height) {
+    mWithinLimit = width <= mLargestWindowWidth && height <= mLargestWindowHeight;
+    mDrawing->resize(std::clamp(width, 1, mLargestWindowWidth), std::clamp(height, 1, mLargestWindowHeight));
 }
 
 void SdlWindowDevice::limitWindowSize(int width, int height) noexcept {
@@ -96,23 +105,19 @@ bool SdlWindowDevice::overlayOutdated() const {
 }
 
 bool SdlWindowDevice::show(BitmapData* capture) {
-    if (!mStage) return false;
+    if (!mStage || !mWithinLimit) return false;
     claim(nullptr);
     mScreen.ensureSize(mStage->stageWidth(), mStage->stageHeight(), mStage->color());
     const GlFunctions& functions = gl();
-    Letterbox view;
-    {
-        const HeldWindowSize window(mWindow.get());
-        if (!fitsLimit(window.width(), window.height())) return false;
-        view = screenIn(window.width(), window.height());
-        functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
-        functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        functions.Disable(GL_SCISSOR_TEST);
-        functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        // The first drawing into the window since the last swap: the GL driver reads the window's
-        // size here, while no other client can change it.
-        ScreenFramebuffer::clearDrawFramebuffer(functions, mStage->color());
-    }
+    int width = 0;
+    int height = 0;
+    drawableSize(width, height);
+    const Letterbox view = screenIn(width, height);
+    functions.BindFramebuffer(GL_READ_FRAMEBUFFER, mScreen.name());
+    functions.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    functions.Disable(GL_SCISSOR_TEST);
+    functions.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ScreenFramebuffer::clearDrawFramebuffer(functions, mStage->color());
     // GL counts rows from the bottom of the window.
     const int bottom = view.windowHeight() - view.y() - view.height();
     functions.BlitFramebuffer(0, 0, mScreen.width(), mScreen.height(), view.x(), bottom, view.x() + view.width(),
@@ -121,7 +126,7 @@ bool SdlWindowDevice::show(BitmapData* capture) {
     if (capture) {
         ScreenFramebuffer::readFramebuffer(functions, 0, view.windowWidth(), view.windowHeight(), *capture);
     }
-    SDL_GL_SwapWindow(mWindow.get());
+    SDL_GL_SwapWindow(mDrawing->sdlWindow());
     claim(nullptr);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/stage/GlOverlay.h"
 #include "platform/stage/Letterbox.h"
 #include "platform/stage/ScreenFramebuffer.h"
+#include "platform/stage/SdlDrawingWindow.h"
 
 struct SDL_Window;
 
@@ -19,11 +20,11 @@ class Stage;
 // framebuffer (the device screen in stage pixels), which is shown scaled to fit the window's
 // pixels (aspect kept, centred, bars of the stage colour around it) with the native display list
 // blended over it at the same scale, then the window swaps. show() shows the screen
-// again without a new frame (the display list changed, the window was uncovered). While the
-// window system holds the window larger than its limit, nothing is drawn into the window and
-// nothing is swapped: frames still land on the screen framebuffer, to be shown once the window is
-// back within the limit. The device owns its window, so the window lives as long as any context
-// drawing into it.
+// again without a new frame (the display list changed, the window was uncovered). The context
+// draws into an SdlDrawingWindow, given the window's size as the stage last fitted it, within the
+// limit. While the window is larger than its limit, nothing is drawn and nothing is swapped:
+// frames still land on the screen framebuffer, to be shown once the window is back within the
+// limit. The device owns its window, so the window lives as long as any context drawing into it.
 class SdlWindowDevice : public GlDevice {
 private:
     struct ConstructionKey {
@@ -39,7 +40,8 @@ public:
     static std::shared_ptr<SdlWindowDevice> create(std::shared_ptr<SDL_Window> window, const Stage& stage);
 
     // Use create(); expects the context to be current.
-    SdlWindowDevice(ConstructionKey, std::shared_ptr<SDL_Window> window, ContextHandle context, const Stage& stage);
+    SdlWindowDevice(ConstructionKey, std::unique_ptr<SdlDrawingWindow> drawing, ContextHandle context,
+                    const Stage& stage);
     ~SdlWindowDevice() override;
 
     void makeCurrent() override;
@@ -53,8 +55,11 @@ public:
     bool overlayOutdated() const;
     // The stage is going away: presented frames are dropped from now on.
     void detachStage() noexcept { mStage = nullptr; }
-    // The window's size in pixels.
-    void drawableSize(int& width, int& height) const;
+    // The window now has this size in pixels: it is drawn at this size while within the limit,
+    // and not at all beyond it.
+    void fitWindow(int width, int height);
+    // The size in pixels of what the window shows when drawn.
+    void drawableSize(int& width, int& height) const { mDrawing->size(width, height); }
     // The largest width and height of a window this context draws whole: the smaller of its
     // largest renderbuffer and its largest viewport.
     int largestSide() const noexcept { return mLargestSide; }
@@ -62,10 +67,6 @@ public:
     // set): a larger frame would take seconds and gigabytes on a software renderer, or end the
     // process in its rasterizer.
     void limitWindowSize(int width, int height) noexcept;
-    // Whether a window of this size, in pixels, is within the limit.
-    bool fitsLimit(int width, int height) const noexcept {
-        return width <= mLargestWindowWidth && height <= mLargestWindowHeight;
-    }
 
 private:
     // Where the stage's screen lies in a window of this size, in pixels.
@@ -73,7 +74,7 @@ private:
 
     // Declared in this order so that the GL objects go before the context and the context before
     // the window.
-    std::shared_ptr<SDL_Window> mWindow;
+    std::unique_ptr<SdlDrawingWindow> mDrawing;
     ContextHandle mContext;
     // The EGL context behind SDL's, when SDL uses EGL: another EGL user (a headless device) may
     // have made its own context current without SDL knowing.
@@ -84,6 +85,8 @@ private:
     int mLargestSide = 0;
     int mLargestWindowWidth = 0;
     int mLargestWindowHeight = 0;
+    // Whether the window was within the limit when last fitted.
+    bool mWithinLimit = true;
 };
 
 }  // namespace platform

@@ -6,22 +6,27 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "diagnostics/console/TrConsole.h"
 #include "game/app/GameEvent.h"
@@ -36,6 +41,7 @@
 #include "platform/ext/UIWindow.h"
 #include "platform/fs/Amf3Reader.h"
 #include "platform/fs/File.h"
+#include "platform/fs/FolderLock.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
@@ -47,7 +53,10 @@
 #include "support/AssetPack.h"
 #include "support/ChildProcess.h"
 #include "support/DeviceSwitches.h"
+#include "support/DisplayServer.h"
+#include "support/FolderContents.h"
 #include "support/ResizableWindows.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Screenshot.h"
 #include "support/SwappedFrames.h"
 #include "support/TempFolder.h"
@@ -341,9 +350,9 @@ TEST_F(GameWindowGlResized, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDe
 }
 
 // The game's window resized from outside to the largest size X grants at every turn for a while,
-// each turn slowed (as on a machine whose every core is busy): nothing is swapped to the window
-// while it is larger than its cap, and the game goes on; then the window is back within the cap,
-// on the desktop, the game is drawn in it again and plays on.
+// each turn slowed (as on a machine whose every core is busy): nothing larger than the cap is ever
+// drawn into, and the game goes on; then the window is back within the cap, on the desktop, the
+// game is drawn in it again and plays on.
 TEST_F(GameWindowGlResized, AWindowResizedFromOutsideDuringSlowTurnsIsDrawnOnlyWithinItsCapAndOnTheDesktop) {
     SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
     const SDL_Point largest = testsupport::largestWindowSize();
@@ -368,8 +377,14 @@ TEST_F(GameWindowGlResized, AWindowResizedFromOutsideDuringSlowTurnsIsDrawnOnlyW
     EXPECT_TRUE(timerRan) << "the game's timers went on";
 
     window->stage()->removeEventListener("enterFrame", slowTurn);
+    // The window is asked back at most once a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    SDL_Rect shown = testsupport::windowSystemGeometry(sdlWindow);
+    while ((shown.w > largest.x || shown.h > largest.y) && std::chrono::steady_clock::now() < deadline) {
+        window->loop().runFrames(1);
+        shown = testsupport::windowSystemGeometry(sdlWindow);
+    }
     window->loop().runFrames(3);
-    const SDL_Rect shown = testsupport::windowSystemGeometry(sdlWindow);
     EXPECT_LE(shown.w, largest.x) << "the window is back within its cap";
     EXPECT_LE(shown.h, largest.y) << "the window is back within its cap";
     SDL_Rect onDesktop;
@@ -502,55 +517,176 @@ TEST(GameWindowDisplayLossGl, DisplayServerStoppedInAChildProcess) {
     ADD_FAILURE() << "the game went on without its display";
 }
 
-// A program on the PATH, or an empty path.
-std::filesystem::path onPath(const std::string& name) {
-    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (std::filesystem::exists(candidate)) return candidate;
-    }
-    return {};
-}
-
-// The display number a display server started with "-displayfd 1" writes once it is ready (empty
-// when it has not after a minute).
-std::string displayNumberFrom(const std::filesystem::path& output) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file(output);
-        for (std::string line; std::getline(file, line);) {
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
-}
-
 // The X server of the game's window goes away (the desktop session ends) right after a run: the
 // run is in the records before the process ends.
 TEST(GameWindowDisplayLossGl, LosingTheDisplayServerRightAfterARunSavesTheRunBeforeTheProcessEnds) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "windows on a virtual X display only";
-    const std::filesystem::path xvfb = onPath("Xvfb");
-    ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed";
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
     const testsupport::TempFolder folder;
     const testsupport::TemporaryStorage storage;
-    const std::string serverOutput = folder.native("server.txt");
-    const pid_t server = testsupport::ChildProcess::start(
-        {xvfb.string(), "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, serverOutput);
-    ASSERT_GT(server, 0);
-    const std::string display = displayNumberFrom(serverOutput);
-    if (display.empty()) ::kill(server, SIGTERM);
-    ASSERT_FALSE(display.empty()) << testsupport::ChildProcess::finish(server, serverOutput).output;
+    const testsupport::DisplayServer server(folder.path(), "1600x1200x24");
+    ASSERT_FALSE(server.name().empty()) << server.serverOutput();
     const testsupport::ChildProcess game = testsupport::ChildProcess::run(
         {"/proc/self/exe", "--gtest_filter=GameWindowDisplayLossGl.DisplayServerStoppedInAChildProcess"}, folder.native("game.txt"),
         // Through GLX, the game's own way to X: Mesa's EGL on X11 notices a lost server only after
         // seconds.
-        {"DISPLAY=:" + display, "SDL_VIDEO_X11_FORCE_EGL=0",
-         std::string(DISPLAY_SERVER_PID) + "=" + std::to_string(server)});
-    testsupport::ChildProcess::finish(server, serverOutput);
+        {"DISPLAY=" + server.name(), "SDL_VIDEO_X11_FORCE_EGL=0",
+         std::string(DISPLAY_SERVER_PID) + "=" + std::to_string(server.serverProcess())});
     EXPECT_EQ(game.exitStatus, 1) << game.output;
     EXPECT_EQ(storedPlayTime(), 1) << "the run is saved: " << game.output;
+}
+
+// The game's executable in a window on a display server of the test's own, with or without a
+// window manager, stopped again and again at moments of every kind, from its launch on, as a
+// terminal stops it (Ctrl-Z, a read or a write from the background) and, under a window manager,
+// as a debugger or SIGSTOP does: every time another program's round trip to the server is answered
+// while the game stands stopped. Then the game goes on and ends as SIGTERM ends it.
+TEST(GameWindowStopsGl, AStoppedGameNeverHoldsTheDisplayServer) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
+    const struct {
+        const char* name;
+        testsupport::DisplayServer::WindowManager manager;
+        std::vector<int> signals;
+    } setups[] = {
+        {"without a window manager", testsupport::DisplayServer::WindowManager::Absent, {SIGTSTP, SIGTTIN, SIGTTOU}},
+        {"under a window manager", testsupport::DisplayServer::WindowManager::Twm, {SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP}}};
+    constexpr int STOPS = 300;
+    std::mt19937 random(54);
+    for (const auto& setup : setups) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        testsupport::DisplayServer server(folder.path(), "1600x1200x24", setup.manager);
+        ASSERT_FALSE(server.name().empty()) << setup.name << ": " << server.serverOutput();
+        const std::string output = folder.native("game.txt");
+        const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output, {"DISPLAY=" + server.name()},
+                                                            testsupport::ChildProcess::Group::OwnGroup);
+        ASSERT_GT(game, 0) << setup.name;
+        int stops = 0;
+        // The signal of a stop during which other programs waited on the server.
+        int heldBy = 0;
+        while (stops < STOPS && heldBy == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            const int signal = setup.signals[stops++ % setup.signals.size()];
+            ::kill(game, signal);
+            int status = 0;
+            // A game that ended fails its exit status below.
+            if (::waitpid(game, &status, WUNTRACED) != game || !WIFSTOPPED(status)) break;
+            std::future<void> roundTrip = server.roundTrip();
+            if (roundTrip.wait_for(std::chrono::minutes(1)) != std::future_status::ready) heldBy = signal;
+            ::kill(game, SIGCONT);
+            roundTrip.wait();
+        }
+        if (setup.manager != testsupport::DisplayServer::WindowManager::Absent) {
+            EXPECT_TRUE(server.framesWindowTitled("Quartz Meadow")) << setup.name << ": the window manager took the window";
+        }
+        ::kill(game, SIGTERM);
+        const testsupport::ChildProcess ended = testsupport::ChildProcess::finish(game, output);
+        EXPECT_EQ(heldBy, 0) << setup.name << ": other programs waited on the server for a minute while the game "
+                             << "stood stopped by " << strsignal(heldBy) << ", at stop " << stops;
+        EXPECT_EQ(ended.exitStatus, 0) << setup.name << ": " << ended.output;
+    }
+}
+
+// A display number that no X server serves here (none has its socket or its lock file).
+std::string unservedDisplay() {
+    int number = 1000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    return ":" + std::to_string(number);
+}
+
+// The child started with its output in `outputFile`, once it has ended; ended by SIGTERM when it is
+// still running after a minute (a game playing where it should not).
+testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& outputFile) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    siginfo_t ended{};
+    // Looked at, left to be reaped by finish().
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGTERM);
+    return testsupport::ChildProcess::finish(child, outputFile);
+}
+
+// The lines of a text that start with `start`: the game's own, where libraries and a sanitizer may
+// write lines of theirs.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    }
+    return found;
+}
+
+// The files under a folder, lock files left out.
+std::vector<std::filesystem::path> filesOtherThanLocks(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() != platform::FolderLock::FILE_NAME) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+// Whether a lock file lies under the folder, once one does or after a minute.
+bool lockFileAppearsUnder(const std::filesystem::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().filename() == platform::FolderLock::FILE_NAME) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The game's executable launched for a window where no display shows one (no display named, or
+// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line names
+// the display tried and how to play without a window, the exit status is 1, and the records are
+// left alone (no record written, no lock kept that would turn the next launch away). Whereas a
+// video driver the user names is kept, even one that shows nothing: the game plays until SIGTERM.
+TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheRecordsAlone) {
+    const std::string unserved = unservedDisplay();
+    const struct {
+        const char* name;
+        const char* display;
+        const char* driver;
+        // What the line says of the display tried; empty where the game plays.
+        std::string said;
+    } launches[] = {
+        {"no display", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display that nobody serves", unserved.c_str(), nullptr, "DISPLAY=\"" + unserved + "\" cannot be opened"},
+        {"the offscreen driver named by the user", nullptr, "offscreen", ""}};
+    for (const auto& launch : launches) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        const testsupport::ScopedEnvironment display("DISPLAY", launch.display);
+        const testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+        const testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", launch.driver);
+        const std::string output = folder.native("game.txt");
+        const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output);
+        ASSERT_GT(game, 0) << launch.name;
+        if (launch.said.empty()) {
+            EXPECT_TRUE(lockFileAppearsUnder(storage.dataHome())) << launch.name << ": the game took its records";
+            ::kill(game, SIGTERM);
+            const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+            EXPECT_EQ(ended.exitStatus, 0) << launch.name << ": " << ended.output;
+            continue;
+        }
+        const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+        EXPECT_EQ(ended.exitStatus, 1) << launch.name << ": " << ended.output;
+        const std::vector<std::string> said = linesStartingWith(ended.output, "quartzmeadow: ");
+        ASSERT_EQ(said.size(), 1u) << launch.name << ": " << ended.output;
+        EXPECT_NE(said[0].find(launch.said), std::string::npos) << launch.name << ": " << said[0];
+        EXPECT_NE(said[0].find("--headless"), std::string::npos) << launch.name << ": " << said[0];
+        EXPECT_EQ(filesOtherThanLocks(storage.dataHome()), std::vector<std::filesystem::path>()) << launch.name;
+        const platform::FolderLock next(platform::File::applicationStorageDirectory());
+        EXPECT_TRUE(next.held()) << launch.name << ": the next launch is turned away";
+    }
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "platform/system/Multitouch.h"
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
+#include "support/ManualTime.h"
 #include "support/ResizableWindows.h"
+#include "support/TraceCapture.h"
 #include "support/WindowManagerRequests.h"
 
 namespace {
@@ -45,7 +47,7 @@ protected:
         // Under SDL's offscreen driver the window's GL is EGL, as the headless GL tests' is: their
         // EGL display is kept alive beside it. On X11 the window's GL is GLX, as the game's, and a
         // thread with an EGL context current may make no GLX context current.
-        if (!onX11()) testsupport::sharedGlDevice();
+        if (!testsupport::windowsOnX11()) testsupport::sharedGlDevice();
         platform::DeviceProfile::named("desktop").apply();
         platform::Multitouch::setInputMode(platform::MultitouchInputMode::TOUCH_POINT);
         sStage = std::make_shared<SdlStage>(platform::DeviceProfile::named("desktop"), "test");
@@ -69,11 +71,6 @@ protected:
 
     // The stage's SDL window.
     static SDL_Window* window() { return SDL_GetWindowFromID(sStage->windowID()); }
-    // Whether the window opens on X11 (before SDL's video starts).
-    static bool onX11() {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        return driver != nullptr && std::string_view(driver) == "x11";
-    }
 
     static void push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = sStage->windowID();
@@ -297,6 +294,62 @@ TEST_F(SdlStageGlTest, AWindowResizedToTheLargestSizeXGrantsEndsWithinTheDesktop
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->width(), width) << request.name << ": the window's pixels";
     }
+    SDL_SetWindowSize(window(), openedWidth, openedHeight);
+    sStage->processNativeEvents();
+}
+
+// A window resized from outside beyond its bounds, larger than its cap or smaller than its
+// minimum, while a window manager refuses to resize it: the window is asked back at once, then
+// again each second and no more often, not drawn into while larger than its cap (said once in the
+// trace); once the window manager is gone, the next ask is granted and the window is drawn again.
+TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackEachSecondUntilGranted) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "a window manager refuses on X11 only";
+    int openedWidth = 0;
+    int openedHeight = 0;
+    SDL_GetWindowSize(window(), &openedWidth, &openedHeight);
+    SDL_Point smallest{0, 0};
+    SDL_GetWindowMinimumSize(window(), &smallest.x, &smallest.y);
+    const SDL_Point largest = testsupport::largestWindowSize();
+    const testsupport::ManualTime time;
+    const testsupport::TraceCapture traces;
+    const struct {
+        const char* name;
+        int side;
+        SDL_Point askedBackTo;
+        bool drawn;
+    } resizes[] = {{"larger than its cap", 32767, largest, false}, {"smaller than its minimum", 1, smallest, true}};
+    for (const auto& resize : resizes) {
+        // A day on: an earlier ask of the window, on this clock or the real one, lies far back.
+        time.clock().advanceBy(24 * 3600 * 1000.0);
+        {
+            testsupport::RefusingWindowManager manager(window());
+            testsupport::resizeFromOutside(window(), resize.side, resize.side);
+            sStage->processNativeEvents();
+            EXPECT_EQ(manager.takeAskedResizes(), 1) << resize.name << ": asked back at once";
+            for (int second = 1; second <= 3; ++second) {
+                time.clock().advanceBy(999);
+                sStage->processNativeEvents();
+                EXPECT_EQ(manager.takeAskedResizes(), 0) << resize.name << ": asked again within a second";
+                time.clock().advanceBy(1);
+                sStage->processNativeEvents();
+                EXPECT_EQ(manager.takeAskedResizes(), 1) << resize.name << ": asked again after " << second << " s";
+                EXPECT_EQ(sStage->captureWindow(1) != nullptr, resize.drawn) << resize.name << ": drawn into";
+            }
+        }
+        time.clock().advanceBy(1000);
+        sStage->processNativeEvents();
+        sStage->processNativeEvents();
+        const SDL_Rect granted = testsupport::windowSystemGeometry(window());
+        EXPECT_EQ(granted.w, resize.askedBackTo.x) << resize.name << ": the window's width once granted";
+        EXPECT_EQ(granted.h, resize.askedBackTo.y) << resize.name << ": the window's height once granted";
+        EXPECT_NE(sStage->captureWindow(1), nullptr) << resize.name << ": drawn into once granted";
+    }
+    EXPECT_EQ(std::count_if(traces.lines().begin(), traces.lines().end(),
+                            [](const std::string& line) {
+                                return line.find("nothing is drawn into it until it is smaller") != std::string::npos;
+                            }),
+              1)
+        << "the trace says once that the window is not drawn into";
     SDL_SetWindowSize(window(), openedWidth, openedHeight);
     sStage->processNativeEvents();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+
+// SDL's video started on a display that shows windows, for as long as this lives: what a window
+// game checks before it takes anything. SDL is offered only the video drivers of the displays the
+// environment names (x11 for DISPLAY, wayland for WAYLAND_DISPLAY, in SDL's own order): left to
+// itself, without a display (none named, or one that refuses the connection) it falls back on a
+// driver that shows nothing (offscreen), where a window would play unseen. A video driver the
+// user names in SDL_VIDEODRIVER is kept, whatever it shows.
+class WindowDisplay {
+public:
+    // Throws Error, naming the display tried and how to play without one, when no display shows
+    // windows.
+    WindowDisplay();
+    ~WindowDisplay();
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "support/DisplayServer.h"
+
+#include <X11/Xlib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/FolderContents.h"
+
+namespace testsupport {
+
+namespace {
+
+// A program on the PATH, or the name alone (which then fails to start).
+std::string onPath(const std::string& name) {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(candidate)) return candidate.string();
+    }
+    return name;
+}
+
+// The display number a server started with "-displayfd 1" writes once it is ready (empty when it
+// has not after a minute, or has ended).
+std::string displayNumberFrom(pid_t server, const std::filesystem::path& output) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline && ::kill(server, 0) == 0) {
+        std::istringstream lines(contentOf(output));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+// twm's settings: fonts the server has built in, windows placed without asking the user.
+constexpr const char* TWM_SETTINGS =
+    "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+    "IconManagerFont \"fixed\"\nRandomPlacement\n";
+
+// Windows may go while they are searched: the errors that asking about them gives are ignored.
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+// The top-level window of this title under `parent`, searched in depth; 0 when there is none.
+Window windowTitled(Display* display, Window parent, const std::string& title) {
+    char* name = nullptr;
+    const bool found = XFetchName(display, parent, &name) && name && title == name;
+    if (name) XFree(name);
+    if (found) return parent;
+    Window root = 0;
+    Window ignored = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &ignored, &children, &count)) return 0;
+    Window titled = 0;
+    for (unsigned i = 0; i < count && !titled; ++i) titled = windowTitled(display, children[i], title);
+    if (children) XFree(children);
+    return titled;
+}
+
+}  // namespace
+
+DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::string& screen, WindowManager manager)
+    : mServerOutput(folder / "display-server.txt") {
+    mServer = ChildProcess::start({onPath("Xvfb"), "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"},
+                                  mServerOutput);
+    if (mServer <= 0) return;
+    const std::string number = displayNumberFrom(mServer, mServerOutput);
+    if (number.empty()) return;
+    mName = ":" + number;
+    if (manager == WindowManager::Absent) return;
+    const std::filesystem::path settings = folder / "twmrc";
+    std::ofstream(settings) << TWM_SETTINGS;
+    mWindowManager = ChildProcess::start({onPath("twm"), "-f", settings.string()}, folder / "window-manager.txt",
+                                         {"DISPLAY=" + mName, "LC_ALL=C"});
+}
+
+DisplayServer::~DisplayServer() {
+    if (mConnection) XCloseDisplay(mConnection);
+    for (const pid_t child : {mWindowManager, mServer}) {
+        if (child <= 0) continue;
+        ::kill(child, SIGTERM);
+        ChildProcess::finish(child, "/dev/null");
+    }
+}
+
+std::string DisplayServer::serverOutput() const { return contentOf(mServerOutput); }
+
+_XDisplay* DisplayServer::connection() {
+    if (!mConnection && !mName.empty()) mConnection = XOpenDisplay(mName.c_str());
+    return mConnection;
+}
+
+std::future<void> DisplayServer::roundTrip() {
+    if (!connection()) throw std::runtime_error("no connection to the display server " + mName);
+    return std::async(std::launch::async, [connection = mConnection] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(connection, &focus, &revert);
+    });
+}
+
+bool DisplayServer::framesWindowTitled(const std::string& title) {
+    if (!connection()) return false;
+    const Window root = DefaultRootWindow(mConnection);
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    bool framed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+        const Window window = windowTitled(mConnection, root, title);
+        Window ignored = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (window && XQueryTree(mConnection, window, &ignored, &parent, &children, &count)) {
+            if (children) XFree(children);
+            framed = parent != root;
+        }
+        if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XSync(mConnection, False);
+    XSetErrorHandler(previousHandler);
+    return framed;
+}
+
+}  // namespace testsupport

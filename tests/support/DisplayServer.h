@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+
+struct _XDisplay;
+
+namespace testsupport {
+
+// A virtual X display of the test's own: Xvfb on a display number it finds free, with a window
+// manager (twm) when asked for, both ended with the object. Its files (the server's output, the
+// window manager's settings and output) go into a folder the test gives.
+class DisplayServer {
+public:
+    enum class WindowManager { Absent, Twm };
+
+    // Waits up to a minute for the server to be ready; name() is empty when it is not.
+    DisplayServer(const std::filesystem::path& folder, const std::string& screen,
+                  WindowManager manager = WindowManager::Absent);
+    ~DisplayServer();
+    DisplayServer(const DisplayServer&) = delete;
+    DisplayServer& operator=(const DisplayServer&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& name() const noexcept { return mName; }
+    pid_t serverProcess() const noexcept { return mServer; }
+    // What the server has written so far, to tell why it is not ready.
+    std::string serverOutput() const;
+
+    // A round trip to the server from a connection of the test's own (opened when first needed: a
+    // connection to a server that goes away ends the process), as any other program makes one,
+    // started on a thread of its own: ready once the server has answered, which it does not while
+    // another client holds it grabbed. One at a time; throws std::runtime_error without a
+    // connection.
+    std::future<void> roundTrip();
+    // Whether a window manager frames the top-level window of this title (a window of its own is
+    // the window's parent), once it does or after a minute.
+    bool framesWindowTitled(const std::string& title);
+
+private:
+    // The test's own connection to the server, opened now if it is not yet.
+    _XDisplay* connection();
+
+    std::filesystem::path mServerOutput;
+    pid_t mServer = 0;
+    pid_t mWindowManager = 0;
+    std::string mName;
+    _XDisplay* mConnection = nullptr;
+};
+
+}  // namespace testsupport
