@@ -39,6 +39,11 @@ namespace {
 using sprites::SpriteField;
 
 constexpr std::uint32_t CLEAR_COLOR = 0x202030;
+// The stage is drawn through its camera's projection, which agrees with the peers' orthographic one
+// on the stage's plane. With a focal length of a power of two, which the stage keeps exactly, the
+// projection's scale is the peers' scaled by that power and its division exact, so the vertices land
+// where the peers' do.
+constexpr double EXACT_FOCAL_LENGTH = 1024.0;
 
 struct Options {
     int frames = 600;
@@ -124,6 +129,7 @@ int run(const Options& options) {
     stage.setStageWidth(SpriteField::TARGET_WIDTH);
     stage.setStageHeight(SpriteField::TARGET_HEIGHT);
     stage.setColor(CLEAR_COLOR);
+    stage.setFocalLength(EXACT_FOCAL_LENGTH);
     benchsupport::makeReadyAndCurrent(*engine);
     const auto texture = vovuvuzo::Texture::fromBitmapData(spritePicture(), false);
     SpriteField field;
