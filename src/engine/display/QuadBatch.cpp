@@ -86,22 +86,37 @@ void writeAttributes(const double* source, float* gpu) noexcept {
 }
 
 // Writes count vertices with their positions mapped through the matrix (as VertexData maps them)
-// as 32-bit floats into gpu, and as they are into numbers unless that is null.
+// as 32-bit floats into gpu. The matrix is read into locals once: the stores cannot change it.
+template <bool ScalesAndTranslates>
+void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& matrix,
+                         float* gpu) noexcept {
+    const platform::Matrix m = matrix;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+        if constexpr (ScalesAndTranslates) {
+            gpu[0] = static_cast<float>(m.a * source[0] + m.tx);
+            gpu[1] = static_cast<float>(m.d * source[1] + m.ty);
+        } else {
+            gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
+            gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
+        }
+        writeAttributes(source, gpu);
+    }
+}
+
+// Writes count vertices mapped through the matrix as 32-bit floats into gpu and, unless it is
+// null, as they are into numbers.
 void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
                       double* numbers) noexcept {
-    const bool fast = scalesAndTranslates(m);
-    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
-        const double x = fast ? m.a * source[0] + m.tx : (m.a * source[0] + m.c * source[1]) + m.tx;
-        const double y = fast ? m.d * source[1] + m.ty : (m.d * source[1] + m.b * source[0]) + m.ty;
-        gpu[0] = static_cast<float>(x);
-        gpu[1] = static_cast<float>(y);
-        writeAttributes(source, gpu);
-        if (numbers) {
-            numbers[0] = x;
-            numbers[1] = y;
-            std::copy(source + 2, source + STRIDE, numbers + 2);
-            numbers += STRIDE;
-        }
+    if (scalesAndTranslates(m)) {
+        writeGpuTransformed<true>(source, count, m, gpu);
+    } else {
+        writeGpuTransformed<false>(source, count, m, gpu);
+    }
+    if (!numbers) return;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, numbers += STRIDE) {
+        numbers[0] = (m.a * source[0] + m.c * source[1]) + m.tx;
+        numbers[1] = (m.d * source[1] + m.b * source[0]) + m.ty;
+        std::copy(source + 2, source + STRIDE, numbers + 2);
     }
 }
 
