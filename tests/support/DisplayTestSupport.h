@@ -47,6 +47,10 @@ public:
         log.push_back("transform " + nameOf(&object));
         RenderSupport::transformMatrix(object);
     }
+    void transformMatrixFromTop(const vovuvuzo::DisplayObject& object) override {
+        log.push_back("transform " + nameOf(&object));
+        RenderSupport::transformMatrixFromTop(object);
+    }
     void pushMatrix3D() override {
         log.push_back("pushMatrix3D");
         RenderSupport::pushMatrix3D();

@@ -306,11 +306,13 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, double paren
     const double renderAlpha = parentAlpha * alpha();
     const BlendMode::Id previousBlendMode = support.blendModeId();
     const std::size_t count = mChildren.size();
+    // The container's matrix is pushed once and each child placed from it: a child that keeps no
+    // matrix of its own on the stack (an image, a quad) costs no push and pop.
+    support.pushMatrix();
     for (std::size_t i = 0; i < count && i < mChildren.size(); ++i) {
         DisplayObject& child = *mChildren[i];
         if (!child.hasVisibleArea()) continue;
-        support.pushMatrix();
-        support.transformMatrix(child);
+        support.transformMatrixFromTop(child);
         const bool ownBlendMode = child.blendModeId() != BlendMode::AUTO_ID;
         if (ownBlendMode) support.setBlendMode(child.blendMode());
         const bool masked = child.mask() != nullptr;
@@ -325,8 +327,8 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, double paren
         }
         if (masked) support.popMask();
         if (ownBlendMode || masked || filtered) support.setBlendMode(BlendMode::nameOf(previousBlendMode));
-        support.popMatrix();
     }
+    support.popMatrix();
 }
 
 void DisplayObjectContainer::endRender() noexcept {

@@ -64,22 +64,59 @@ constexpr std::size_t STRIDE = VertexData::ELEMENTS_PER_VERTEX;
 
 std::size_t elementOf(int vertexID) noexcept { return static_cast<std::size_t>(vertexID) * STRIDE; }
 
+// Whether the matrix neither rotates nor skews (b and c zero) and moves along both axes. Images
+// placed by x and y have such matrices, and their positions need only a * x + tx and d * y + ty:
+// for finite positions that gives the bits of the general (a * x + c * y) + tx, since c * y is a
+// zero, which leaves a * x as it is unless a * x is a zero itself, and then the non-zero tx is the
+// sum either way (and likewise for y).
+bool scalesAndTranslates(const platform::Matrix& m) noexcept {
+    return m.b == 0.0 && m.c == 0.0 && m.tx != 0.0 && m.ty != 0.0;
+}
+
+// Colour and texture coordinates, converted one by one so that the compiler sees a straight line
+// of conversions instead of a loop.
+void writeAttributes(const double* source, float* gpu) noexcept {
+    static_assert(STRIDE == 8, "x, y, r, g, b, a, u, v");
+    gpu[2] = static_cast<float>(source[2]);
+    gpu[3] = static_cast<float>(source[3]);
+    gpu[4] = static_cast<float>(source[4]);
+    gpu[5] = static_cast<float>(source[5]);
+    gpu[6] = static_cast<float>(source[6]);
+    gpu[7] = static_cast<float>(source[7]);
+}
+
 // Writes count vertices with their positions mapped through the matrix (as VertexData maps them)
-// as 32-bit floats into gpu, and as they are into numbers unless that is null.
+// as 32-bit floats into gpu. The matrix is read into locals once: the stores cannot change it.
+template <bool ScalesAndTranslates>
+void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& matrix,
+                         float* gpu) noexcept {
+    const platform::Matrix m = matrix;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+        if constexpr (ScalesAndTranslates) {
+            gpu[0] = static_cast<float>(m.a * source[0] + m.tx);
+            gpu[1] = static_cast<float>(m.d * source[1] + m.ty);
+        } else {
+            gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
+            gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
+        }
+        writeAttributes(source, gpu);
+    }
+}
+
+// Writes count vertices mapped through the matrix as 32-bit floats into gpu and, unless it is
+// null, as they are into numbers.
 void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
                       double* numbers) noexcept {
-    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
-        const double x = (m.a * source[0] + m.c * source[1]) + m.tx;
-        const double y = (m.d * source[1] + m.b * source[0]) + m.ty;
-        gpu[0] = static_cast<float>(x);
-        gpu[1] = static_cast<float>(y);
-        for (std::size_t k = 2; k < STRIDE; ++k) gpu[k] = static_cast<float>(source[k]);
-        if (numbers) {
-            numbers[0] = x;
-            numbers[1] = y;
-            std::copy(source + 2, source + STRIDE, numbers + 2);
-            numbers += STRIDE;
-        }
+    if (scalesAndTranslates(m)) {
+        writeGpuTransformed<true>(source, count, m, gpu);
+    } else {
+        writeGpuTransformed<false>(source, count, m, gpu);
+    }
+    if (!numbers) return;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, numbers += STRIDE) {
+        numbers[0] = (m.a * source[0] + m.c * source[1]) + m.tx;
+        numbers[1] = (m.d * source[1] + m.b * source[0]) + m.ty;
+        std::copy(source + 2, source + STRIDE, numbers + 2);
     }
 }
 
@@ -499,12 +536,15 @@ bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, co
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
     if (!mTexture && !texture) return blendModeId() != blendMode;
     if (!mTexture || !texture) return true;
+    const bool tintChange = mTinted != (mForceTinted || tinted || parentAlpha != 1.0);
+    // Most quads come with the batch's own texture, which samples alike without a look at roots,
+    // bases or repeat flags.
+    if (texture == mTexture) return !sameName(*mSmoothing, smoothing) || tintChange || blendModeId() != blendMode;
     // Textures of one root (regions of one atlas) sample alike.
     const ConcreteTexture* const root = texture->root();
-    const bool sameSampling = texture == mTexture || (root && root == mTexture->root()) ||
+    const bool sameSampling = (root && root == mTexture->root()) ||
                               (mTexture->base() == texture->base() && mTexture->repeat() == texture->repeat());
-    return !sameSampling || !sameName(*mSmoothing, smoothing) ||
-           mTinted != (mForceTinted || tinted || parentAlpha != 1.0) || blendModeId() != blendMode;
+    return !sameSampling || !sameName(*mSmoothing, smoothing) || tintChange || blendModeId() != blendMode;
 }
 
 void QuadBatch::transformQuad(int quadID, const platform::Matrix& transformation) {

@@ -135,6 +135,12 @@ void RenderSupport::pushMatrix() {
     mMatrixStack[mMatrixStackSize++].copyFrom(mModelViewMatrix);
 }
 
+void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
+    if (mMatrixStackSize == 0) throw std::logic_error("transformMatrixFromTop without a pushed matrix");
+    mModelViewMatrix.copyFrom(mMatrixStack[mMatrixStackSize - 1]);
+    MatrixUtil::prependMatrix(mModelViewMatrix, object.transformationMatrix());
+}
+
 void RenderSupport::popMatrix() {
     if (mMatrixStackSize == 0) throw std::logic_error("popMatrix without a matching pushMatrix");
     mModelViewMatrix.copyFrom(mMatrixStack[--mMatrixStackSize]);

@@ -57,6 +57,10 @@ public:
     // Prepends the object's transformation matrix to the model-view matrix.
     virtual void transformMatrix(const DisplayObject& object);
     virtual void pushMatrix();
+    // Sets the model-view matrix to the one on top of the stack with the object's transformation
+    // prepended: a container pushes its own matrix once and places each of its children from it.
+    // Raises std::logic_error when the stack is empty.
+    virtual void transformMatrixFromTop(const DisplayObject& object);
     // Raises std::logic_error when the stack is empty.
     virtual void popMatrix();
     // Empties both stacks and loads the identity.

@@ -348,10 +348,10 @@ TEST(ContainerRender, DrawsVisibleChildrenWithAccumulatedAlphaBlendModeMaskAndFi
     RecordingSupport support;
     box->render(support, 0.8);
     EXPECT_EQ(support.log, (Log{"pushMatrix", "transform a", "pushMask maskChild", "draw a alpha=0.4 blend=normal",
-                                "popMask", "blend normal", "popMatrix", "pushMatrix", "transform b", "blend add",
-                                "draw b alpha=0.4 blend=add", "blend normal", "popMatrix", "pushMatrix", "transform c",
-                                "blend normal", "popMatrix"}))
-        << "the blend mode in force is restored after a mask or a filter, which set modes of their own";
+                                "popMask", "blend normal", "transform b", "blend add", "draw b alpha=0.4 blend=add",
+                                "blend normal", "transform c", "blend normal", "popMatrix"}))
+        << "the blend mode in force is restored after a mask or a filter, which set modes of their own; the "
+           "container's matrix is pushed once and each child placed from it";
     EXPECT_EQ(filter->log, Log{"filter c alpha=0.4"});
     for (const auto& skipped : {hidden, clear, flat, maskChild}) {
         EXPECT_EQ(skipped->renderCount, 0) << nameOf(skipped.get()) << " has no visible area";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <string>
@@ -9,9 +11,12 @@
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/QuadBatch.h"
+#include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
+#include "engine/utils/MatrixUtil.h"
+#include "engine/utils/VertexData.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "support/TestEngine.h"
 
@@ -110,6 +115,93 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
             return std::vector<float>(all.begin(), all.begin() + 32);
         };
         EXPECT_EQ(values(drawsBefore), values(drawsBefore + 1)) << "at alpha " << alpha;
+    }
+}
+
+// Images placed in every way an object can be, in a moved container: the pooled batch holds each
+// one's vertices exactly as the general mapping (VertexData's, through the model-view matrix the
+// tree walk builds: the container's with the image's prepended) gives them, to the bit, whether
+// the matrix lets the batch take its shortcut for translations and scales or not.
+TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEveryPlacement) {
+    struct Placement {
+        const char* name;
+        double x, y, scaleX, scaleY, rotation, skewX, skewY, pivotX, pivotY;
+    };
+    const std::vector<Placement> placements = {
+        {"translated", 10.3, 20.7, 1, 1, 0, 0, 0, 0, 0},
+        {"scaled", 3.1, -7.9, 1.7, -0.3, 0, 0, 0, 0, 0},
+        {"rotated", 5.5, 6.25, 1, 1, 0.7, 0, 0, 0, 0},
+        {"skewed", -4.4, 9.1, 1.2, 0.9, 0, 0.3, -0.2, 0, 0},
+        {"pivoted", 12.2, 3.3, 2.5, 0.75, 0, 0, 0, 7.1, -2.9},
+        {"rotated, scaled and pivoted", 1.5, 2.5, 0.5, 3, -2.1, 0, 0, 4, 4},
+        {"at the container's origin", -40, -60, 1, 1, 0, 0, 0, 0, 0},
+        {"mirrored at the container's origin", -40, -60, -1, -1, 0, 0, 0, 0, 0},
+        {"pivoted onto the container's origin", -40.5, -60.25, 0.5, 0.25, 0, 0, 0, -1, -1},
+    };
+    auto container = std::make_shared<vovuvuzo::Sprite>();
+    container->setX(40);
+    container->setY(60);
+    stage->addChild(container);
+    std::vector<std::shared_ptr<Image>> images;
+    for (const Placement& placement : placements) {
+        auto image = std::make_shared<Image>(atlas);
+        image->setX(placement.x);
+        image->setY(placement.y);
+        image->setScaleX(placement.scaleX);
+        image->setScaleY(placement.scaleY);
+        image->setRotation(placement.rotation);
+        image->setSkewX(placement.skewX);
+        image->setSkewY(placement.skewY);
+        image->setPivotX(placement.pivotX);
+        image->setPivotY(placement.pivotY);
+        container->addChild(image);
+        images.push_back(std::move(image));
+    }
+    ASSERT_EQ(drawCallsOfFrame(engine), 1);
+    const auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
+    const auto drawn = RecordingContext3D::vertexData(*context.draws().back().state.vertexBuffers[0].buffer);
+    constexpr std::size_t valuesPerQuad = 4 * vovuvuzo::VertexData::ELEMENTS_PER_VERTEX;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(placements[i].name);
+        platform::Matrix modelView;
+        vovuvuzo::MatrixUtil::prependMatrix(modelView, container->transformationMatrix());
+        vovuvuzo::MatrixUtil::prependMatrix(modelView, images[i]->transformationMatrix());
+        vovuvuzo::VertexData expected(4, true);
+        images[i]->drawnVertexData().copyTransformedTo(expected, 0, &modelView);
+        for (std::size_t k = 0; k < valuesPerQuad; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(drawn[i * valuesPerQuad + k]),
+                      std::bit_cast<std::uint32_t>(static_cast<float>(expected.rawData()[k])))
+                << "value " << k;
+        }
+    }
+}
+
+// The same for matrices handed to a batch directly, which may hold negative zeros that no tree
+// walk makes: a zero translation keeps the batch on the general mapping, whose sums decide the
+// sign of a zero position.
+TEST_F(RenderSupportBatching, BatchesWriteTheBitsOfTheGeneralMappingForGivenMatrices) {
+    const std::vector<std::pair<const char*, platform::Matrix>> matrices = {
+        {"translation", platform::Matrix(1, 0, 0, 1, 10.3, -20.7)},
+        {"scale and translation", platform::Matrix(-1.5, 0, 0, 0.25, 3.5, 4.5)},
+        {"rotation", platform::Matrix(0.6, 0.8, -0.8, 0.6, 1, 2)},
+        {"mirror through negative zeros", platform::Matrix(-1, 0, 0, -1, -0.0, -0.0)},
+        {"scale with negative zeros", platform::Matrix(-2, -0.0, -0.0, -3, -0.0, 5)},
+    };
+    const Image image(atlas);
+    auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
+    for (const auto& [name, matrix] : matrices) {
+        SCOPED_TRACE(name);
+        QuadBatch batch;
+        batch.addQuad(image, 1.0, atlas, image.smoothing(), &matrix, "normal");
+        batch.renderCustom(platform::Matrix3D());
+        const auto drawn = RecordingContext3D::vertexData(*context.draws().back().state.vertexBuffers[0].buffer);
+        vovuvuzo::VertexData expected(4, true);
+        image.drawnVertexData().copyTransformedTo(expected, 0, &matrix);
+        for (std::size_t k = 0; k < expected.rawData().size(); ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(drawn[k]),
+                      std::bit_cast<std::uint32_t>(static_cast<float>(expected.rawData()[k])))
+                << "value " << k;
+        }
     }
 }
 
