@@ -385,6 +385,9 @@ void RenderSupport::finishQuadBatch() {
 void RenderSupport::nextFrame() {
     resetMatrix();
     trimQuadBatches();
+    // The pool's first batch is made with the engine, before it knows its profile.
+    const bool tintsEverything = profileTintsEverything();
+    for (const auto& batch : mQuadBatches) batch->setForceTinted(tintsEverything);
     mMasks.clear();
     mTargetSelections.resize(1);
     mCurrentQuadBatchID = 0;
@@ -404,14 +407,18 @@ void RenderSupport::trimQuadBatches() {
     }
 }
 
-// Batches tint every vertex unless the profile is one of the two baseline ones, on which the
-// texture-only programs save fill rate.
-std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
-    auto batch = std::make_shared<QuadBatch>(QuadBatch::Contents::DrawnOnly);
+// Batches tint every vertex unless the current engine's profile is one of the two baseline ones,
+// on which the texture-only programs save fill rate.
+bool RenderSupport::profileTintsEverything() {
     const Vovuvuzo* const engine = Vovuvuzo::current();
     const std::string_view profile = engine ? std::string_view(engine->profile()) : std::string_view();
-    batch->setForceTinted(profile != platform::Context3DProfile::BASELINE_CONSTRAINED &&
-                          profile != platform::Context3DProfile::BASELINE);
+    return profile != platform::Context3DProfile::BASELINE_CONSTRAINED &&
+           profile != platform::Context3DProfile::BASELINE;
+}
+
+std::shared_ptr<QuadBatch> RenderSupport::createQuadBatch() {
+    auto batch = std::make_shared<QuadBatch>(QuadBatch::Contents::DrawnOnly);
+    batch->setForceTinted(profileTintsEverything());
     return batch;
 }
 

@@ -130,7 +130,8 @@ public:
     // Draws the batch being filled, if it holds quads, and moves on to the next batch of the pool.
     virtual void finishQuadBatch();
     // Resets the per-frame state: matrices, masks, target selections, batch index, blend mode and
-    // draw count; trims the pool when the last frame needed less than half of it.
+    // draw count; trims the pool when the last frame needed less than half of it; the pool's
+    // batches take the tint rule of the current engine's profile.
     virtual void nextFrame();
     // Clears the target with the colour (0xRRGGBB) and alpha.
     virtual void clear(std::uint32_t rgb = 0, double alpha = 0.0);
@@ -167,6 +168,7 @@ private:
     // The masks pushed since the current target was selected: the stencil reference value in force.
     std::uint32_t masksOnTarget() const noexcept;
     void trimQuadBatches();
+    static bool profileTintsEverything();
     static std::shared_ptr<QuadBatch> createQuadBatch();
 
     platform::Matrix mProjectionMatrix;

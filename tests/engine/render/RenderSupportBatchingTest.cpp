@@ -297,12 +297,15 @@ TEST(RenderSupportProfiles, PooledBatchesTintEverythingExceptOnBaselineProfiles)
              {"baselineConstrained", "QB_i.0"}, {"baseline", "QB_i.0"}, {"standard", "QB_i.1"}}) {
         SCOPED_TRACE(profile);
         TestEngine engine(RecordingContext3D::provider(), profile);
-        // The pool's first batch is made with the engine, before it knows its profile: look at the second.
+        // The pool's first batch is made with the engine, before it knows its profile; the second
+        // once it does.
+        engine.engine().stage()->addChild(std::make_shared<Image>(Texture::fromColor(8, 8, 0xFFFFFFFF, false, 1)));
         engine.engine().stage()->addChild(std::make_shared<Quad>(8, 8, 0xFF0000));
         engine.engine().stage()->addChild(std::make_shared<Image>(Texture::fromColor(8, 8, 0xFFFFFFFF, false, 1)));
-        ASSERT_EQ(drawCallsOfFrame(engine), 2);
-        const auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
-        EXPECT_EQ(context.draws().back().state.program, engine.engine().getProgram(program));
+        ASSERT_EQ(drawCallsOfFrame(engine), 3);
+        const auto& draws = dynamic_cast<RecordingContext3D&>(engine.context()).draws();
+        EXPECT_EQ(draws[draws.size() - 3].state.program, engine.engine().getProgram(program)) << "first batch";
+        EXPECT_EQ(draws.back().state.program, engine.engine().getProgram(program)) << "third batch";
     }
 }
 
