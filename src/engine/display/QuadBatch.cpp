@@ -465,6 +465,18 @@ void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_
 void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                            std::string_view smoothing, const platform::Matrix& modelViewMatrix,
                            BlendMode::Id blendMode) {
+    appendQuad(quad, quad.drawnVertexData(), parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addImageWithBlendModeId(const Image& image, double parentAlpha, const platform::Matrix& modelViewMatrix,
+                                        BlendMode::Id blendMode) {
+    appendQuad(image, image.Image::drawnVertexData(), parentAlpha, image.texture(), image.smoothing(), modelViewMatrix,
+               blendMode);
+}
+
+void QuadBatch::appendQuad(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                           const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                           const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
     if (mNumQuads == 0) {
@@ -474,7 +486,7 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, con
         mSmoothing = &TextureSmoothing::intern(smoothing);
         mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha(), true);
     }
-    writeVertices(quad.drawnVertexData(), vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
+    writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
     ++mNumQuads;
 }
 
@@ -545,6 +557,16 @@ bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, co
     const bool sameSampling = (root && root == mTexture->root()) ||
                               (mTexture->base() == texture->base() && mTexture->repeat() == texture->repeat());
     return !sameSampling || !sameName(*mSmoothing, smoothing) || tintChange || blendModeId() != blendMode;
+}
+
+// The render support asks this for nearly every image of a frame, and nearly every one shares the
+// batch's state: those are told apart by comparing pointers and flags before the general test.
+bool QuadBatch::isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const {
+    const bool joins = mNumQuads != 0 && mNumQuads < MAX_NUM_QUADS && image.texture() == mTexture &&
+                       &image.smoothing() == mSmoothing && blendModeId() == blendMode &&
+                       mTinted == (mForceTinted || image.tinted() || parentAlpha != 1.0);
+    return !joins && isStateChangeWithBlendModeId(image.tinted(), parentAlpha, image.texture(), image.smoothing(),
+                                                  blendMode, 1);
 }
 
 void QuadBatch::transformQuad(int quadID, const platform::Matrix& transformation) {

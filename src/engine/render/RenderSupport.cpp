@@ -9,6 +9,7 @@
 #include "engine/agal/AgalAssembler.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/QuadBatch.h"
 #include "engine/display/Stage.h"
@@ -136,9 +137,13 @@ void RenderSupport::pushMatrix() {
 }
 
 void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
+    placeFromTop(object.transformationMatrix());
+}
+
+void RenderSupport::placeFromTop(const platform::Matrix& transformation) {
     if (mMatrixStackSize == 0) throw std::logic_error("transformMatrixFromTop without a pushed matrix");
     mModelViewMatrix.copyFrom(mMatrixStack[mMatrixStackSize - 1]);
-    MatrixUtil::prependMatrix(mModelViewMatrix, object.transformationMatrix());
+    MatrixUtil::prependMatrix(mModelViewMatrix, transformation);
 }
 
 void RenderSupport::popMatrix() {
@@ -364,6 +369,16 @@ void RenderSupport::batchQuadBatch(const QuadBatch& quadBatch, double parentAlph
     }
     mQuadBatches[mCurrentQuadBatchID]->addQuadBatchWithBlendModeId(quadBatch, parentAlpha, mModelViewMatrix,
                                                                    mBlendMode);
+}
+
+void RenderSupport::batchImageFromTop(const Image& image, double parentAlpha) {
+    placeFromTop(image.DisplayObject::transformationMatrix());
+    QuadBatch* batch = mQuadBatches[mCurrentQuadBatchID].get();
+    if (batch->isStateChangeForImage(image, parentAlpha, mBlendMode)) {
+        finishQuadBatch();
+        batch = mQuadBatches[mCurrentQuadBatchID].get();
+    }
+    batch->addImageWithBlendModeId(image, parentAlpha, mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {
