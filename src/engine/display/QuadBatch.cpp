@@ -465,18 +465,12 @@ void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_
 void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                            std::string_view smoothing, const platform::Matrix& modelViewMatrix,
                            BlendMode::Id blendMode) {
-    appendQuad(quad, quad.drawnVertexData(), parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
+    addQuadWithBlendModeId(quad, quad.drawnVertexData(), parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
 }
 
-void QuadBatch::addImageWithBlendModeId(const Image& image, double parentAlpha, const platform::Matrix& modelViewMatrix,
-                                        BlendMode::Id blendMode) {
-    appendQuad(image, image.Image::drawnVertexData(), parentAlpha, image.texture(), image.smoothing(), modelViewMatrix,
-               blendMode);
-}
-
-void QuadBatch::appendQuad(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
-                           const std::shared_ptr<Texture>& texture, std::string_view smoothing,
-                           const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
+void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                                       const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                                       const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
     if (mNumQuads == 0) {

@@ -107,13 +107,15 @@ public:
                                 BlendMode::Id blendMode);
     void addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double parentAlpha,
                                      const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
-    // isStateChangeWithBlendModeId and addQuadWithBlendModeId for one quad of exactly the class Image
-    // with its own texture and smoothing: an image of the batch's texture, stored smoothing name,
-    // tint and blend mode joins a batch with room after a comparison of those alone, and its drawn
-    // vertices are read without a virtual call.
+    // addQuadWithBlendModeId with the quad's drawn vertices given, which spares a caller that knows
+    // the quad's class the virtual call.
+    void addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                                const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                                const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
+    // isStateChangeWithBlendModeId for one image with its own texture and smoothing: an image of the
+    // batch's texture, stored smoothing name, tint and blend mode joins a batch with room after a
+    // comparison of those alone.
     bool isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const;
-    void addImageWithBlendModeId(const Image& image, double parentAlpha, const platform::Matrix& modelViewMatrix,
-                                 BlendMode::Id blendMode);
 
     void transformQuad(int quadID, const platform::Matrix& transformation);
     std::uint32_t getVertexColor(int quadID, int vertexID) const;
@@ -174,10 +176,6 @@ private:
                         std::string_view blendMode, int numQuads);
 
     void onContextCreated();
-    // addQuadWithBlendModeId with the quad's drawn vertices given.
-    void appendQuad(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
-                    const std::shared_ptr<Texture>& texture, std::string_view smoothing,
-                    const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
     // Appends or overwrites numVertices vertices from vertexID on with the first ones of source,
     // positions through the matrix and alphas scaled, in both forms.
     void writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,

@@ -46,6 +46,10 @@ void setStencilPass(platform::Context3D& context, std::string_view actionOnPass)
                               platform::Context3DStencilAction::KEEP);
 }
 
+[[noreturn]] void throwEmptyStack() {
+    throw std::logic_error("transformMatrixFromTop without a pushed matrix");
+}
+
 AgalAssembler& sharedAssembler() {
     static AgalAssembler assembler(false);
     return assembler;
@@ -136,14 +140,14 @@ void RenderSupport::pushMatrix() {
     mMatrixStack[mMatrixStackSize++].copyFrom(mModelViewMatrix);
 }
 
-void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
-    placeFromTop(object.transformationMatrix());
-}
-
 void RenderSupport::placeFromTop(const platform::Matrix& transformation) {
-    if (mMatrixStackSize == 0) throw std::logic_error("transformMatrixFromTop without a pushed matrix");
+    if (mMatrixStackSize == 0) throwEmptyStack();
     mModelViewMatrix.copyFrom(mMatrixStack[mMatrixStackSize - 1]);
     MatrixUtil::prependMatrix(mModelViewMatrix, transformation);
+}
+
+void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
+    placeFromTop(object.transformationMatrix());
 }
 
 void RenderSupport::popMatrix() {
@@ -378,7 +382,8 @@ void RenderSupport::batchImageFromTop(const Image& image, double parentAlpha) {
         finishQuadBatch();
         batch = mQuadBatches[mCurrentQuadBatchID].get();
     }
-    batch->addImageWithBlendModeId(image, parentAlpha, mModelViewMatrix, mBlendMode);
+    batch->addQuadWithBlendModeId(image, image.Image::drawnVertexData(), parentAlpha, image.texture(), image.smoothing(),
+                                  mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {
