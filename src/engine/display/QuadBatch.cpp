@@ -61,8 +61,13 @@ platform::Context3D* currentContext() noexcept {
 }
 
 constexpr std::size_t STRIDE = VertexData::ELEMENTS_PER_VERTEX;
+// The GPU form of a batch drawn by the texture-only program: x, y, u, v.
+constexpr std::size_t COMPACT_STRIDE = 4;
+constexpr int COMPACT_TEXCOORD_OFFSET = 2;
 
-std::size_t elementOf(int vertexID) noexcept { return static_cast<std::size_t>(vertexID) * STRIDE; }
+std::size_t elementOf(int vertexID, std::size_t stride = STRIDE) noexcept {
+    return static_cast<std::size_t>(vertexID) * stride;
+}
 
 // Whether the matrix neither rotates nor skews (b and c zero) and moves along both axes. Images
 // placed by x and y have such matrices, and their positions need only a * x + tx and d * y + ty:
@@ -73,25 +78,33 @@ bool scalesAndTranslates(const platform::Matrix& m) noexcept {
     return m.b == 0.0 && m.c == 0.0 && m.tx != 0.0 && m.ty != 0.0;
 }
 
-// Colour and texture coordinates, converted one by one so that the compiler sees a straight line
-// of conversions instead of a loop.
+// Colour (unless Compact) and texture coordinates, converted one by one so that the compiler sees
+// a straight line of conversions instead of a loop.
+template <bool Compact>
 void writeAttributes(const double* source, float* gpu) noexcept {
     static_assert(STRIDE == 8, "x, y, r, g, b, a, u, v");
-    gpu[2] = static_cast<float>(source[2]);
-    gpu[3] = static_cast<float>(source[3]);
-    gpu[4] = static_cast<float>(source[4]);
-    gpu[5] = static_cast<float>(source[5]);
-    gpu[6] = static_cast<float>(source[6]);
-    gpu[7] = static_cast<float>(source[7]);
+    if constexpr (Compact) {
+        gpu[2] = static_cast<float>(source[6]);
+        gpu[3] = static_cast<float>(source[7]);
+    } else {
+        gpu[2] = static_cast<float>(source[2]);
+        gpu[3] = static_cast<float>(source[3]);
+        gpu[4] = static_cast<float>(source[4]);
+        gpu[5] = static_cast<float>(source[5]);
+        gpu[6] = static_cast<float>(source[6]);
+        gpu[7] = static_cast<float>(source[7]);
+    }
 }
 
 // Writes count vertices with their positions mapped through the matrix (as VertexData maps them)
-// as 32-bit floats into gpu. The matrix is read into locals once: the stores cannot change it.
-template <bool ScalesAndTranslates>
+// as 32-bit floats into gpu, in the full or the compact form. The matrix is read into locals once:
+// the stores cannot change it.
+template <bool ScalesAndTranslates, bool Compact>
 void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& matrix,
                          float* gpu) noexcept {
+    constexpr std::size_t gpuStride = Compact ? COMPACT_STRIDE : STRIDE;
     const platform::Matrix m = matrix;
-    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += gpuStride) {
         if constexpr (ScalesAndTranslates) {
             gpu[0] = static_cast<float>(m.a * source[0] + m.tx);
             gpu[1] = static_cast<float>(m.d * source[1] + m.ty);
@@ -99,15 +112,24 @@ void writeGpuTransformed(const double* source, std::size_t count, const platform
             gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
             gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
         }
-        writeAttributes(source, gpu);
+        writeAttributes<Compact>(source, gpu);
     }
 }
 
-// Writes count vertices mapped through the matrix as 32-bit floats into gpu and, unless it is
-// null, as they are into numbers.
-void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
-                      double* numbers) noexcept {
+template <bool Compact>
+void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu) noexcept {
     if (scalesAndTranslates(m)) {
+        writeGpuTransformed<true, Compact>(source, count, m, gpu);
+    } else {
+        writeGpuTransformed<false, Compact>(source, count, m, gpu);
+    }
+}
+
+// Writes count vertices mapped through the matrix as 32-bit floats into gpu (gpuStride floats a
+// vertex) and, unless it is null, as they are into numbers.
+void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
+                      std::size_t gpuStride, double* numbers) noexcept {
+    if (gpuStride == COMPACT_STRIDE) {
         writeGpuTransformed<true>(source, count, m, gpu);
     } else {
         writeGpuTransformed<false>(source, count, m, gpu);
@@ -117,6 +139,17 @@ void writeTransformed(const double* source, std::size_t count, const platform::M
         numbers[0] = (m.a * source[0] + m.c * source[1]) + m.tx;
         numbers[1] = (m.d * source[1] + m.b * source[0]) + m.ty;
         std::copy(source + 2, source + STRIDE, numbers + 2);
+    }
+}
+
+// Copies count vertices as they are into gpu, in the full or the compact form.
+template <bool Compact>
+void copyToGpu(const double* source, std::size_t count, float* gpu) noexcept {
+    constexpr std::size_t gpuStride = Compact ? COMPACT_STRIDE : STRIDE;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += gpuStride) {
+        gpu[0] = static_cast<float>(source[0]);
+        gpu[1] = static_cast<float>(source[1]);
+        writeAttributes<Compact>(source, gpu);
     }
 }
 
@@ -319,6 +352,7 @@ QuadBatch::~QuadBatch() {
 std::shared_ptr<QuadBatch> QuadBatch::clone() const {
     auto copy = std::make_shared<QuadBatch>();
     copy->mVertexData = mVertexData.clone(0, mNumQuads * 4);
+    copy->mGpuStride = mGpuStride;
     copy->mGpuVertexData.assign(mGpuVertexData.begin(),
                                 mGpuVertexData.begin() + static_cast<std::ptrdiff_t>(elementOf(mNumQuads * 4)));
     copy->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + static_cast<std::ptrdiff_t>(mNumQuads) * 6);
@@ -364,7 +398,7 @@ void QuadBatch::createBuffers() {
     if (numVertices == 0) return;
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
-    mVertexBuffer = context->createVertexBuffer(numVertices, VertexData::ELEMENTS_PER_VERTEX, "staticDraw");
+    mVertexBuffer = context->createVertexBuffer(numVertices, static_cast<int>(mGpuStride), "staticDraw");
     mVertexBuffer->uploadFromVector(std::span<const float>(mGpuVertexData), 0, numVertices);
     mIndexBuffer = context->createIndexBuffer(numIndices, "staticDraw");
     mIndexBuffer->uploadFromVector(mIndexData, 0, numIndices);
@@ -374,15 +408,18 @@ void QuadBatch::createBuffers() {
 void QuadBatch::destroyBuffers() noexcept {
     if (mVertexBuffer) mVertexBuffer->dispose();
     if (mIndexBuffer) mIndexBuffer->dispose();
+    if (mWhiteBuffer) mWhiteBuffer->dispose();
     mVertexBuffer.reset();
     mIndexBuffer.reset();
+    mWhiteBuffer.reset();
 }
 
 // Only the quads in use go up: the slots past them are never drawn. The indices change only with
 // the capacity, which makes new buffers anyway. Buffers of a lost context are made anew, also for a
-// batch that did not hear of the new context.
+// batch that did not hear of the new context, and so are buffers of the other GPU form.
 void QuadBatch::syncBuffers() {
-    if (!mVertexBuffer || mVertexBuffer->isDisposed()) {
+    if (!mVertexBuffer || mVertexBuffer->isDisposed() ||
+        mVertexBuffer->data32PerVertex() != static_cast<int>(mGpuStride)) {
         createBuffers();
         return;
     }
@@ -415,11 +452,11 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     if (mNumQuads == 0) return;
     const std::shared_ptr<platform::TextureBase>* const base = mTexture ? &mTexture->base() : nullptr;
     if (base && !*base) return;
+    const bool tinted = mTinted || parentAlpha != 1.0;
     if (mSyncRequired || (mVertexBuffer && mVertexBuffer->isDisposed())) syncBuffers();
     platform::Context3D* const context = currentContext();
     if (!context) throw MissingContextError();
     const bool pma = mVertexData.premultipliedAlpha();
-    const bool tinted = mTinted || parentAlpha != 1.0;
     const double colorFactor = pma ? parentAlpha : 1.0;
     sRenderAlpha = {colorFactor, colorFactor, colorFactor, parentAlpha};
     RenderSupport::setBlendFactors(pma, blendMode.empty() ? std::string_view(this->blendMode()) : blendMode);
@@ -428,10 +465,12 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     context->setProgramConstantsFromVector("vertex", 0, sRenderAlpha, 1);
     context->setProgramConstantsFromMatrix("vertex", 1, mvpMatrix.rawData, true);
     context->setVertexBufferAt(0, mVertexBuffer, VertexData::POSITION_OFFSET, "float2");
-    if (!base || tinted) context->setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
+    if (!base || tinted) bindColors(*context);
     if (base) {
         context->setTextureAt(0, *base);
-        context->setVertexBufferAt(2, mVertexBuffer, VertexData::TEXCOORD_OFFSET, "float2");
+        const int texCoordOffset =
+            mGpuStride == COMPACT_STRIDE ? COMPACT_TEXCOORD_OFFSET : VertexData::TEXCOORD_OFFSET;
+        context->setVertexBufferAt(2, mVertexBuffer, texCoordOffset, "float2");
     }
     context->drawTriangles(mIndexBuffer, 0, mNumQuads * 2);
     if (base) {
@@ -440,6 +479,23 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     }
     context->setVertexBufferAt(1, nullptr);
     context->setVertexBufferAt(0, nullptr);
+}
+
+// The compact form's colours are all white and opaque: they come from a buffer of white vertices,
+// made once for the capacity.
+void QuadBatch::bindColors(platform::Context3D& context) {
+    if (mGpuStride == STRIDE) {
+        context.setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
+        return;
+    }
+    const int numVertices = mVertexData.numVertices();
+    if (!mWhiteBuffer || mWhiteBuffer->isDisposed() || mWhiteBuffer->numVertices() < numVertices) {
+        if (mWhiteBuffer) mWhiteBuffer->dispose();
+        mWhiteBuffer = context.createVertexBuffer(numVertices, 4, "staticDraw");
+        const std::vector<float> white(static_cast<std::size_t>(numVertices) * 4, 1.0f);
+        mWhiteBuffer->uploadFromVector(std::span<const float>(white), 0, numVertices);
+    }
+    context.setVertexBufferAt(1, mWhiteBuffer, 0, "float4");
 }
 
 void QuadBatch::reset() {
@@ -473,12 +529,16 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
                                        const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
+    const bool whiteAndOpaque = !quad.tinted() && parentAlpha == 1.0;
     if (mNumQuads == 0) {
         setBlendModeId(blendMode);
         mTexture = texture;
         mTinted = mForceTinted || quad.tinted() || parentAlpha != 1.0;
         mSmoothing = &TextureSmoothing::intern(smoothing);
         mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha(), true);
+        mGpuStride = !mKeepsVertexData && whiteAndOpaque ? COMPACT_STRIDE : STRIDE;
+    } else if (!whiteAndOpaque) {
+        useFullGpuForm();
     }
     writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
     ++mNumQuads;
@@ -503,6 +563,9 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
         mSmoothing = quadBatch.mSmoothing;
         mTinted = mForceTinted || quadBatch.mTinted || parentAlpha != 1.0;
         mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
+        mGpuStride = STRIDE;
+    } else {
+        useFullGpuForm();
     }
     writeVertices(quadBatch.mVertexData, vertexID, numQuads * 4, modelViewMatrix, parentAlpha * quadBatch.alpha());
     mNumQuads += numQuads;
@@ -515,7 +578,7 @@ void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVer
     if (alpha == 1.0) {
         double* const numbers = mKeepsVertexData ? mVertexData.rawData().data() + elementOf(vertexID) : nullptr;
         writeTransformed(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix,
-                         mGpuVertexData.data() + elementOf(vertexID), numbers);
+                         mGpuVertexData.data() + elementOf(vertexID, mGpuStride), mGpuStride, numbers);
     } else {
         source.copyTransformedTo(mVertexData, vertexID, &matrix, 0, numVertices);
         mVertexData.scaleAlpha(vertexID, alpha, numVertices);
@@ -525,9 +588,33 @@ void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVer
 }
 
 void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
-    const auto first = mVertexData.rawData().begin() + static_cast<std::ptrdiff_t>(elementOf(vertexID));
-    std::copy(first, first + static_cast<std::ptrdiff_t>(elementOf(numVertices)),
-              mGpuVertexData.begin() + static_cast<std::ptrdiff_t>(elementOf(vertexID)));
+    const double* const source = mVertexData.rawData().data() + elementOf(vertexID);
+    float* const gpu = mGpuVertexData.data() + elementOf(vertexID, mGpuStride);
+    const auto count = static_cast<std::size_t>(numVertices);
+    if (mGpuStride == COMPACT_STRIDE) {
+        copyToGpu<true>(source, count, gpu);
+    } else {
+        copyToGpu<false>(source, count, gpu);
+    }
+    mSyncRequired = true;
+}
+
+// The compact form holds white, opaque quads only (whose colours it leaves out); another quad or
+// batch joining it needs the full form, rebuilt here with the colours left out.
+void QuadBatch::useFullGpuForm() {
+    if (mGpuStride == STRIDE) return;
+    std::vector<float> full(mGpuVertexData.size());
+    for (std::size_t vertex = 0; vertex < full.size() / STRIDE; ++vertex) {
+        const float* const compact = mGpuVertexData.data() + vertex * COMPACT_STRIDE;
+        float* const wide = full.data() + vertex * STRIDE;
+        wide[0] = compact[0];
+        wide[1] = compact[1];
+        std::fill(wide + VertexData::COLOR_OFFSET, wide + VertexData::TEXCOORD_OFFSET, 1.0f);
+        wide[6] = compact[2];
+        wide[7] = compact[3];
+    }
+    mGpuVertexData = std::move(full);
+    mGpuStride = STRIDE;
     mSyncRequired = true;
 }
 

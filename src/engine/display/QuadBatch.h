@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/geom/Matrix3D.h"
 
 namespace platform {
+class Context3D;
 class IndexBuffer3D;
 class Program3D;
 class Stage3D;
@@ -40,7 +42,8 @@ public:
 
     // What a batch keeps of the quads added to it. A batch that is only drawn and never read (the
     // render support's pooled ones) writes the quads it takes at full alpha in their GPU form alone:
-    // its vertex colours, alphas, bounds and clones do not follow them.
+    // its vertex colours, alphas, bounds and clones do not follow them, and while it holds white,
+    // opaque quads alone their colours are not uploaded.
     enum class Contents { Readable, DrawnOnly };
 
     explicit QuadBatch(Contents contents = Contents::Readable);
@@ -182,6 +185,8 @@ private:
                        double alpha);
     // Brings the vertices' GPU form up to date with the vertex data after a change there.
     void writeGpuVertices(int vertexID, int numVertices);
+    void useFullGpuForm();
+    void bindColors(platform::Context3D& context);
     void expand();
     void createBuffers();
     void destroyBuffers() noexcept;
@@ -197,12 +202,17 @@ private:
     std::shared_ptr<Texture> mTexture;
     // A stored name (TextureSmoothing::intern).
     const std::string* mSmoothing;
-    // The vertices as the vertex buffer holds them (32-bit floats, VertexData's layout), written as
-    // quads are added and uploaded as they stand.
+    // The vertices as the vertex buffer holds them (32-bit floats), written as quads are added and
+    // uploaded as they stand: in VertexData's layout, or, while a batch that is only drawn holds
+    // white, opaque quads alone, x, y, u, v (the compact form). Sized for the full layout either way.
     std::vector<float> mGpuVertexData;
+    // Floats per vertex of the GPU form.
+    std::size_t mGpuStride = VertexData::ELEMENTS_PER_VERTEX;
     // Contents::DrawnOnly: quads at full alpha are written in the GPU form only.
     bool mKeepsVertexData;
     std::shared_ptr<platform::VertexBuffer3D> mVertexBuffer;
+    // White vertices: the colours of the compact form, for programs that read them.
+    std::shared_ptr<platform::VertexBuffer3D> mWhiteBuffer;
     std::vector<std::uint32_t> mIndexData;
     std::shared_ptr<platform::IndexBuffer3D> mIndexBuffer;
     // The Stage3D whose "context3DCreate" the batch listens for, while it does.

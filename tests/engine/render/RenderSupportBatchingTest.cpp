@@ -31,6 +31,41 @@ using vovuvuzo::Quad;
 using vovuvuzo::QuadBatch;
 using vovuvuzo::Texture;
 
+// What a draw's program reads of the first numVertices vertices: vertex by vertex, the values of
+// each bound attribute (position, colour, texture coordinates) through its buffer and offset.
+std::vector<float> attributesRead(const RecordingContext3D::Draw& draw, int numVertices) {
+    std::vector<float> values;
+    for (int vertex = 0; vertex < numVertices; ++vertex) {
+        for (const platform::VertexBinding& binding : draw.state.vertexBuffers) {
+            if (!binding.buffer) continue;
+            const auto data = RecordingContext3D::vertexData(*binding.buffer);
+            const auto first = data.begin() + vertex * binding.buffer->data32PerVertex() + binding.offset;
+            values.insert(values.end(), first, first + static_cast<int>(binding.format));
+        }
+    }
+    return values;
+}
+
+// The same values as a program reading positions, colours (when asked) and texture coordinates
+// would find them in the vertex data, as 32-bit floats.
+std::vector<float> attributesOf(const vovuvuzo::VertexData& vertexData, bool colours) {
+    std::vector<float> values;
+    for (int vertex = 0; vertex < vertexData.numVertices(); ++vertex) {
+        const double* const first = vertexData.rawData().data() + vertex * vovuvuzo::VertexData::ELEMENTS_PER_VERTEX;
+        for (int k = 0; k < vovuvuzo::VertexData::ELEMENTS_PER_VERTEX; ++k) {
+            const bool colour = k >= vovuvuzo::VertexData::COLOR_OFFSET && k < vovuvuzo::VertexData::TEXCOORD_OFFSET;
+            if (colours || !colour) values.push_back(static_cast<float>(first[k]));
+        }
+    }
+    return values;
+}
+
+std::vector<std::uint32_t> bitsOf(const std::vector<float>& values) {
+    std::vector<std::uint32_t> bits;
+    for (const float value : values) bits.push_back(std::bit_cast<std::uint32_t>(value));
+    return bits;
+}
+
 // Draws one frame of the engine's stage and answers the number of draw calls it made.
 int drawCallsOfFrame(const TestEngine& engine) {
     auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
@@ -112,37 +147,35 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
                          &placement, "normal");
         expected.renderCustom(platform::Matrix3D());
         ASSERT_EQ(context.draws().size(), drawsBefore + 2);
-        const auto values = [&](std::size_t draw) {
-            const auto all = RecordingContext3D::vertexData(*context.draws()[draw].state.vertexBuffers[0].buffer);
-            return std::vector<float>(all.begin(), all.begin() + 32);
-        };
-        EXPECT_EQ(values(drawsBefore), values(drawsBefore + 1)) << "at alpha " << alpha;
+        EXPECT_EQ(attributesRead(context.draws()[drawsBefore], 4), attributesRead(context.draws()[drawsBefore + 1], 4))
+            << "at alpha " << alpha;
     }
 }
 
 // What the general mapping (VertexData's, through the model-view matrix the tree walk builds) gives
-// the image's vertices at the alpha, as the GPU takes them.
-std::vector<float> generalMapping(const Image& image, const platform::Matrix& modelView, double alpha) {
+// the image's vertices at the alpha.
+vovuvuzo::VertexData generalMapping(const Image& image, const platform::Matrix& modelView, double alpha) {
     vovuvuzo::VertexData expected(4, image.premultipliedAlpha());
     image.drawnVertexData().copyTransformedTo(expected, 0, &modelView);
     if (alpha != 1.0) expected.scaleAlpha(0, alpha, 4);
-    return {expected.rawData().begin(), expected.rawData().end()};
+    return expected;
 }
 
-// The quads drawn since draw firstDraw hold, in order and to the bit, the expected vertices.
+// The draws since draw firstDraw read, quad by quad and to the bit, the expected vertices.
 void expectQuadsDrawn(const RecordingContext3D& context, std::size_t firstDraw,
-                      const std::vector<std::vector<float>>& expectedQuads) {
-    constexpr std::size_t valuesPerQuad = 4 * vovuvuzo::VertexData::ELEMENTS_PER_VERTEX;
+                      const std::vector<vovuvuzo::VertexData>& expectedQuads) {
     std::size_t quad = 0;
-    for (std::size_t draw = firstDraw; draw < context.draws().size(); ++draw) {
-        const auto drawn = RecordingContext3D::vertexData(*context.draws()[draw].state.vertexBuffers[0].buffer);
-        const auto quadsOfDraw = static_cast<std::size_t>(context.draws()[draw].numTriangles / 2);
-        for (std::size_t q = 0; q < quadsOfDraw && quad < expectedQuads.size(); ++q, ++quad) {
-            for (std::size_t k = 0; k < valuesPerQuad; ++k) {
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(drawn[q * valuesPerQuad + k]),
-                          std::bit_cast<std::uint32_t>(expectedQuads[quad][k]))
-                    << "draw " << draw - firstDraw << ", quad " << quad << ", value " << k;
-            }
+    for (std::size_t index = firstDraw; index < context.draws().size(); ++index) {
+        const RecordingContext3D::Draw& draw = context.draws()[index];
+        const int quadsOfDraw = draw.numTriangles / 2;
+        const auto drawn = bitsOf(attributesRead(draw, quadsOfDraw * 4));
+        const bool coloursRead = draw.state.vertexBuffers[1].buffer != nullptr;
+        const auto valuesPerQuad = static_cast<std::ptrdiff_t>(drawn.size()) / quadsOfDraw;
+        for (int q = 0; q < quadsOfDraw && quad < expectedQuads.size(); ++q, ++quad) {
+            const auto first = drawn.begin() + q * valuesPerQuad;
+            ASSERT_EQ(std::vector<std::uint32_t>(first, first + valuesPerQuad),
+                      bitsOf(attributesOf(expectedQuads[quad], coloursRead)))
+                << "draw " << index - firstDraw << ", quad " << quad;
         }
     }
     EXPECT_EQ(quad, expectedQuads.size()) << "quads drawn";
@@ -173,7 +206,7 @@ TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEve
     container->setX(40);
     container->setY(60);
     stage->addChild(container);
-    std::vector<std::vector<float>> expectedQuads;
+    std::vector<vovuvuzo::VertexData> expectedQuads;
     const std::vector<std::pair<vovuvuzo::DisplayObjectContainer*, platform::Matrix>> parents = {
         {container.get(), container->transformationMatrix()}, {stage.get(), platform::Matrix()}};
     for (const auto& [parent, parentMatrix] : parents) {
@@ -236,7 +269,7 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         stage->removeChildren();
-        std::vector<std::vector<float>> expectedQuads;
+        std::vector<vovuvuzo::VertexData> expectedQuads;
         const auto add = [&](const Look& look, double x) {
             auto image = std::make_shared<Image>(look.otherTexture ? other : atlas);
             image->setX(x);
@@ -281,6 +314,61 @@ TEST_F(RenderSupportBatching, BatchesWriteTheBitsOfTheGeneralMappingForGivenMatr
                       std::bit_cast<std::uint32_t>(static_cast<float>(expected.rawData()[k])))
                 << "value " << k;
         }
+    }
+}
+
+// A batch that is only drawn leaves the colours of white, opaque quads out of what it uploads. Its
+// draws read what a batch that keeps its quads reads, whatever joins it and however it is drawn;
+// one such batch is refilled for every case, as the render support's pooled batches are.
+TEST_F(RenderSupportBatching, BatchesThatAreOnlyDrawnReadWhatReadableBatchesRead) {
+    const platform::Matrix placement(1.5, 0, 0, 2, 10.25, 20.5);
+    const auto white = std::make_shared<Image>(atlas);
+    const auto shifted = std::make_shared<Image>(atlas);
+    shifted->setX(7);
+    const auto tinted = std::make_shared<Image>(atlas);
+    tinted->setColor(0x80FF40);
+    const auto faded = std::make_shared<Image>(atlas);
+    faded->setAlpha(0.25);
+    QuadBatch joining;
+    joining.addQuad(*white, 1.0, atlas, white->smoothing(), nullptr, "normal");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::shared_ptr<Image>, double>> images;
+        bool batchJoins;
+        bool forceTinted;
+        double drawAlpha;
+    };
+    const std::vector<Case> cases = {
+        {"white images", {{white, 1.0}, {shifted, 1.0}}, false, false, 1.0},
+        {"white images, tinted by force", {{white, 1.0}, {shifted, 1.0}}, false, true, 1.0},
+        {"white images drawn at an alpha", {{white, 1.0}, {shifted, 1.0}}, false, false, 0.5},
+        {"a tinted image after white ones", {{white, 1.0}, {shifted, 1.0}, {tinted, 1.0}}, false, true, 1.0},
+        {"a faded image after a white one", {{white, 1.0}, {faded, 1.0}}, false, true, 0.5},
+        {"a white image at a parent alpha after a white one", {{white, 1.0}, {shifted, 0.5}}, false, true, 1.0},
+        {"a batch after a white image", {{shifted, 1.0}}, true, true, 1.0},
+        {"a tinted image first", {{tinted, 1.0}, {white, 1.0}}, false, false, 1.0},
+        {"white images again", {{white, 1.0}, {shifted, 1.0}}, false, true, 1.0},
+    };
+    auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
+    QuadBatch drawnOnly(QuadBatch::Contents::DrawnOnly);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QuadBatch readable;
+        drawnOnly.reset();
+        for (QuadBatch* const batch : {&drawnOnly, &readable}) {
+            batch->setForceTinted(test.forceTinted);
+            for (const auto& [image, alpha] : test.images) {
+                batch->addQuad(*image, alpha, atlas, image->smoothing(), &placement, "normal");
+            }
+            if (test.batchJoins) batch->addQuadBatch(joining, 1.0, &placement, "normal");
+            batch->renderCustom(platform::Matrix3D(), test.drawAlpha);
+        }
+        const auto& draws = context.draws();
+        ASSERT_GE(draws.size(), 2u);
+        const int numVertices = readable.numQuads() * 4;
+        EXPECT_EQ(draws[draws.size() - 2].state.program, draws.back().state.program);
+        EXPECT_EQ(bitsOf(attributesRead(draws[draws.size() - 2], numVertices)),
+                  bitsOf(attributesRead(draws.back(), numVertices)));
     }
 }
 
