@@ -13,6 +13,7 @@
 
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
 #include "engine/filters/FragmentFilter.h"
@@ -50,6 +51,10 @@ public:
     void transformMatrixFromTop(const vovuvuzo::DisplayObject& object) override {
         log.push_back("transform " + nameOf(&object));
         RenderSupport::transformMatrixFromTop(object);
+    }
+    void batchImageFromTop(const vovuvuzo::Image& image, double parentAlpha) override {
+        log.push_back("transform " + nameOf(&image));
+        RenderSupport::batchImageFromTop(image, parentAlpha);
     }
     void pushMatrix3D() override {
         log.push_back("pushMatrix3D");

@@ -334,11 +334,6 @@ void DisplayObject::alignPivot(std::string_view horizontalAlign, std::string_vie
     }
 }
 
-const platform::Matrix& DisplayObject::transformationMatrix() const {
-    if (mOrientationChanged) updateTransformationMatrix();
-    return mTransformationMatrix;
-}
-
 // A local point is moved by -pivot, scaled, skewed, rotated and moved to the position. The cases
 // without skew are computed in closed form.
 void DisplayObject::updateTransformationMatrix() const {

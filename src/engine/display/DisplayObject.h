@@ -90,7 +90,11 @@ public:
 
     // The cached local-to-parent matrix, rebuilt after a placement change. Setting it decomposes
     // the matrix into position, scale, skew and rotation and clears the pivot.
-    virtual const platform::Matrix& transformationMatrix() const;
+    // Defined here so that a caller that knows the object's class reads it without a call.
+    virtual const platform::Matrix& transformationMatrix() const {
+        if (mOrientationChanged) updateTransformationMatrix();
+        return mTransformationMatrix;
+    }
     virtual void setTransformationMatrix(const platform::Matrix& matrix);
     // The 2D matrix as a 4x4 matrix (a Sprite3D answers its full 3D placement).
     virtual const platform::Matrix3D& transformationMatrix3D() const;

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
+#include "engine/display/Image.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
@@ -51,6 +53,13 @@ void mergeSort(ChildList& list, const DisplayObjectContainer::ChildComparator& c
         }
     }
     std::copy_n(buffer.begin(), length, list.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+// An object of exactly the class Image (a subclass may draw itself otherwise) with no blend mode,
+// mask or filter of its own.
+bool isPlainImage(const DisplayObject& object) noexcept {
+    return object.blendModeId() == BlendMode::AUTO_ID && !object.mask() && !object.filter() &&
+           typeid(object) == typeid(Image);
 }
 
 }  // namespace
@@ -312,6 +321,11 @@ void DisplayObjectContainer::renderChildren(RenderSupport& support, double paren
     for (std::size_t i = 0; i < count && i < mChildren.size(); ++i) {
         DisplayObject& child = *mChildren[i];
         if (!child.hasVisibleArea()) continue;
+        if (isPlainImage(child)) {
+            // Most children are images that need nothing but placing and batching: one call does both.
+            support.batchImageFromTop(static_cast<const Image&>(child), renderAlpha);
+            continue;
+        }
         support.transformMatrixFromTop(child);
         const bool ownBlendMode = child.blendModeId() != BlendMode::AUTO_ID;
         if (ownBlendMode) support.setBlendMode(child.blendMode());

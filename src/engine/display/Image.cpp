@@ -91,13 +91,10 @@ void Image::setSmoothing(std::string_view value) {
     mSmoothing = &TextureSmoothing::intern(value);
 }
 
-const VertexData& Image::drawnVertexData() const {
-    if (mVertexDataCacheInvalid) {
-        mVertexData.copyTo(mVertexDataCache);
-        mTexture->adjustVertexData(mVertexDataCache, 0, 4);
-        mVertexDataCacheInvalid = false;
-    }
-    return mVertexDataCache;
+void Image::rebuildVertexDataCache() const {
+    mVertexData.copyTo(mVertexDataCache);
+    mTexture->adjustVertexData(mVertexDataCache, 0, 4);
+    mVertexDataCacheInvalid = false;
 }
 
 void Image::render(RenderSupport& support, double parentAlpha) {

@@ -42,8 +42,12 @@ public:
     // Raises platform::ArgumentError "Invalid smoothing mode: <value>" for an unknown name.
     void setSmoothing(std::string_view value);
 
-    // The texture-adjusted copy of the vertices, rebuilt first when the vertices changed.
-    const VertexData& drawnVertexData() const override;
+    // The texture-adjusted copy of the vertices, rebuilt first when the vertices changed. Defined
+    // here so that a caller that knows the object is an Image reads it without a call.
+    const VertexData& drawnVertexData() const override {
+        if (mVertexDataCacheInvalid) rebuildVertexDataCache();
+        return mVertexDataCache;
+    }
     void render(RenderSupport& support, double parentAlpha) override;
 
     std::string_view className() const noexcept override { return "Image"; }
@@ -53,6 +57,7 @@ protected:
 
 private:
     Image(std::shared_ptr<Texture> texture, double width, double height);
+    void rebuildVertexDataCache() const;
 
     std::shared_ptr<Texture> mTexture;
     const std::string* mSmoothing;

@@ -521,6 +521,12 @@ void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_
 void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture,
                            std::string_view smoothing, const platform::Matrix& modelViewMatrix,
                            BlendMode::Id blendMode) {
+    addQuadWithBlendModeId(quad, quad.drawnVertexData(), parentAlpha, texture, smoothing, modelViewMatrix, blendMode);
+}
+
+void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                                       const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                                       const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
     const bool whiteAndOpaque = !quad.tinted() && parentAlpha == 1.0;
@@ -534,7 +540,7 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, double parentAlpha, con
     } else if (!whiteAndOpaque) {
         useFullGpuForm();
     }
-    writeVertices(quad.drawnVertexData(), vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
+    writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
     ++mNumQuads;
 }
 
@@ -632,6 +638,16 @@ bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, co
     const bool sameSampling = (root && root == mTexture->root()) ||
                               (mTexture->base() == texture->base() && mTexture->repeat() == texture->repeat());
     return !sameSampling || !sameName(*mSmoothing, smoothing) || tintChange || blendModeId() != blendMode;
+}
+
+// The render support asks this for nearly every image of a frame, and nearly every one shares the
+// batch's state: those are told apart by comparing pointers and flags before the general test.
+bool QuadBatch::isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const {
+    const bool joins = mNumQuads != 0 && mNumQuads < MAX_NUM_QUADS && image.texture() == mTexture &&
+                       &image.smoothing() == mSmoothing && blendModeId() == blendMode &&
+                       mTinted == (mForceTinted || image.tinted() || parentAlpha != 1.0);
+    return !joins && isStateChangeWithBlendModeId(image.tinted(), parentAlpha, image.texture(), image.smoothing(),
+                                                  blendMode, 1);
 }
 
 void QuadBatch::transformQuad(int quadID, const platform::Matrix& transformation) {

@@ -110,6 +110,15 @@ public:
                                 BlendMode::Id blendMode);
     void addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double parentAlpha,
                                      const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
+    // addQuadWithBlendModeId with the quad's drawn vertices given, which spares a caller that knows
+    // the quad's class the virtual call.
+    void addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                                const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                                const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
+    // isStateChangeWithBlendModeId for one image with its own texture and smoothing: an image of the
+    // batch's texture, stored smoothing name, tint and blend mode joins a batch with room after a
+    // comparison of those alone.
+    bool isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const;
 
     void transformQuad(int quadID, const platform::Matrix& transformation);
     std::uint32_t getVertexColor(int quadID, int vertexID) const;

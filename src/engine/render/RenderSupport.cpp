@@ -9,6 +9,7 @@
 #include "engine/agal/AgalAssembler.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/QuadBatch.h"
 #include "engine/display/Stage.h"
@@ -43,6 +44,10 @@ void setStencilPass(platform::Context3D& context, std::string_view actionOnPass)
     context.setStencilActions(platform::Context3DTriangleFace::FRONT_AND_BACK, platform::Context3DCompareMode::EQUAL,
                               actionOnPass, platform::Context3DStencilAction::KEEP,
                               platform::Context3DStencilAction::KEEP);
+}
+
+[[noreturn]] void throwEmptyStack() {
+    throw std::logic_error("transformMatrixFromTop without a pushed matrix");
 }
 
 AgalAssembler& sharedAssembler() {
@@ -135,10 +140,14 @@ void RenderSupport::pushMatrix() {
     mMatrixStack[mMatrixStackSize++].copyFrom(mModelViewMatrix);
 }
 
-void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
-    if (mMatrixStackSize == 0) throw std::logic_error("transformMatrixFromTop without a pushed matrix");
+void RenderSupport::placeFromTop(const platform::Matrix& transformation) {
+    if (mMatrixStackSize == 0) throwEmptyStack();
     mModelViewMatrix.copyFrom(mMatrixStack[mMatrixStackSize - 1]);
-    MatrixUtil::prependMatrix(mModelViewMatrix, object.transformationMatrix());
+    MatrixUtil::prependMatrix(mModelViewMatrix, transformation);
+}
+
+void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {
+    placeFromTop(object.transformationMatrix());
 }
 
 void RenderSupport::popMatrix() {
@@ -364,6 +373,17 @@ void RenderSupport::batchQuadBatch(const QuadBatch& quadBatch, double parentAlph
     }
     mQuadBatches[mCurrentQuadBatchID]->addQuadBatchWithBlendModeId(quadBatch, parentAlpha, mModelViewMatrix,
                                                                    mBlendMode);
+}
+
+void RenderSupport::batchImageFromTop(const Image& image, double parentAlpha) {
+    placeFromTop(image.DisplayObject::transformationMatrix());
+    QuadBatch* batch = mQuadBatches[mCurrentQuadBatchID].get();
+    if (batch->isStateChangeForImage(image, parentAlpha, mBlendMode)) {
+        finishQuadBatch();
+        batch = mQuadBatches[mCurrentQuadBatchID].get();
+    }
+    batch->addQuadWithBlendModeId(image, image.Image::drawnVertexData(), parentAlpha, image.texture(), image.smoothing(),
+                                  mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::finishQuadBatch() {

@@ -20,6 +20,7 @@ class Program3D;
 namespace vovuvuzo {
 
 class DisplayObject;
+class Image;
 class Quad;
 class QuadBatch;
 class Texture;
@@ -127,6 +128,10 @@ public:
     virtual void batchQuad(const Quad& quad, double parentAlpha, const std::shared_ptr<Texture>& texture = nullptr,
                            std::string_view smoothing = {});
     virtual void batchQuadBatch(const QuadBatch& quadBatch, double parentAlpha);
+    // transformMatrixFromTop and batchQuad with the image's texture and smoothing in one call, for
+    // an object of exactly the class Image (its transformation and drawn vertices are read without
+    // virtual calls). Raises std::logic_error when the stack is empty.
+    virtual void batchImageFromTop(const Image& image, double parentAlpha);
     // Draws the batch being filled, if it holds quads, and moves on to the next batch of the pool.
     virtual void finishQuadBatch();
     // Resets the per-frame state: matrices, masks, target selections, batch index, blend mode and
@@ -163,6 +168,8 @@ private:
         std::size_t masksBefore = 0;
     };
 
+    // Sets the model-view matrix to the top of the stack with the transformation prepended.
+    void placeFromTop(const platform::Matrix& transformation);
     void drawMask(DisplayObject& mask);
     void recordTargetSelection(const std::shared_ptr<Texture>& target);
     // The masks pushed since the current target was selected: the stencil reference value in force.

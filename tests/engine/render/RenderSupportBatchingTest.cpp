@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Vovuvuzo.h"
+#include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/QuadBatch.h"
@@ -150,10 +152,39 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
     }
 }
 
-// Images placed in every way an object can be, in a moved container: the pooled batch holds each
-// one's vertices exactly as the general mapping (VertexData's, through the model-view matrix the
-// tree walk builds: the container's with the image's prepended) gives them, to the bit, whether
-// the matrix lets the batch take its shortcut for translations and scales or not.
+// What the general mapping (VertexData's, through the model-view matrix the tree walk builds) gives
+// the image's vertices at the alpha.
+vovuvuzo::VertexData generalMapping(const Image& image, const platform::Matrix& modelView, double alpha) {
+    vovuvuzo::VertexData expected(4, image.premultipliedAlpha());
+    image.drawnVertexData().copyTransformedTo(expected, 0, &modelView);
+    if (alpha != 1.0) expected.scaleAlpha(0, alpha, 4);
+    return expected;
+}
+
+// The draws since draw firstDraw read, quad by quad and to the bit, the expected vertices.
+void expectQuadsDrawn(const RecordingContext3D& context, std::size_t firstDraw,
+                      const std::vector<vovuvuzo::VertexData>& expectedQuads) {
+    std::size_t quad = 0;
+    for (std::size_t index = firstDraw; index < context.draws().size(); ++index) {
+        const RecordingContext3D::Draw& draw = context.draws()[index];
+        const int quadsOfDraw = draw.numTriangles / 2;
+        const auto drawn = bitsOf(attributesRead(draw, quadsOfDraw * 4));
+        const bool coloursRead = draw.state.vertexBuffers[1].buffer != nullptr;
+        const auto valuesPerQuad = static_cast<std::ptrdiff_t>(drawn.size()) / quadsOfDraw;
+        for (int q = 0; q < quadsOfDraw && quad < expectedQuads.size(); ++q, ++quad) {
+            const auto first = drawn.begin() + q * valuesPerQuad;
+            ASSERT_EQ(std::vector<std::uint32_t>(first, first + valuesPerQuad),
+                      bitsOf(attributesOf(expectedQuads[quad], coloursRead)))
+                << "draw " << index - firstDraw << ", quad " << quad;
+        }
+    }
+    EXPECT_EQ(quad, expectedQuads.size()) << "quads drawn";
+}
+
+// Images placed in every way an object can be, in a moved container and straight on the stage: the
+// pooled batch holds each one's vertices exactly as the general mapping gives them through the
+// container's matrix with the image's prepended (the image's alone on the stage), whether the
+// matrix lets the batch take its shortcut for translations and scales or not.
 TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEveryPlacement) {
     struct Placement {
         const char* name;
@@ -169,42 +200,91 @@ TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEve
         {"at the container's origin", -40, -60, 1, 1, 0, 0, 0, 0, 0},
         {"mirrored at the container's origin", -40, -60, -1, -1, 0, 0, 0, 0, 0},
         {"pivoted onto the container's origin", -40.5, -60.25, 0.5, 0.25, 0, 0, 0, -1, -1},
+        {"at the stage's origin", 0, 0, 1, 1, 0, 0, 0, 0, 0},
     };
     auto container = std::make_shared<vovuvuzo::Sprite>();
     container->setX(40);
     container->setY(60);
     stage->addChild(container);
-    std::vector<std::shared_ptr<Image>> images;
-    for (const Placement& placement : placements) {
-        auto image = std::make_shared<Image>(atlas);
-        image->setX(placement.x);
-        image->setY(placement.y);
-        image->setScaleX(placement.scaleX);
-        image->setScaleY(placement.scaleY);
-        image->setRotation(placement.rotation);
-        image->setSkewX(placement.skewX);
-        image->setSkewY(placement.skewY);
-        image->setPivotX(placement.pivotX);
-        image->setPivotY(placement.pivotY);
-        container->addChild(image);
-        images.push_back(std::move(image));
+    std::vector<vovuvuzo::VertexData> expectedQuads;
+    const std::vector<std::pair<vovuvuzo::DisplayObjectContainer*, platform::Matrix>> parents = {
+        {container.get(), container->transformationMatrix()}, {stage.get(), platform::Matrix()}};
+    for (const auto& [parent, parentMatrix] : parents) {
+        for (const Placement& placement : placements) {
+            auto image = std::make_shared<Image>(atlas);
+            image->setX(placement.x);
+            image->setY(placement.y);
+            image->setScaleX(placement.scaleX);
+            image->setScaleY(placement.scaleY);
+            image->setRotation(placement.rotation);
+            image->setSkewX(placement.skewX);
+            image->setSkewY(placement.skewY);
+            image->setPivotX(placement.pivotX);
+            image->setPivotY(placement.pivotY);
+            parent->addChild(image);
+            platform::Matrix modelView;
+            vovuvuzo::MatrixUtil::prependMatrix(modelView, parentMatrix);
+            vovuvuzo::MatrixUtil::prependMatrix(modelView, image->transformationMatrix());
+            expectedQuads.push_back(generalMapping(*image, modelView, 1.0));
+        }
     }
-    ASSERT_EQ(drawCallsOfFrame(engine), 1);
     const auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
-    const auto& draw = context.draws().back();
-    const auto drawn = bitsOf(attributesRead(draw, static_cast<int>(images.size()) * 4));
-    const bool coloursRead = draw.state.vertexBuffers[1].buffer != nullptr;
-    const std::size_t valuesPerQuad = drawn.size() / images.size();
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        SCOPED_TRACE(placements[i].name);
-        platform::Matrix modelView;
-        vovuvuzo::MatrixUtil::prependMatrix(modelView, container->transformationMatrix());
-        vovuvuzo::MatrixUtil::prependMatrix(modelView, images[i]->transformationMatrix());
-        vovuvuzo::VertexData expected(4, true);
-        images[i]->drawnVertexData().copyTransformedTo(expected, 0, &modelView);
-        const auto first = drawn.begin() + static_cast<std::ptrdiff_t>(i * valuesPerQuad);
-        EXPECT_EQ(std::vector<std::uint32_t>(first, first + static_cast<std::ptrdiff_t>(valuesPerQuad)),
-                  bitsOf(attributesOf(expected, coloursRead)));
+    const std::size_t firstDraw = context.draws().size();
+    ASSERT_EQ(drawCallsOfFrame(engine), 1);
+    expectQuadsDrawn(context, firstDraw, expectedQuads);
+}
+
+// Runs of images straight on the stage in which the state changes: each change starts a new batch
+// exactly where it happens, and every quad keeps the bits of the general mapping at its alpha. The
+// stage's first child has a texture of its own: the pool's first batch, made before the engine knew
+// its profile, tints everything, the later ones only what needs it.
+TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) {
+    struct Look {
+        bool otherTexture = false;
+        double alpha = 1.0;
+        const char* smoothing = "bilinear";
+        const char* blendMode = "auto";
+    };
+    struct Run {
+        const char* name;
+        std::vector<Look> looks;
+        int draws;
+    };
+    const Look same;
+    const std::vector<Look> sameFull(QuadBatch::MAX_NUM_QUADS, same);
+    std::vector<Look> overFull = sameFull;
+    overFull.push_back(same);
+    const std::vector<Run> runs = {
+        {"one state", {same, same, same, same}, 2},
+        {"another texture", {same, same, {.otherTexture = true}, same, same}, 4},
+        {"another smoothing", {same, same, {.smoothing = "none"}, same, same}, 4},
+        {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 4},
+        {"alpha below 1 throughout", {{.alpha = 0.5}, {.alpha = 0.25}, {.alpha = 0.75}}, 2},
+        {"a blend mode of its own", {same, same, {.blendMode = "add"}, same, same}, 4},
+        {"a full batch", sameFull, 2},
+        {"one past a full batch", overFull, 3},
+    };
+    const auto other = Texture::fromColor(8, 8, 0xFF00FF00, false, 1);
+    const auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        stage->removeChildren();
+        std::vector<vovuvuzo::VertexData> expectedQuads;
+        const auto add = [&](const Look& look, double x) {
+            auto image = std::make_shared<Image>(look.otherTexture ? other : atlas);
+            image->setX(x);
+            image->setY(x * 0.5);
+            image->setAlpha(look.alpha);
+            image->setSmoothing(look.smoothing);
+            image->setBlendMode(look.blendMode);
+            stage->addChild(image);
+            expectedQuads.push_back(generalMapping(*image, image->transformationMatrix(), look.alpha));
+        };
+        add({.otherTexture = true}, 0.0);
+        for (std::size_t i = 0; i < run.looks.size(); ++i) add(run.looks[i], 1.5 + 3.25 * static_cast<double>(i % 97));
+        const std::size_t firstDraw = context.draws().size();
+        EXPECT_EQ(drawCallsOfFrame(engine), run.draws);
+        expectQuadsDrawn(context, firstDraw, expectedQuads);
     }
 }
 
