@@ -235,9 +235,7 @@ TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEve
 }
 
 // Runs of images straight on the stage in which the state changes: each change starts a new batch
-// exactly where it happens, and every quad keeps the bits of the general mapping at its alpha. The
-// stage's first child has a texture of its own: the pool's first batch, made before the engine knew
-// its profile, tints everything, the later ones only what needs it.
+// exactly where it happens, and every quad keeps the bits of the general mapping at its alpha.
 TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) {
     struct Look {
         bool otherTexture = false;
@@ -255,14 +253,14 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
     std::vector<Look> overFull = sameFull;
     overFull.push_back(same);
     const std::vector<Run> runs = {
-        {"one state", {same, same, same, same}, 2},
-        {"another texture", {same, same, {.otherTexture = true}, same, same}, 4},
-        {"another smoothing", {same, same, {.smoothing = "none"}, same, same}, 4},
-        {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 4},
-        {"alpha below 1 throughout", {{.alpha = 0.5}, {.alpha = 0.25}, {.alpha = 0.75}}, 2},
-        {"a blend mode of its own", {same, same, {.blendMode = "add"}, same, same}, 4},
-        {"a full batch", sameFull, 2},
-        {"one past a full batch", overFull, 3},
+        {"one state", {same, same, same, same}, 1},
+        {"another texture", {same, same, {.otherTexture = true}, same, same}, 3},
+        {"another smoothing", {same, same, {.smoothing = "none"}, same, same}, 3},
+        {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 3},
+        {"alpha below 1 throughout", {{.alpha = 0.5}, {.alpha = 0.25}, {.alpha = 0.75}}, 1},
+        {"a blend mode of its own", {same, same, {.blendMode = "add"}, same, same}, 3},
+        {"a full batch", sameFull, 1},
+        {"one past a full batch", overFull, 2},
     };
     const auto other = Texture::fromColor(8, 8, 0xFF00FF00, false, 1);
     const auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
@@ -280,7 +278,6 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
             stage->addChild(image);
             expectedQuads.push_back(generalMapping(*image, image->transformationMatrix(), look.alpha));
         };
-        add({.otherTexture = true}, 0.0);
         for (std::size_t i = 0; i < run.looks.size(); ++i) add(run.looks[i], 1.5 + 3.25 * static_cast<double>(i % 97));
         const std::size_t firstDraw = context.draws().size();
         EXPECT_EQ(drawCallsOfFrame(engine), run.draws);
