@@ -540,7 +540,15 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
     } else if (!whiteAndOpaque) {
         useFullGpuForm();
     }
-    writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
+    if (mGpuStride == COMPACT_STRIDE && scalesAndTranslates(modelViewMatrix)) {
+        // Most quads of a frame are white, opaque images placed by x and y: their four vertices go
+        // straight into the compact form, without the general writer's choices.
+        writeGpuTransformed<true, true>(drawnVertices.rawData().data(), 4, modelViewMatrix,
+                                        mGpuVertexData.data() + elementOf(vertexID, COMPACT_STRIDE));
+        mSyncRequired = true;
+    } else {
+        writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
+    }
     ++mNumQuads;
 }
 
