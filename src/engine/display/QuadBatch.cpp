@@ -61,7 +61,7 @@ platform::Context3D* currentContext() noexcept {
 }
 
 constexpr std::size_t STRIDE = VertexData::ELEMENTS_PER_VERTEX;
-// The GPU form of a batch drawn by the texture-only program: x, y, u, v.
+// The compact GPU form of white, opaque quads: x, y, u, v.
 constexpr std::size_t COMPACT_STRIDE = 4;
 constexpr int COMPACT_TEXCOORD_OFFSET = 2;
 
@@ -608,7 +608,7 @@ void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
 }
 
 // The compact form holds white, opaque quads only (whose colours it leaves out); another quad or
-// batch joining it needs the full form, rebuilt here with the colours left out.
+// batch joining it needs the full form, rebuilt here with those quads' colours as white.
 void QuadBatch::useFullGpuForm() {
     if (mGpuStride == STRIDE) return;
     std::vector<float> full(mGpuVertexData.size());
