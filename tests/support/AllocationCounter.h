@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Counts every call of the global operator new in this process (the counting replacement lives in
 // AllocationCounter.cpp), so a benchmark or test can tell how many allocations a piece of work made.
@@ -11,5 +12,12 @@ std::size_t allocationCount() noexcept;
 // The size of the largest single allocation the calling thread made since its last call (0 when
 // none), so a test can tell that one thread never allocated more than a bound at once.
 std::size_t takeLargestAllocationOfThisThread() noexcept;
+
+// Watches the allocations of more than `bytes` (0: none) that the thread named `threadName` makes,
+// from now on: they are counted, and fail with std::bad_alloc when `failing`, as in a process out
+// of memory. Set while that thread allocates nothing large.
+void watchLargeAllocations(std::string_view threadName, std::size_t bytes, bool failing) noexcept;
+// The bytes of the watched allocations made so far.
+std::size_t watchedAllocationBytes() noexcept;
 
 }  // namespace testsupport

@@ -31,7 +31,10 @@ namespace platform {
 // goes only to the address it names: a 3xx response is final and fails. libcurl speaks no protocol
 // but http and https here. The header callback never pauses the exchange; the write callback holds
 // the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume().
-// Destroying the transfer frees its easy handle, once CurlMulti took it out of the multi handle.
+// A head or a body that cannot be allocated ends the exchange, which fails; nothing is thrown
+// through libcurl. A body whose length the response announces, within the reply limit, is given its
+// room once, as the head comes. Destroying the transfer frees its easy handle, once CurlMulti took
+// it out of the multi handle.
 // Network thread only.
 class HttpTransfer {
 public:
@@ -59,6 +62,8 @@ private:
 
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    // Marks the exchange as ended for want of memory; returns what makes libcurl end it.
+    std::size_t runOutOfMemory() noexcept;
     void setUpPost();
     bool endedAtLongLine(CURLcode result) const noexcept;
     // Keeps or refuses the next header line; returns how many bytes libcurl may go on with.
@@ -89,6 +94,7 @@ private:
     bool mReplyDropped = false;
     std::string mRefusedEncoding;
     bool mSwitchedProtocols = false;
+    bool mOutOfMemory = false;
 };
 
 }  // namespace platform
