@@ -21,11 +21,12 @@ namespace platform {
 // text (its byte-order mark dropped on the network thread too). A body whose length the response
 // announces is given its whole room at once, so that it is held once rather than copied as it
 // grows; the copies that growing a body of unknown length takes happen on the network thread,
-// outside the mutex. A body that cannot be given room is let go at once. Behind the mutex are only the head, how many body
-// bytes were received and how many the main thread took so far (on its turns, a bounded amount at a
-// time), and the ending. At most HOLD_BYTES of body wait untaken: past them the transfer holds the
-// rest back (pausing from libcurl's write callback) until the main thread took enough and asks the
-// network thread to resume it. Shared by both sides, so that either may let go first.
+// outside the mutex. A body that cannot be given room is let go at once. Behind the mutex are only
+// the head, how many body bytes were received and how many the main thread took so far (on its
+// turns, a bounded amount at a time), and the ending. At most HOLD_BYTES of body wait untaken: past
+// them the transfer holds the rest back (pausing from libcurl's write callback) until the main
+// thread took enough and asks the network thread to resume it. Shared by both sides, so that either
+// may let go first.
 class HttpExchange {
 public:
     static constexpr std::size_t HOLD_BYTES = 256 * 1024;

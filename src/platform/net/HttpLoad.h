@@ -17,10 +17,11 @@ class URLRequest;
 // thread and, on the turns HttpHandOver gives it, takes what that thread finished (the final head,
 // a bounded share of the body, how the exchange ended) and calls its news callback; the owner reads
 // the state from there. The body stays where the network thread wrote it until the exchange ended,
-// when the load takes it whole (takeBody()). The total timeout runs on the installed Clock from the moment HttpHandOver
-// counts the load among those under way: past it the load ends at once and the network thread is
-// told to free the transfer (libcurl also holds each transfer to it in real time). Destroying the load ends
-// it for the caller at once and tells the network thread to free the transfer. Main thread only.
+// when the load takes it whole (takeBody(), takeText()). The total timeout runs on the installed
+// Clock from the moment HttpHandOver counts the load among those under way: past it the load ends
+// at once and the network thread is told to free the transfer (libcurl also holds each transfer to
+// it in real time). Destroying the load ends it for the caller at once and tells the network thread
+// to free the transfer. Main thread only.
 class HttpLoad {
 public:
     using News = std::function<void()>;
