@@ -21,9 +21,10 @@ namespace platform {
 // The body is kept up to the request's reply limit, a longer one ends the exchange at once. A
 // reply's header lines (interim responses and trailers included) are taken up to HEADER_LIMIT
 // bytes, far above any real server's and far below libcurl's own cap: more end the exchange at
-// once, which fails, or ends the headers of a reply nobody reads; a single line past libcurl's own
-// cap, in the head or among the trailers, fails the same way. When the request drops the reply, the
-// exchange ends as soon as the final headers are in, and nothing of the body is received. No
+// once, which fails, or ends the final headers of a reply nobody reads (an interim response's head
+// past the limit fails that reply too); a single line past libcurl's own cap, in the head or among
+// the trailers, fails the same way. When the request drops the reply, the exchange ends as soon as
+// the final headers are in, and nothing of the body is received. No
 // encoding is asked for and none is decoded: a reply in a transfer encoding other than chunked, or
 // in a content encoding, ends the exchange at its headers and fails. No request asks to switch
 // protocols either: a "101 Switching Protocols" ends the exchange at its headers and fails, and no
