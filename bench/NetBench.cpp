@@ -4,8 +4,8 @@
 // thread (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs,
 // heads without end, one header line without end or bodies of one-byte chunks), the longest turn
 // while eight loaders take large bodies, reading the largest ranking reply taken as an object of
-// many members, stopping the network thread while its servers hang, and the main thread's share of
-// the first request of a process.
+// many members, the longest turn while a loader takes a large text, stopping the network thread
+// while its servers hang, and the main thread's share of the first request of a process.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -29,6 +29,7 @@
 #include "platform/net/HttpHandOver.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLLoaderDataFormat.h"
 #include "platform/net/URLRequest.h"
 #include "platform/net/URLVariables.h"
 #include "platform/system/Settings.h"
@@ -310,6 +311,23 @@ void BM_ReplyLargeBodiesTurn(benchmark::State& state) {
     state.counters["reply_large_bodies_turn_ms"] = longestTurnOfEightLoaders(state, large);
 }
 BENCHMARK(BM_ReplyLargeBodiesTurn)->Iterations(1);
+
+// A reply of 64 MiB taken as text: the main thread's CPU time in its longest turn, from the load
+// until its exchange has ended, the longest over the iterations.
+void BM_ReplyLargeTextTurn(benchmark::State& state) {
+    testsupport::LocalHttpServer server;
+    server.reply("/text", testsupport::HttpReply{200, {}, "", 0, 0, 64u << 20});
+    double longestTurn = 0.0;
+    for (auto _ : state) {
+        platform::URLLoader loader;
+        loader.setDataFormat(platform::URLLoaderDataFormat::TEXT);
+        loader.load(platform::URLRequest(server.url("/text")));
+        longestTurn = std::max(longestTurn, longestTurnUntilNetworkIdle(threadCpuMilliseconds));
+        if (loader.text().size() != 64u << 20) state.SkipWithError("the text did not come whole");
+    }
+    state.counters["reply_large_text_turn_ms"] = longestTurn;
+}
+BENCHMARK(BM_ReplyLargeTextTurn)->Iterations(3);
 
 // The first request of a process, in a process of its own each time (bench/firstrequest), so that
 // whatever the process sets up for its first request is measured: the main thread's CPU time in

@@ -1,7 +1,12 @@
 #include "support/AllocationCounter.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -9,9 +14,29 @@ namespace {
 std::atomic<std::size_t> gAllocations{0};
 thread_local std::size_t tLargestAllocation = 0;
 
-void count(std::size_t size) noexcept {
+// The watch on large allocations: only allocations above the bound pay for reading the thread's name.
+constexpr std::size_t THREAD_NAME_BYTES = 16;
+std::mutex gWatchedThreadMutex;
+char gWatchedThread[THREAD_NAME_BYTES] = {};
+std::atomic<std::size_t> gWatchedAbove{0};
+std::atomic<bool> gWatchedFail{false};
+std::atomic<std::size_t> gWatchedBytes{0};
+
+bool watched(std::size_t size) noexcept {
+    const std::size_t above = gWatchedAbove.load(std::memory_order_acquire);
+    if (above == 0 || size <= above) return false;
+    char name[THREAD_NAME_BYTES] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return false;
+    const std::lock_guard lock(gWatchedThreadMutex);
+    return std::strcmp(name, gWatchedThread) == 0;
+}
+
+void count(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (size > tLargestAllocation) tLargestAllocation = size;
+    if (!watched(size)) return;
+    if (gWatchedFail.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    gWatchedBytes.fetch_add(size, std::memory_order_relaxed);
 }
 
 void* allocate(std::size_t size) {
@@ -40,6 +65,23 @@ std::size_t takeLargestAllocationOfThisThread() noexcept {
     const std::size_t largest = tLargestAllocation;
     tLargestAllocation = 0;
     return largest;
+}
+
+void watchLargeAllocations(std::string_view threadName, std::size_t bytes, bool failing) noexcept {
+    gWatchedAbove.store(0, std::memory_order_release);
+    {
+        const std::lock_guard lock(gWatchedThreadMutex);
+        const std::size_t length = std::min(threadName.size(), THREAD_NAME_BYTES - 1);
+        std::memcpy(gWatchedThread, threadName.data(), length);
+        gWatchedThread[length] = '\0';
+    }
+    gWatchedFail.store(failing, std::memory_order_relaxed);
+    gWatchedBytes.store(0, std::memory_order_relaxed);
+    gWatchedAbove.store(bytes, std::memory_order_release);
+}
+
+std::size_t watchedAllocationBytes() noexcept {
+    return gWatchedBytes.load(std::memory_order_relaxed);
 }
 
 }  // namespace testsupport

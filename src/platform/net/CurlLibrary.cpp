@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -65,7 +66,10 @@ struct LoadOutcome {
     std::string failure;
 };
 
+std::atomic<std::thread::id> gLoadingThread;
+
 LoadOutcome loadOrSayWhyNot() {
+    gLoadingThread = std::this_thread::get_id();
     try {
         return LoadOutcome{load(), {}};
     } catch (const Error& error) {
@@ -86,6 +90,8 @@ const CurlLibrary* CurlLibrary::loaded() {
 }
 
 const std::string& CurlLibrary::failure() { return outcome().failure; }
+
+std::thread::id CurlLibrary::loadingThread() noexcept { return gLoadingThread; }
 
 const CurlLibrary& CurlLibrary::get() {
     if (const CurlLibrary* library = loaded()) return *library;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -37,6 +38,8 @@ struct CurlLibrary {
     static const std::string& failure();
     // The library, once loaded() gave it; Error otherwise.
     static const CurlLibrary& get();
+    // The thread that loaded the library, or tried to; no thread's id before the first loaded().
+    static std::thread::id loadingThread() noexcept;
 };
 
 }  // namespace platform

@@ -30,11 +30,17 @@ CurlMulti::~CurlMulti() {
     CurlLibrary::get().multiCleanup(mMulti);
 }
 
+// What cannot be allocated leaves the transfer freed, and nothing else changed.
 void CurlMulti::add(std::unique_ptr<HttpTransfer> transfer) {
     const HttpExchange* exchange = transfer->exchange();
     CurlLibrary::get().easySetopt(transfer->handle(), CURLOPT_PRIVATE, const_cast<HttpExchange*>(exchange));
-    mTransfers.emplace(exchange, Entry{std::move(transfer), false});
-    mWaiting.push_back(exchange);
+    const auto added = mTransfers.emplace(exchange, Entry{std::move(transfer), false}).first;
+    try {
+        mWaiting.push_back(exchange);
+    } catch (...) {
+        mTransfers.erase(added);
+        throw;
+    }
     startWaiting();
 }
 

@@ -28,6 +28,7 @@ public:
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
 
+    // std::bad_alloc, the transfer freed, when there is no room to keep it.
     void add(std::unique_ptr<HttpTransfer> transfer);
     // Frees the transfer of `exchange`, under way or waiting; unknown ones are ignored.
     void cancel(const HttpExchange* exchange) noexcept;

@@ -1,9 +1,17 @@
 #include "platform/net/HttpExchange.h"
 
 #include <algorithm>
+#include <exception>
+#include <string_view>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+}  // namespace
 
 std::size_t HttpExchange::Head::bytes() const noexcept {
     std::size_t total = effectiveURL.size();
@@ -16,18 +24,53 @@ void HttpExchange::setHead(Head head) {
     mHead = std::move(head);
 }
 
-bool HttpExchange::offerBody(const char* data, std::size_t length) {
+// A buffer that cannot be had throws std::bad_alloc, or std::length_error past the most a buffer
+// can hold; either leaves the exchange without a body, never the process.
+bool HttpExchange::expectBody(std::size_t bytes) noexcept {
+    try {
+        if (mOrder.asText) {
+            mText.reserve(bytes);
+        } else {
+            mBody.reserve(bytes);
+        }
+        return true;
+    } catch (const std::exception&) {
+        letBodyGo();
+        return false;
+    }
+}
+
+HttpExchange::Offer HttpExchange::offerBody(const char* data, std::size_t length) noexcept {
     {
         const std::lock_guard lock(mMutex);
         if (mReceived - mTaken >= HOLD_BYTES) {
             mPaused = true;
-            return false;
+            return Offer::HELD_BACK;
         }
     }
-    mBody.insert(mBody.end(), data, data + length);
+    if (!grow(data, length)) return Offer::NO_ROOM;
     const std::lock_guard lock(mMutex);
     mReceived += length;
-    return true;
+    return Offer::TAKEN;
+}
+
+bool HttpExchange::grow(const char* data, std::size_t length) noexcept {
+    try {
+        if (mOrder.asText) {
+            mText.append(data, length);
+        } else {
+            mBody.insert(mBody.end(), data, data + length);
+        }
+        return true;
+    } catch (const std::exception&) {
+        letBodyGo();
+        return false;
+    }
+}
+
+void HttpExchange::letBodyGo() noexcept {
+    Bytes().swap(mBody);
+    std::string().swap(mText);
 }
 
 void HttpExchange::markResumed() {
@@ -36,7 +79,12 @@ void HttpExchange::markResumed() {
     mResumeAsked = false;
 }
 
+// The text's byte-order mark is dropped here, so that the main thread neither copies nor moves it.
 void HttpExchange::finish(Ending ending) {
+    if (mText.starts_with(BYTE_ORDER_MARK)) {
+        mText.erase(0, BYTE_ORDER_MARK.size());
+        mTextHadByteOrderMark = true;
+    }
     const std::lock_guard lock(mMutex);
     mEnding = std::move(ending);
 }
@@ -53,6 +101,25 @@ HttpExchange::HandOver HttpExchange::handOver(std::size_t budget) {
         taken.resumable = true;
     }
     return taken;
+}
+
+// Only a caller that changed the data format while loading has a body made in the other form.
+HttpExchange::Bytes HttpExchange::takeBody() {
+    if (!mOrder.asText) return std::move(mBody);
+    const std::string text = std::move(mText);
+    Bytes bytes;
+    bytes.reserve((mTextHadByteOrderMark ? BYTE_ORDER_MARK.size() : 0) + text.size());
+    if (mTextHadByteOrderMark) bytes.insert(bytes.end(), BYTE_ORDER_MARK.begin(), BYTE_ORDER_MARK.end());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::string HttpExchange::takeText() {
+    if (mOrder.asText) return std::move(mText);
+    const Bytes bytes = std::move(mBody);
+    std::string text(bytes.begin(), bytes.end());
+    if (text.starts_with(BYTE_ORDER_MARK)) text.erase(0, BYTE_ORDER_MARK.size());
+    return text;
 }
 
 }  // namespace platform

@@ -17,12 +17,16 @@ namespace platform {
 // What one HTTP exchange hands from the network thread (HttpTransfer) to the main thread
 // (HttpLoad), and back: the final response's head, the body and how it ended. The network thread
 // grows the body, in the one buffer the main thread takes whole once the exchange ended, so that the
-// main thread never copies a body nor makes room for one; the copies that growing the buffer takes
-// happen on the network thread, outside the mutex. Behind the mutex are only the head, how many body
-// bytes were received and how many the main thread took so far (on its turns, a bounded amount at a
-// time), and the ending. At most HOLD_BYTES of body wait untaken: past them the transfer holds the
-// rest back (pausing from libcurl's write callback) until the main thread took enough and asks the
-// network thread to resume it. Shared by both sides, so that either may let go first.
+// main thread never copies a body nor makes room for one: bytes, or a string when the order asks for
+// text (its byte-order mark dropped on the network thread too). A body whose length the response
+// announces is given its whole room at once, so that it is held once rather than copied as it
+// grows; the copies that growing a body of unknown length takes happen on the network thread,
+// outside the mutex. A body that cannot be given room is let go at once. Behind the mutex are only
+// the head, how many body bytes were received and how many the main thread took so far (on its
+// turns, a bounded amount at a time), and the ending. At most HOLD_BYTES of body wait untaken: past
+// them the transfer holds the rest back (pausing from libcurl's write callback) until the main
+// thread took enough and asks the network thread to resume it. Shared by both sides, so that either
+// may let go first.
 class HttpExchange {
 public:
     static constexpr std::size_t HOLD_BYTES = 256 * 1024;
@@ -39,6 +43,8 @@ public:
         double totalTimeout = 0.0;
         std::size_t replyLimit = 0;
         bool dropsReply = false;
+        // The body is wanted as UTF-8 text rather than bytes.
+        bool asText = false;
     };
 
     // The final response's head.
@@ -66,6 +72,8 @@ public:
         // Why network requests are off in this process (libcurl could not be set up); empty when
         // they are on.
         std::string networkOff = {};
+        // The body, the head or the message that started the exchange could not be allocated.
+        bool outOfMemory = false;
     };
 
     // What one turn took: only what is new since the last.
@@ -86,11 +94,21 @@ public:
 
     const Order& order() const noexcept { return mOrder; }
 
+    // What offerBody() did with the bytes.
+    enum class Offer {
+        TAKEN,
+        // HOLD_BYTES wait for the main thread already: the transfer should pause until resumed.
+        HELD_BACK,
+        // The body could not grow: it was let go, and the exchange should end.
+        NO_ROOM,
+    };
+
     // Network thread.
     void setHead(Head head);
-    // Adds the bytes to the body; false, keeping nothing, when HOLD_BYTES wait for the main thread
-    // already: the transfer should then pause until resumed.
-    bool offerBody(const char* data, std::size_t length);
+    // Gives the body room for `bytes` at once; false, letting the body go, when it cannot be had.
+    bool expectBody(std::size_t bytes) noexcept;
+    // Adds the bytes to the body, unless it keeps nothing of them.
+    Offer offerBody(const char* data, std::size_t length) noexcept;
     // The transfer goes on after a pause.
     void markResumed();
     // Last: the body is the main thread's once it took the ending. From any thread for an exchange
@@ -100,13 +118,23 @@ public:
     // Main thread: counts at most `budget` bytes of those received as taken, with the head first
     // taken (whatever the budget), then the ending once every byte received is taken.
     HandOver handOver(std::size_t budget);
-    // Main thread, once handOver() gave the ending: the body, whole.
-    Bytes takeBody() noexcept { return std::move(mBody); }
+    // Main thread, once handOver() gave the ending: the body, whole, as bytes; made from the text
+    // (with its byte-order mark, if it had one) when the order asked for text.
+    Bytes takeBody();
+    // Main thread, once handOver() gave the ending: the body, whole, as text without a leading
+    // byte-order mark; made from the bytes when the order asked for bytes.
+    std::string takeText();
 
 private:
+    bool grow(const char* data, std::size_t length) noexcept;
+    void letBodyGo() noexcept;
+
     const Order mOrder;
-    // The network thread's until it finished the exchange, then the main thread's.
+    // The network thread's until it finished the exchange, then the main thread's: one of them,
+    // as the order asks.
     Bytes mBody;
+    std::string mText;
+    bool mTextHadByteOrderMark = false;
     std::mutex mMutex;
     std::optional<Head> mHead;
     std::size_t mReceived = 0;

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-HttpExchange::Order orderOf(const URLRequest& request) {
+HttpExchange::Order orderOf(const URLRequest& request, bool asText) {
     const bool post = request.method() == URLRequestMethod::POST;
     return HttpExchange::Order{request.url(),
                                post,
@@ -20,13 +20,14 @@ HttpExchange::Order orderOf(const URLRequest& request) {
                                request.connectTimeout(),
                                request.totalTimeout(),
                                request.replyLimit(),
-                               request.dropsReply()};
+                               request.dropsReply(),
+                               asText};
 }
 
 }  // namespace
 
-HttpLoad::HttpLoad(const URLRequest& request, News news)
-    : mExchange(std::make_shared<HttpExchange>(orderOf(request))), mNews(std::move(news)) {
+HttpLoad::HttpLoad(const URLRequest& request, bool asText, News news)
+    : mExchange(std::make_shared<HttpExchange>(orderOf(request, asText))), mNews(std::move(news)) {
     mId = HttpHandOver::add(*this);
     if (mId != 0) NetworkThread::add(mExchange);
 }
@@ -61,8 +62,11 @@ std::shared_ptr<HttpLoad::Bytes> HttpLoad::takeBody() {
     return succeeded() ? std::make_shared<Bytes>(mExchange->takeBody()) : std::make_shared<Bytes>();
 }
 
+std::string HttpLoad::takeText() { return succeeded() ? mExchange->takeText() : std::string(); }
+
 bool HttpLoad::succeeded() const noexcept {
-    return mEnding && (mEnding->result == CURLE_OK || mEnding->replyDropped) && mHead && mHead->status < 300;
+    return mEnding && (mEnding->result == CURLE_OK || mEnding->replyDropped) && !mEnding->outOfMemory && mHead &&
+           mHead->status < 300;
 }
 
 std::size_t HttpLoad::takeHandOver(std::size_t budget) {

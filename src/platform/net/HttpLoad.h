@@ -17,18 +17,19 @@ class URLRequest;
 // thread and, on the turns HttpHandOver gives it, takes what that thread finished (the final head,
 // a bounded share of the body, how the exchange ended) and calls its news callback; the owner reads
 // the state from there. The body stays where the network thread wrote it until the exchange ended,
-// when the load takes it whole (takeBody()). The total timeout runs on the installed Clock from the moment HttpHandOver
-// counts the load among those under way: past it the load ends at once and the network thread is
-// told to free the transfer (libcurl also holds each transfer to it in real time). Destroying the load ends
-// it for the caller at once and tells the network thread to free the transfer. Main thread only.
+// when the load takes it whole (takeBody(), takeText()). The total timeout runs on the installed
+// Clock from the moment HttpHandOver counts the load among those under way: past it the load ends
+// at once and the network thread is told to free the transfer (libcurl also holds each transfer to
+// it in real time). Destroying the load ends it for the caller at once and tells the network thread
+// to free the transfer. Main thread only.
 class HttpLoad {
 public:
     using News = std::function<void()>;
     using Bytes = HttpExchange::Bytes;
 
     // Starts on a later turn, or waits for a place among the exchanges under way; refused() when
-    // too many are open already.
-    HttpLoad(const URLRequest& request, News news);
+    // too many are open already. The body is kept as text when `asText`, as bytes otherwise.
+    HttpLoad(const URLRequest& request, bool asText, News news);
     ~HttpLoad();
     HttpLoad(const HttpLoad&) = delete;
     HttpLoad& operator=(const HttpLoad&) = delete;
@@ -45,8 +46,12 @@ public:
     double bytesLoaded() const noexcept { return static_cast<double>(mBytesTaken); }
     // The announced length of the body, 0 when the response gives none.
     double bytesTotal() const noexcept { return mHead ? mHead->bytesTotal : 0.0; }
-    // The whole body, once succeeded(); empty before, and after the first call.
+    // The whole body, once succeeded(); empty before, and after the first call. Made in the other
+    // form when the load keeps it in one: as bytes when kept as text, and the other way round.
     std::shared_ptr<Bytes> takeBody();
+    // The whole body as UTF-8 text without a leading byte-order mark, once succeeded(); empty
+    // before, and after the first call.
+    std::string takeText();
 
     bool finished() const noexcept { return mEnding.has_value(); }
     // True when the exchange finished with a 2xx response, or ended at such a response's headers
@@ -64,6 +69,8 @@ public:
     const std::string& refusedEncoding() const noexcept;
     // True when a "101 Switching Protocols" came, which ended the exchange.
     bool switchedProtocols() const noexcept { return mEnding && mEnding->switchedProtocols; }
+    // True when the body, the head or the request could not be allocated, which ended the exchange.
+    bool outOfMemory() const noexcept { return mEnding && mEnding->outOfMemory; }
     // Why network requests are off in this process; empty when they are on.
     const std::string& networkOff() const noexcept;
 

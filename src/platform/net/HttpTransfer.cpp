@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "platform/util/Error.h"
@@ -114,7 +116,8 @@ CURLcode HttpTransfer::resume() {
 
 void HttpTransfer::finish(CURLcode result) {
     mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || endedAtLongLine(result),
-                                           mReplyDropped, mRefusedEncoding, mSwitchedProtocols});
+                                           mReplyDropped, std::move(mRefusedEncoding), mSwitchedProtocols, {},
+                                           mOutOfMemory});
 }
 
 // libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
@@ -126,8 +129,20 @@ bool HttpTransfer::endedAtLongLine(CURLcode result) const noexcept {
     return result == CURLE_RECV_ERROR && std::string_view(mErrorText).starts_with("Out of memory");
 }
 
+// Nothing may be thrown through libcurl: a head or a body that cannot be allocated (std::bad_alloc,
+// or std::length_error past the most a buffer holds) ends the exchange as a write error would.
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
-    return static_cast<HttpTransfer*>(self)->takeBodyBytes(data, size * count);
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    try {
+        return transfer->takeBodyBytes(data, size * count);
+    } catch (const std::exception&) {
+        return transfer->runOutOfMemory();
+    }
+}
+
+std::size_t HttpTransfer::runOutOfMemory() noexcept {
+    mOutOfMemory = true;
+    return 0;
 }
 
 // Answering fewer bytes than given makes libcurl end the exchange with a write error, before any
@@ -140,13 +155,22 @@ std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
         mReplyTooLong = true;
         return 0;
     }
-    if (!mExchange->offerBody(data, length)) return CURL_WRITEFUNC_PAUSE;
+    switch (mExchange->offerBody(data, length)) {
+    case HttpExchange::Offer::HELD_BACK: return CURL_WRITEFUNC_PAUSE;
+    case HttpExchange::Offer::NO_ROOM: return runOutOfMemory();
+    case HttpExchange::Offer::TAKEN: break;
+    }
     mBodyBytes += length;
     return length;
 }
 
 std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    return static_cast<HttpTransfer*>(self)->takeHeaderLine(std::string_view(data, size * count));
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    try {
+        return transfer->takeHeaderLine(std::string_view(data, size * count));
+    } catch (const std::exception&) {
+        return transfer->runOutOfMemory();
+    }
 }
 
 // As for the body, answering fewer bytes than given ends the exchange: past the header limit, or at
@@ -159,12 +183,13 @@ std::size_t HttpTransfer::takeHeaderLine(std::string_view line) {
     }
     mHeaderBytes += line.size();
     readHeaderLine(line);
-    return endsAtHeaders() ? 0 : line.size();
+    return endsAtHeaders() || mOutOfMemory ? 0 : line.size();
 }
 
-// A reply someone reads fails; one nobody reads ends its headers here, as their blank line would.
+// A reply someone reads fails; one nobody reads ends its headers here, as their blank line would,
+// unless they are an interim response's (a 1xx reply without end), when it fails too.
 void HttpTransfer::passHeaderLimit() {
-    if (mExchange->order().dropsReply) {
+    if (mExchange->order().dropsReply && mStatus >= 200) {
         endHead();
     } else {
         mHeadersTooLong = true;
@@ -214,13 +239,21 @@ void HttpTransfer::judgeFinalHeaders() {
     }
 }
 
+// A body whose announced length is within the reply limit gets its room here, once; one whose room
+// cannot be had ends the exchange before any of it is read.
 void HttpTransfer::handOverHead() {
     const CurlLibrary& curl = CurlLibrary::get();
     char* url = nullptr;
     curl.easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
     curl_off_t length = -1;
     curl.easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    mExchange->setHead(HttpExchange::Head{mStatus, mHeaders, url ? url : "",
+    const bool readsBody = !endsAtHeaders();
+    if (readsBody && length > 0 && static_cast<std::uint64_t>(length) <= mExchange->order().replyLimit &&
+        !mExchange->expectBody(static_cast<std::size_t>(length))) {
+        mOutOfMemory = true;
+        return;
+    }
+    mExchange->setHead(HttpExchange::Head{mStatus, std::move(mHeaders), url ? url : "",
                                           length > 0 ? static_cast<double>(length) : 0.0});
 }
 

@@ -21,9 +21,10 @@ namespace platform {
 // The body is kept up to the request's reply limit, a longer one ends the exchange at once. A
 // reply's header lines (interim responses and trailers included) are taken up to HEADER_LIMIT
 // bytes, far above any real server's and far below libcurl's own cap: more end the exchange at
-// once, which fails, or ends the headers of a reply nobody reads; a single line past libcurl's own
-// cap, in the head or among the trailers, fails the same way. When the request drops the reply, the
-// exchange ends as soon as the final headers are in, and nothing of the body is received. No
+// once, which fails, or ends the final headers of a reply nobody reads (an interim response's head
+// past the limit fails that reply too); a single line past libcurl's own cap, in the head or among
+// the trailers, fails the same way. When the request drops the reply, the exchange ends as soon as
+// the final headers are in, and nothing of the body is received. No
 // encoding is asked for and none is decoded: a reply in a transfer encoding other than chunked, or
 // in a content encoding, ends the exchange at its headers and fails. No request asks to switch
 // protocols either: a "101 Switching Protocols" ends the exchange at its headers and fails, and no
@@ -31,7 +32,10 @@ namespace platform {
 // goes only to the address it names: a 3xx response is final and fails. libcurl speaks no protocol
 // but http and https here. The header callback never pauses the exchange; the write callback holds
 // the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume().
-// Destroying the transfer frees its easy handle, once CurlMulti took it out of the multi handle.
+// A head or a body that cannot be allocated ends the exchange, which fails; nothing is thrown
+// through libcurl. A body whose length the response announces, within the reply limit, is given its
+// room once, as the head comes. Destroying the transfer frees its easy handle, once CurlMulti took
+// it out of the multi handle.
 // Network thread only.
 class HttpTransfer {
 public:
@@ -59,6 +63,8 @@ private:
 
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    // Marks the exchange as ended for want of memory; returns what makes libcurl end it.
+    std::size_t runOutOfMemory() noexcept;
     void setUpPost();
     bool endedAtLongLine(CURLcode result) const noexcept;
     // Keeps or refuses the next header line; returns how many bytes libcurl may go on with.
@@ -89,6 +95,7 @@ private:
     bool mReplyDropped = false;
     std::string mRefusedEncoding;
     bool mSwitchedProtocols = false;
+    bool mOutOfMemory = false;
 };
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,6 +40,8 @@ struct State {
     // Why network requests are off, once the thread could not set up libcurl: for the whole process.
     std::string networkOff;
     std::thread thread;
+    // The thread ended on its own, as it had no room to set up: the next request starts another.
+    bool ended = false;
     // A later turn starts or wakes the thread for the requests added.
     bool wakeScheduled = false;
     std::once_flag stopsAtExit;
@@ -54,10 +58,24 @@ void failUnstarted(HttpExchange& exchange, const std::string& networkOff = {}) {
     exchange.finish(HttpExchange::Ending{CURLE_FAILED_INIT, false, false, false, {}, false, networkOff});
 }
 
+// An exchange for which there was no room fails as one whose body had none.
+void failForWantOfMemory(HttpExchange& exchange) {
+    HttpExchange::Ending ending{CURLE_OUT_OF_MEMORY};
+    ending.outOfMemory = true;
+    exchange.finish(std::move(ending));
+}
+
 // Fails the requests among `messages`, which no thread will run.
 void failRequests(std::vector<Message>& messages, const std::string& networkOff = {}) {
     for (Message& message : messages) {
         if (message.kind == Message::Kind::ADD) failUnstarted(*message.exchange, networkOff);
+    }
+    messages.clear();
+}
+
+void failRequestsForWantOfMemory(std::vector<Message>& messages) {
+    for (Message& message : messages) {
+        if (message.kind == Message::Kind::ADD) failForWantOfMemory(*message.exchange);
     }
     messages.clear();
 }
@@ -69,6 +87,8 @@ void apply(CurlMulti& multi, Message& message) {
             multi.add(std::make_unique<HttpTransfer>(message.exchange));
         } catch (const Error&) {
             failUnstarted(*message.exchange);
+        } catch (const std::bad_alloc&) {
+            failForWantOfMemory(*message.exchange);
         }
         break;
     case Message::Kind::CANCEL: multi.cancel(message.exchange.get()); break;
@@ -90,18 +110,22 @@ void stopAtExit() { NetworkThread::stop(); }
 
 // libcurl, loaded here rather than on the main thread, and the multi handle; null, with the
 // reason kept and every request queued failed, when either cannot be had: requests are then off.
+// Without room for the multi handle, only the requests queued fail, and the thread ends.
 // The exit handler is registered once libcurl is loaded, so that it runs before the one libcurl's
 // TLS library registered as it loaded.
 std::unique_ptr<CurlMulti> setUp() {
     State& current = state();
     std::string failure;
     std::unique_ptr<CurlMulti> multi;
+    bool noRoom = false;
     if (CurlLibrary::loaded()) {
         std::call_once(current.stopsAtExit, [] { std::atexit(stopAtExit); });
         try {
             multi = std::make_unique<CurlMulti>();
         } catch (const Error& error) {
             failure = error.message();
+        } catch (const std::bad_alloc&) {
+            noRoom = true;
         }
     } else {
         failure = CurlLibrary::failure();
@@ -109,6 +133,9 @@ std::unique_ptr<CurlMulti> setUp() {
     const std::lock_guard lock(current.mutex);
     if (multi) {
         current.multi = multi.get();
+    } else if (noRoom) {
+        current.ended = true;
+        failRequestsForWantOfMemory(current.inbox);
     } else {
         current.networkOff = failure;
         failRequests(current.inbox, failure);
@@ -138,17 +165,32 @@ void wakeUp(State& current) {
     if (current.multi) current.multi->wakeUp();
 }
 
+bool endedOnItsOwn(State& current) {
+    const std::lock_guard lock(current.mutex);
+    return current.ended;
+}
+
+// A thread that cannot be started fails the requests waiting for it, as one without room to set up
+// does.
 void startOrWakeUp() {
     State& current = state();
     current.wakeScheduled = false;
-    if (current.thread.joinable()) {
+    if (current.thread.joinable() && !endedOnItsOwn(current)) {
         wakeUp(current);
         return;
     }
+    if (current.thread.joinable()) current.thread.join();
     const std::lock_guard lock(current.mutex);
     if (current.inbox.empty()) return;
     current.stopping = false;
-    current.thread = std::thread(run);
+    current.ended = false;
+    try {
+        current.thread = std::thread(run);
+    } catch (const std::system_error&) {
+        failRequestsForWantOfMemory(current.inbox);
+    } catch (const std::bad_alloc&) {
+        failRequestsForWantOfMemory(current.inbox);
+    }
 }
 
 // What queueing a message did.
@@ -183,10 +225,17 @@ void postNow(Message message) {
 }  // namespace
 
 // The thread is started or woken on the next turn for every request added in this one, so that
-// load() never waits for it and a burst of requests costs one wake-up.
+// load() never waits for it and a burst of requests costs one wake-up. A request without room for
+// its message fails on a later turn.
 void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) {
     State& current = state();
-    if (queue(current, {Message::Kind::ADD, std::move(exchange)}) == Queued::ANSWERED) return;
+    HttpExchange& added = *exchange;
+    try {
+        if (queue(current, {Message::Kind::ADD, std::move(exchange)}) == Queued::ANSWERED) return;
+    } catch (const std::bad_alloc&) {
+        failForWantOfMemory(added);
+        return;
+    }
     if (!std::exchange(current.wakeScheduled, true)) MainLoop::post(&startOrWakeUp);
 }
 
@@ -205,7 +254,7 @@ void NetworkThread::stop() noexcept {
         const std::lock_guard lock(current.mutex);
         current.stopping = true;
         if (current.multi) current.multi->wakeUp();
-        if (!current.thread.joinable()) failRequests(current.inbox);
+        if (!current.thread.joinable() || current.ended) failRequests(current.inbox);
     }
     if (current.thread.joinable()) current.thread.join();
 }
@@ -213,7 +262,7 @@ void NetworkThread::stop() noexcept {
 bool NetworkThread::running() noexcept {
     State& current = state();
     const std::lock_guard lock(current.mutex);
-    return current.thread.joinable() && current.networkOff.empty();
+    return current.thread.joinable() && !current.ended && current.networkOff.empty();
 }
 
 }  // namespace platform

@@ -13,7 +13,9 @@ class HttpExchange;
 // turn, carrying the reason (HttpExchange::Ending::networkOff). The main thread speaks to it only
 // through messages (a queue behind a mutex, and curl_multi_wakeup to end the thread's wait), and
 // takes the results from each exchange's HttpExchange. New requests wake it on the next turn, all
-// of a turn's at once; cancelling and resuming wake it at once.
+// of a turn's at once; cancelling and resuming wake it at once. A request for which there is no
+// room (its message, its transfer, the thread itself) fails on a later turn; no allocation failure
+// ends the thread or the process.
 //
 // stop() stops and joins the thread within milliseconds, even while a server hangs mid-reply; the
 // transfers it still held, and the requests queued for a thread not started yet, end cut off (their

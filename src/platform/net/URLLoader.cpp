@@ -47,6 +47,8 @@ std::string withoutByteOrderMark(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
+bool isText(std::string_view format) { return format == URLLoaderDataFormat::TEXT; }
+
 }  // namespace
 
 URLLoader::URLLoader() : mDataFormat(URLLoaderDataFormat::BINARY) {}
@@ -140,7 +142,7 @@ void URLLoader::onTransferNews() {
 
 // Without a place among the waiting HTTP requests, the load fails on the next turn.
 void URLLoader::startTransfer(const URLRequest& request) {
-    mHttpLoad = std::make_unique<HttpLoad>(request, [this] { onTransferNews(); });
+    mHttpLoad = std::make_unique<HttpLoad>(request, isText(mDataFormat), [this] { onTransferNews(); });
     if (!mHttpLoad->refused()) return;
     mHttpLoad.reset();
     trace("[platform] HTTP request dropped: " + std::to_string(CurlMulti::MAX_WAITING) +
@@ -156,7 +158,11 @@ void URLLoader::finishTransfer(const std::string& url) {
         reportStreamError(url, loadNumber);
         return;
     }
-    takeBody(load->takeBody());
+    if (isText(mDataFormat)) {
+        mText = load->takeText();
+    } else {
+        mData = load->takeBody();
+    }
     NativeEvent complete(COMPLETE);
     endLoad(complete, loadNumber);
 }
@@ -167,6 +173,8 @@ void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) 
     static bool networkOffSaid = false;
     if (!load.networkOff().empty()) {
         if (!std::exchange(networkOffSaid, true)) trace("[platform] Network requests are off: " + load.networkOff());
+    } else if (load.outOfMemory()) {
+        trace("[platform] HTTP request failed: there is not enough memory for it. URL: " + url);
     } else if (load.replyTooLong()) {
         trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(load.replyLimit()) +
               " bytes. URL: " + url);
@@ -192,7 +200,7 @@ void URLLoader::failOnNextTurn(const std::string& url) {
 }
 
 void URLLoader::takeBody(std::shared_ptr<Bytes> body) {
-    if (mDataFormat == URLLoaderDataFormat::TEXT) {
+    if (isText(mDataFormat)) {
         mText = withoutByteOrderMark(*body);
     } else {
         mData = std::move(body);

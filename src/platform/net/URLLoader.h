@@ -19,7 +19,9 @@ class HttpLoad;
 // "app-storage:/", "file://" and scheme-less paths, see File::fromURL; escaped or already decoded)
 // and "http://" / "https://" through libcurl on the platform's network thread (NetworkThread), with
 // the request's method, body, timeouts and reply limit, each turn of the run loop taking a bounded
-// share of what that thread finished (HttpLoad, HttpHandOver). Any number of loaders may load at
+// share of what that thread finished (HttpLoad, HttpHandOver). That thread keeps an HTTP body in
+// the form the data format asks for as the load starts, so that neither form costs the main thread
+// a copy. Any number of loaders may load at
 // once; CurlMulti caps the HTTP exchanges under way and makes the others wait in order.
 //
 // Events, all on later turns of the main loop, never inside load(): "httpResponseStatus"
@@ -29,7 +31,8 @@ class HttpLoad;
 // when NetworkThread::stop() ran; and, each also traced, a redirect (3xx, never followed), a body
 // longer than the request's reply limit, header lines longer than HttpTransfer::HEADER_LIMIT (or
 // one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101 Switching
-// Protocols", too many HTTP requests waiting; and every HTTP request when libcurl could not be
+// Protocols", too many HTTP requests waiting, a body, a head or a request that could not be
+// allocated; and every HTTP request when libcurl could not be
 // loaded on the network thread, which is traced once) or
 // "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a
 // listener is reported as uncaught and the load goes on.

@@ -13,6 +13,7 @@
 
 #include "LoadRecorder.h"
 #include "platform/app/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpHandOver.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/NetworkThread.h"
@@ -229,26 +230,32 @@ TEST_F(URLLoaderHttpTest, AReplyInAnEncodingNotAskedForFailsWithOneTrace) {
 
 // A head without end is cut off at the header limit, whether the server goes on sending lines or
 // falls silent once it has sent a little more than the limit: a reply someone reads fails with one
-// trace, one nobody reads ends there as at its blank line.
+// trace, one nobody reads ends there as at its blank line; but an interim response's head without
+// end (a 100 or 103 that never gives way to the reply) fails with one trace even when nobody reads
+// the reply.
 TEST_F(URLLoaderHttpTest, HeaderLinesPastTheLimitEndTheExchange) {
     using platform::HttpTransfer;
     constexpr std::size_t A_LITTLE_MORE = 2048;
     const struct {
         const char* name;
+        int status;
         std::size_t headerLineBytes;
         bool dropsReply;
         std::vector<std::string> events;
     } cases[] = {
-        {"the limit and a little more, then silence", HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, false,
+        {"the limit and a little more, then silence", 200, HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, false,
          {"ioError"}},
-        {"without end", testsupport::ENDLESS, false, {"ioError"}},
-        {"the limit and a little more, then silence, dropped", HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, true,
+        {"without end", 200, testsupport::ENDLESS, false, {"ioError"}},
+        {"the limit and a little more, then silence, dropped", 200, HttpTransfer::HEADER_LIMIT + A_LITTLE_MORE, true,
          {"httpResponseStatus", "complete"}},
-        {"without end, dropped", testsupport::ENDLESS, true, {"httpResponseStatus", "complete"}},
+        {"without end, dropped", 200, testsupport::ENDLESS, true, {"httpResponseStatus", "complete"}},
+        {"100 Continue without end, dropped", 100, testsupport::ENDLESS, true, {"ioError"}},
+        {"103 Early Hints without end, dropped", 103, testsupport::ENDLESS, true, {"ioError"}},
+        {"103 Early Hints without end", 103, testsupport::ENDLESS, false, {"ioError"}},
     };
-    for (const auto& [name, headerLineBytes, dropsReply, events] : cases) {
+    for (const auto& [name, status, headerLineBytes, dropsReply, events] : cases) {
         SCOPED_TRACE(name);
-        HttpReply reply{200, {}, "", 0};
+        HttpReply reply{status, {}, "", 0};
         reply.headerLineBytes = headerLineBytes;
         server.reply("/head", reply);
         const int abandonedBefore = server.abandonedReplies();
@@ -260,8 +267,8 @@ TEST_F(URLLoaderHttpTest, HeaderLinesPastTheLimitEndTheExchange) {
         loader.load(request);
         ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
         EXPECT_EQ(recorder.events, events);
-        EXPECT_EQ(trace.lines(), dropsReply ? std::vector<std::string>{}
-                                            : std::vector<std::string>{
+        EXPECT_EQ(trace.lines(), events.back() == "complete" ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{
                                                   "[platform] HTTP reply dropped: its headers are longer than 32768 "
                                                   "bytes. URL: " + server.url("/head")});
         EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
@@ -411,6 +418,19 @@ TEST_F(URLLoaderHttpTest, ASlowResponseEndsWithAnIoErrorAtTheTotalTimeout) {
         EXPECT_THROW(platform::URLRequestDefaults::setConnectTimeout(invalid), platform::RangeError) << invalid;
         EXPECT_THROW(URLRequest().setTotalTimeout(invalid), platform::RangeError) << invalid;
     }
+}
+
+// libcurl's loading brings the TLS, Kerberos and LDAP libraries along: no turn of the main loop may
+// pay for it.
+TEST_F(URLLoaderHttpTest, LibcurlIsLoadedOffTheMainThread) {
+    server.reply("/first", HttpReply{200, {}, "first", 0});
+    URLLoader loader;
+    LoadRecorder recorder(loader);
+    loader.load(URLRequest(server.url("/first")));
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events.back(), "complete");
+    EXPECT_NE(platform::CurlLibrary::loadingThread(), std::thread::id()) << "libcurl was loaded";
+    EXPECT_NE(platform::CurlLibrary::loadingThread(), std::this_thread::get_id());
 }
 
 TEST_F(URLLoaderHttpTest, SeveralLoadsRunAtOnce) {
