@@ -39,7 +39,7 @@ public:
     static File applicationDirectory();
     // Error 3003 naming where the data was looked for when applicationDirectory() is no folder.
     static void checkApplicationDirectory();
-    // An empty path goes back to the folder beside the executable.
+    // An empty path goes back to the default folder.
     static void setApplicationDirectory(const std::string& nativePath);
     // The folder "com.vorn.quartzmeadow" under the user's data home ($XDG_DATA_HOME, else
     // ~/.local/share), or the folder the application named at start
