@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "config/app/Constants.h"
 #include "game/app/GameWindow.h"
 #include "game/app/LaunchOptions.h"
 #include "game/headless/HeadlessGame.h"
@@ -168,6 +169,17 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << game::LaunchOptions::usage();
         return 0;
+    }
+    if (options.version) {
+        std::cout << "quartzmeadow " << config::Constants::VERSION << "\n";
+        return 0;
+    }
+    // Without its data the game cannot start; it says where it looked before any record is touched.
+    try {
+        platform::File::checkApplicationDirectory();
+    } catch (const platform::Error& error) {
+        std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(error.message()) << "\n";
+        return 1;
     }
     if (options.seed) platform::RandomSource::shared().reseed(*options.seed);
     const platform::DeviceProfile profile = platform::DeviceProfile::named(options.device);

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -143,6 +146,48 @@ SDL_Point maximumSizeHint(SDL_Window* window) {
         largest = {hints.max_width, hints.max_height};
     }
     return largest;
+}
+
+std::string windowClass(SDL_Window* window) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return {};
+    XClassHint hint{};
+    if (!XGetClassHint(outsideConnection(display), id, &hint)) return {};
+    const std::string name = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
+WindowIcon windowIcon(SDL_Window* window) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return {};
+    Display* outside = outsideConnection(display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(outside, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(outside, id, property, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) != Success || !data) {
+        return {};
+    }
+    // A property of format 32 comes as longs, each holding one value.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    WindowIcon icon;
+    if (format == 32 && count >= 2) {
+        icon.width = static_cast<int>(values[0]);
+        icon.height = static_cast<int>(values[1]);
+        const unsigned long pixels = std::min<unsigned long>(count - 2, static_cast<unsigned long>(icon.width) * icon.height);
+        for (unsigned long index = 0; index < pixels; ++index) {
+            icon.argb.push_back(static_cast<std::uint32_t>(values[2 + index]));
+        }
+    }
+    XFree(data);
+    return icon;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,10 @@
 
 #include <SDL_rect.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 struct SDL_Window;
 
 namespace testsupport {
@@ -42,5 +46,18 @@ private:
 // The largest size the window tells window managers it may take (its WM_NORMAL_HINTS on X11, what
 // SDL keeps elsewhere); {0, 0} when it tells none.
 SDL_Point maximumSizeHint(SDL_Window* window);
+
+// The class the window gives window managers and docks (the class half of its WM_CLASS on X11);
+// empty when it gives none or not on X11.
+std::string windowClass(SDL_Window* window);
+
+// The first picture of the icon the window gives window managers (its _NET_WM_ICON on X11), as
+// straight ARGB pixels row by row; empty when it gives none or not on X11.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+WindowIcon windowIcon(SDL_Window* window);
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "assetgen/AppIcon.h"
 #include "assetgen/AtlasPacker.h"
 #include "assetgen/DigitPictures.h"
 #include "assetgen/EmbeddedSource.h"
@@ -89,6 +90,12 @@ void writeSounds(const platform::XmlElement& sounds, OutputFolder& output) {
     }
 }
 
+void writeIcons(OutputFolder& output, const std::filesystem::path& iconDirectory) {
+    writePicture(output, "icons/window.png", *AppIcon::draw(AppIcon::WINDOW_SIZE));
+    OutputFolder themeSizes(iconDirectory);
+    for (const int size : AppIcon::THEME_SIZES) writePicture(themeSizes, std::to_string(size) + ".png", *AppIcon::draw(size));
+}
+
 // The title element of the word list names the game in both languages.
 void writeLaunchPictures(const platform::XmlElement& words, const std::filesystem::path& include) {
     const platform::XmlElement logo = words.child("logo");
@@ -104,10 +111,11 @@ void writeLaunchPictures(const platform::XmlElement& words, const std::filesyste
 }  // namespace
 
 AssetPack::AssetPack(std::filesystem::path sources, std::filesystem::path applicationDirectory,
-                     std::filesystem::path launchInclude)
+                     std::filesystem::path launchInclude, std::filesystem::path iconDirectory)
     : mSources(std::move(sources)),
       mApplicationDirectory(std::move(applicationDirectory)),
-      mLaunchInclude(std::move(launchInclude)) {}
+      mLaunchInclude(std::move(launchInclude)),
+      mIconDirectory(std::move(iconDirectory)) {}
 
 void AssetPack::generate() const {
     const platform::XmlDocument words = readXml(mSources / "drawing" / "words.xml");
@@ -118,7 +126,8 @@ void AssetPack::generate() const {
     copyDocuments(mSources / "pe", "pe", output);
     writeParticleTextures(output);
     writeSounds(sounds.root(), output);
-    output.removeLeftovers({"textures", "data", "pe", "sounds"});
+    writeIcons(output, mIconDirectory);
+    output.removeLeftovers({"textures", "data", "pe", "sounds", "icons"});
     writeLaunchPictures(words.root(), mLaunchInclude);
 }
 

@@ -15,38 +15,9 @@ namespace {
 
 using namespace palette;
 
-// The character faces right; its origin (the collision centre) is at (29, 25) of the picture.
 Picture chicken() {
-    Canvas canvas = Canvas::points(58.0, 50.0);
-    cairo_t* const c = canvas.context();
-    Shapes::polygon(c, {{13.0, 20.0}, {4.0, 15.0}, {6.0, 24.0}, {3.0, 30.0}, {13.0, 30.0}});
-    Shapes::fillPreserve(c, CHICK_SHADE);
-    Shapes::stroke(c, INK, 1.4);
-    for (const double footX : {27.0, 34.0}) {
-        cairo_move_to(c, footX, 40.0);
-        cairo_line_to(c, footX - 1.0, 46.5);
-        cairo_move_to(c, footX - 3.5, 46.5);
-        cairo_line_to(c, footX + 2.0, 46.5);
-    }
-    Shapes::stroke(c, GOLD_DARK, 1.8);
-    Shapes::ellipse(c, 29.0, 26.0, 19.0, 16.5);
-    Shapes::fillRadial(c, 24.0, 18.0, 24.0, {{0.0, Colour::hex(0xFFF8D6)}, {0.6, CHICK}, {1.0, CHICK_SHADE}}, true);
-    Shapes::stroke(c, INK, 1.6);
-    Shapes::ellipse(c, 24.0, 29.0, 9.5, 6.0);
-    Shapes::fillPreserve(c, CHICK_SHADE);
-    Shapes::stroke(c, INK, 1.2);
-    Shapes::polygon(c, {{46.0, 20.5}, {56.5, 24.5}, {46.0, 29.0}});
-    Shapes::fillPreserve(c, GOLD);
-    Shapes::stroke(c, INK, 1.3);
-    Shapes::circle(c, 41.5, 26.5, 2.6);
-    Shapes::fill(c, CORAL.withAlpha(0.45));
-    Shapes::circle(c, 39.5, 19.0, 2.7);
-    Shapes::fill(c, INK);
-    Shapes::circle(c, 40.3, 18.1, 0.9);
-    Shapes::fill(c, WHITE);
-    Shapes::crystal(c, 30.0, 8.5, 7.0, 11.0);
-    Shapes::fillLinear(c, 26.5, 0.0, 33.5, 0.0, {{0.0, CRYSTAL_PALE}, {1.0, CRYSTAL_DEEP}}, true);
-    Shapes::stroke(c, CRYSTAL_DARK, 1.2);
+    Canvas canvas = Canvas::points(PlayPictures::CHARACTER_WIDTH, PlayPictures::CHARACTER_HEIGHT);
+    PlayPictures::drawCharacter(canvas.context());
     return Picture{"character_chicken_body_1", canvas.finish()};
 }
 
@@ -190,6 +161,37 @@ Picture littleCloud() {
 }
 
 }  // namespace
+
+void PlayPictures::drawCharacter(cairo_t* c) {
+    Shapes::polygon(c, {{13.0, 20.0}, {4.0, 15.0}, {6.0, 24.0}, {3.0, 30.0}, {13.0, 30.0}});
+    Shapes::fillPreserve(c, CHICK_SHADE);
+    Shapes::stroke(c, INK, 1.4);
+    for (const double footX : {27.0, 34.0}) {
+        cairo_move_to(c, footX, 40.0);
+        cairo_line_to(c, footX - 1.0, 46.5);
+        cairo_move_to(c, footX - 3.5, 46.5);
+        cairo_line_to(c, footX + 2.0, 46.5);
+    }
+    Shapes::stroke(c, GOLD_DARK, 1.8);
+    Shapes::ellipse(c, 29.0, 26.0, 19.0, 16.5);
+    Shapes::fillRadial(c, 24.0, 18.0, 24.0, {{0.0, Colour::hex(0xFFF8D6)}, {0.6, CHICK}, {1.0, CHICK_SHADE}}, true);
+    Shapes::stroke(c, INK, 1.6);
+    Shapes::ellipse(c, 24.0, 29.0, 9.5, 6.0);
+    Shapes::fillPreserve(c, CHICK_SHADE);
+    Shapes::stroke(c, INK, 1.2);
+    Shapes::polygon(c, {{46.0, 20.5}, {56.5, 24.5}, {46.0, 29.0}});
+    Shapes::fillPreserve(c, GOLD);
+    Shapes::stroke(c, INK, 1.3);
+    Shapes::circle(c, 41.5, 26.5, 2.6);
+    Shapes::fill(c, CORAL.withAlpha(0.45));
+    Shapes::circle(c, 39.5, 19.0, 2.7);
+    Shapes::fill(c, INK);
+    Shapes::circle(c, 40.3, 18.1, 0.9);
+    Shapes::fill(c, WHITE);
+    Shapes::crystal(c, 30.0, 8.5, 7.0, 11.0);
+    Shapes::fillLinear(c, 26.5, 0.0, 33.5, 0.0, {{0.0, CRYSTAL_PALE}, {1.0, CRYSTAL_DEEP}}, true);
+    Shapes::stroke(c, CRYSTAL_DARK, 1.2);
+}
 
 void PlayPictures::draw(std::vector<Picture>& pictures) {
     pictures.push_back(chicken());

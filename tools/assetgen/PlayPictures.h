@@ -4,6 +4,8 @@
 
 #include "assetgen/Picture.h"
 
+typedef struct _cairo cairo_t;  // as cairo.h declares it
+
 namespace assetgen {
 
 // The pictures of a run: the character, the obstacle block, the arrow buttons, the power-up icons
@@ -15,7 +17,13 @@ class PlayPictures {
 public:
     PlayPictures() = delete;
 
+    static constexpr double CHARACTER_WIDTH = 58.0;
+    static constexpr double CHARACTER_HEIGHT = 50.0;
+
     static void draw(std::vector<Picture>& pictures);
+    // The character facing right in a frame of CHARACTER_WIDTH x CHARACTER_HEIGHT points, its
+    // origin (the collision centre) at (29, 25): the play texture and the application's icon.
+    static void drawCharacter(cairo_t* cairo);
 };
 
 }  // namespace assetgen

@@ -35,6 +35,8 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
         const std::string_view option = arguments[index];
         if (option == "--help" || option == "-h") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else if (option == "--headless") {
             options.headless = true;
         } else if (option == "--device") {
@@ -53,7 +55,7 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
             throw platform::ArgumentError("unknown option " + platform::PrintableText::quoted(option));
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (options.headless && options.script.empty()) throw platform::ArgumentError("--headless needs --script FILE");
     if (!options.headless && !options.script.empty()) throw platform::ArgumentError("--script needs --headless");
     return options;
@@ -63,7 +65,7 @@ std::string LaunchOptions::usage() {
     const std::string frameLimit = std::to_string(HeadlessScript::FRAME_LIMIT);
     const std::string maxFileSize = std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
     return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]\n"
-           "                    [--screenshot-dir DIR] [--help]\n"
+           "                    [--screenshot-dir DIR] [--help] [--version]\n"
            "\n"
            "Without --headless the game opens a window showing the device's screen scaled to fit the\n"
            "desktop; the mouse acts as a finger.\n"
@@ -96,7 +98,8 @@ std::string LaunchOptions::usage() {
            "                         --headless), so a run can be replayed; a new player id is\n"
            "                         never derived from it\n"
            "  --screenshot-dir DIR   where relative screenshot paths of a script are written\n"
-           "  --help                 show this text\n";
+           "  --help                 show this text\n"
+           "  --version              print the game's name and version\n";
 }
 
 }  // namespace game

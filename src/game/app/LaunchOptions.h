@@ -10,7 +10,7 @@ namespace game {
 
 // The command line of the game:
 //   quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]
-//                [--screenshot-dir DIR] [--help]
+//                [--screenshot-dir DIR] [--help] [--version]
 // A window by default; --headless runs the whole game with a script without a window, on the
 // manual clock.
 class LaunchOptions {
@@ -21,6 +21,7 @@ public:
     std::optional<std::uint64_t> seed;
     std::string screenshotDir;
     bool help = false;
+    bool version = false;
 
     // The options of the arguments after the program's name; platform::ArgumentError with a
     // message for the user on an unknown option, a missing or bad value (either quoted, see

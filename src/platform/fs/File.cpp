@@ -29,6 +29,9 @@ constexpr const char* APPLICATION_SCHEME = "app:";
 constexpr const char* STORAGE_SCHEME = "app-storage:";
 constexpr const char* FILE_SCHEME = "file:";
 constexpr std::string_view LOCAL_HOST = "localhost";
+// The installed data folder as a path from the folder of the installed executable (set by the
+// build from the install layout), so that an installed tree moved elsewhere still finds it.
+constexpr const char* INSTALLED_DATA_FROM_EXECUTABLE = QM_INSTALLED_DATA_FROM_EXECUTABLE;
 
 fs::path& chosenApplicationDirectory() {
     static fs::path chosen;
@@ -52,9 +55,18 @@ fs::path executableDirectory() {
     return error ? fs::current_path() : executable.parent_path();
 }
 
+fs::path dataBesideExecutable() { return executableDirectory() / "assets"; }
+
+fs::path installedData() { return normalized(executableDirectory() / INSTALLED_DATA_FROM_EXECUTABLE); }
+
+// The chosen folder, else "assets" beside the executable (the build tree) when it is a folder,
+// else the installed data folder.
 fs::path applicationRoot() {
     const fs::path& chosen = chosenApplicationDirectory();
-    return chosen.empty() ? executableDirectory() / "assets" : chosen;
+    if (!chosen.empty()) return chosen;
+    const fs::path beside = dataBesideExecutable();
+    std::error_code error;
+    return fs::is_directory(beside, error) ? beside : installedData();
 }
 
 fs::path userDataHome() {
@@ -208,6 +220,17 @@ File::File(const std::string& nativePath) : mBase(Base::None) {
 File::File(fs::path path, Base base, fs::path tree) : mPath(std::move(path)), mBase(base), mTree(std::move(tree)) {}
 
 File File::applicationDirectory() { return rootedAt(applicationRoot(), Base::Application); }
+
+void File::checkApplicationDirectory() {
+    std::error_code error;
+    if (fs::is_directory(applicationRoot(), error)) return;
+    if (!chosenApplicationDirectory().empty()) {
+        throw Error("the game's data folder " + chosenApplicationDirectory().string() + " is missing", DOES_NOT_EXIST_ID);
+    }
+    throw Error("the game's data is missing: neither " + dataBesideExecutable().string() + " nor " +
+                    installedData().string() + " is a folder",
+                DOES_NOT_EXIST_ID);
+}
 
 void File::setApplicationDirectory(const std::string& nativePath) {
     chosenApplicationDirectory() = nativePath.empty() ? fs::path() : normalized(fs::absolute(nativePath));

@@ -33,10 +33,13 @@ public:
     // ArgumentError 2004 for a path that is not absolute.
     explicit File(const std::string& nativePath);
 
-    // The installed asset folder: "assets" beside the executable, unless the application named
-    // another folder at start (setApplicationDirectory).
+    // The game's read-only data folder: the folder the application named at start
+    // (setApplicationDirectory), else "assets" beside the executable when there is one (the build
+    // tree), else the installed data folder, found from the executable's own place.
     static File applicationDirectory();
-    // An empty path goes back to the folder beside the executable.
+    // Error 3003 naming where the data was looked for when applicationDirectory() is no folder.
+    static void checkApplicationDirectory();
+    // An empty path goes back to the default folder.
     static void setApplicationDirectory(const std::string& nativePath);
     // The folder "com.vorn.quartzmeadow" under the user's data home ($XDG_DATA_HOME, else
     // ~/.local/share), or the folder the application named at start

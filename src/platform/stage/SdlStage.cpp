@@ -12,6 +12,7 @@
 #include "platform/media/BitmapData.h"
 #include "platform/stage/SdlKeyMap.h"
 #include "platform/stage/SdlWindowDevice.h"
+#include "platform/stage/WindowIdentity.h"
 #include "platform/stage/WindowSystemSize.h"
 #include "platform/system/MouseCursor.h"
 #include "platform/util/Error.h"
@@ -80,6 +81,7 @@ struct SdlStage::Window {
 };
 
 std::shared_ptr<SdlStage::Window> SdlStage::openWindow(const DeviceProfile& profile, const std::string& title) {
+    WindowIdentity::nameBeforeVideoStarts();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("Cannot start SDL video: ") + SDL_GetError());
     double scale = 1.0;
     SDL_Rect usable;
@@ -112,6 +114,7 @@ std::shared_ptr<SdlStage::Window> SdlStage::openWindow(const DeviceProfile& prof
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     });
     SDL_SetWindowMinimumSize(made, std::min(width, MINIMUM_WIDTH), std::min(height, MINIMUM_HEIGHT));
+    WindowIdentity::showIcon(made);
     return window;
 }
 

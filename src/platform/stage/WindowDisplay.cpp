@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stage/WindowIdentity.h"
 #include "platform/util/Error.h"
 #include "platform/util/PrintableText.h"
 
@@ -55,6 +56,7 @@ void startOnNamedDisplays() {
 }  // namespace
 
 WindowDisplay::WindowDisplay() {
+    WindowIdentity::nameBeforeVideoStarts();
     const std::string_view chosen = environmentValue("SDL_VIDEODRIVER");
     if (chosen.empty()) {
         startOnNamedDisplays();

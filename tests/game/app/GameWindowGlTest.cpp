@@ -45,6 +45,7 @@
 #include "platform/geom/Rectangle.h"
 #include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
+#include "platform/media/PngDecoder.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
@@ -225,6 +226,39 @@ TEST_F(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnIts
 
 // The window resized to another shape shows the whole device screen, scaled to fit and centred
 // between black bars, and a click lands on what is drawn under it: the start button starts a run.
+// The value of a key of the desktop entry's group ("" when it has none).
+std::string desktopEntryValue(const std::string& key) {
+    std::ifstream entry(QM_DESKTOP_ENTRY);
+    std::string line;
+    while (std::getline(entry, line)) {
+        if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// A dock groups the running game with its launcher by the window's class, which the desktop entry
+// names; the window shows the game's icon in the taskbar and the window list.
+TEST_F(GameWindowGl, TheWindowManagerHintsNameTheGameAsItsDesktopEntryDoesAndShowItsIcon) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "WM_CLASS and _NET_WM_ICON are X11's";
+    openWindow();
+    SDL_Window* const shown = SDL_GetWindowFromID(window->stage()->windowID());
+    const std::string startupClass = desktopEntryValue("StartupWMClass");
+    ASSERT_FALSE(startupClass.empty()) << "the desktop entry names the window's class";
+    EXPECT_EQ(testsupport::windowClass(shown), startupClass);
+
+    const testsupport::WindowIcon icon = testsupport::windowIcon(shown);
+    const auto picture = platform::PngDecoder::decode(
+        platform::File::applicationDirectory().resolvePath("icons/window.png").readBytes());
+    ASSERT_EQ(icon.width, picture->width()) << "the window's icon is the game's";
+    ASSERT_EQ(icon.height, picture->height());
+    ASSERT_EQ(icon.argb.size(), static_cast<std::size_t>(icon.width * icon.height));
+    int differing = 0;
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) differing += icon.argb[y * icon.width + x] != picture->getPixel32(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the window's icon that are not the game's icon";
+}
+
 TEST_F(GameWindowGlResized, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButtonStartsARun) {
     window->loop().runFrames(5);
     const auto opened = window->stage()->captureWindow();

@@ -29,7 +29,11 @@ TEST(LaunchOptions, DefaultsToAnIPhoneWindowAndReadsEveryOption) {
     EXPECT_EQ(all.screenshotDir, "shots");
 }
 
-TEST(LaunchOptions, HelpNeedsNothingElse) { EXPECT_TRUE(parse({"--headless", "--help"}).help); }
+TEST(LaunchOptions, HelpAndVersionNeedNothingElse) {
+    EXPECT_TRUE(parse({"--headless", "--help"}).help);
+    EXPECT_TRUE(parse({"--headless", "--version"}).version);
+    EXPECT_FALSE(parse({}).version);
+}
 
 TEST(LaunchOptions, RefusesBadCommandLinesWithAMessage) {
     const std::vector<std::vector<std::string_view>> bad{

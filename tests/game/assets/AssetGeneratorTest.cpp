@@ -28,7 +28,7 @@ TEST(AssetGenerator, EqualSourcesGiveEqualBytes) {
     std::filesystem::remove_all(output);
     const std::string command = "\"" + testsupport::assetGenerator() + "\" \"" + testsupport::assetSourcesDirectory() +
                                 "\" \"" + (output / "assets").string() + "\" \"" +
-                                (output / "LaunchPictures.inc").string() + "\"";
+                                (output / "LaunchPictures.inc").string() + "\" \"" + (output / "icons").string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const std::filesystem::path pack = testsupport::assetPackDirectory();
@@ -39,6 +39,13 @@ TEST(AssetGenerator, EqualSourcesGiveEqualBytes) {
     }
     EXPECT_TRUE(packtest::readFile(output / "LaunchPictures.inc") ==
                 packtest::readFile(testsupport::launchPicturesInclude()));
+    const std::vector<std::filesystem::path> icons = filesBelow(testsupport::iconDirectory());
+    EXPECT_EQ(filesBelow(output / "icons"), icons);
+    for (const auto& icon : icons) {
+        EXPECT_TRUE(packtest::readFile(output / "icons" / icon) ==
+                    packtest::readFile(std::filesystem::path(testsupport::iconDirectory()) / icon))
+            << icon;
+    }
     std::filesystem::remove_all(output);
 }
 

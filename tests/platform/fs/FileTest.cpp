@@ -213,10 +213,25 @@ TEST_F(FileTest, AChosenStorageDirectoryLiesUnderTheDataHomeOfEachUseUntilTheDef
     EXPECT_EQ(File::applicationStorageDirectory().nativePath(), (root / "other/com.vorn.quartzmeadow").string());
 }
 
-TEST_F(FileTest, ApplicationDirectoryDefaultsToTheAssetsBesideTheExecutable) {
+// Beside this test's executable there is no "assets" folder (as beside an installed game): the
+// default is then the installed data folder, found from the executable's place. The build tree's
+// and the installed game's runs check both places (tests/game/install).
+TEST_F(FileTest, ApplicationDirectoryDefaultsToTheInstalledDataFolderWithoutAssetsBesideTheExecutable) {
     File::setApplicationDirectory("");
-    EXPECT_EQ(File::applicationDirectory().nativePath(),
-              (fs::read_symlink("/proc/self/exe").parent_path() / "assets").string());
+    const fs::path executableFolder = fs::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_FALSE(fs::exists(executableFolder / "assets"));
+    const fs::path installed = (executableFolder / QM_INSTALLED_DATA_FROM_EXECUTABLE).lexically_normal();
+    EXPECT_EQ(File::applicationDirectory().nativePath(), installed.string());
+    try {
+        File::checkApplicationDirectory();
+        ADD_FAILURE() << "no data folder is there";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.message(), "the game's data is missing: neither " + (executableFolder / "assets").string() +
+                                       " nor " + installed.string() + " is a folder");
+    }
+    File::setApplicationDirectory((executableFolder / "no such folder").string());
+    EXPECT_THROW(File::checkApplicationDirectory(), platform::Error) << "a chosen folder that is missing";
+    File::setApplicationDirectory("");
 }
 
 TEST_F(FileTest, ReadsBytesAndReportsWhatCannotBeRead) {
