@@ -10,7 +10,6 @@
 #include "platform/stage/DisplayConnectionLoss.h"
 #include "platform/stage/Letterbox.h"
 #include "platform/stage/Stage.h"
-#include "platform/stage/WindowSystemGeometry.h"
 #include "platform/system/Mouse.h"
 
 struct SDL_Window;
@@ -20,6 +19,7 @@ namespace platform {
 
 class BitmapData;
 class SdlWindowDevice;
+class WindowSystemGeometry;
 
 // The native stage in an SDL2 window: the device screen scaled to fit the desktop (never
 // enlarged); stage coordinates are device pixels whatever the window's size. Resizing the window
@@ -63,8 +63,6 @@ public:
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
-    // Whether the window was last set full screen (its window manager may not have granted it yet).
-    bool fullScreen() const noexcept { return mFullScreen; }
     // Shows the window full screen on its display, or back at the size and place it had before.
     void setFullScreen(bool fullScreen);
     // What the window shows now, at its pixel size (null without OpenGL, or while the window is
@@ -111,6 +109,7 @@ private:
     std::optional<double> mAskedBackAt;
     // Whether the window was asked back onto the desktop and has not lain on it since.
     bool mAskedOntoDesktop = false;
+    // Whether the window was last set full screen (its window manager may not have granted it yet).
     bool mFullScreen = false;
     // The window's place and size before it went full screen, in window units.
     struct Place {

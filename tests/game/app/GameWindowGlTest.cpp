@@ -716,17 +716,21 @@ std::string unservedDisplay() {
     return ":" + std::to_string(number);
 }
 
+// Whether the child ends by itself within a minute; it is left to be reaped by finish().
+bool endsWithinAMinute(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // The child started with its output in `outputFile`, once it has ended; ended by SIGTERM when it is
 // still running after a minute (a game playing where it should not).
 testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& outputFile) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    siginfo_t ended{};
-    // Looked at, left to be reaped by finish().
-    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(child, SIGTERM);
+    if (!endsWithinAMinute(child)) ::kill(child, SIGTERM);
     return testsupport::ChildProcess::finish(child, outputFile);
 }
 
@@ -773,9 +777,11 @@ TEST(GameWindowCloses, AWindowManagersCloseRightAfterTheWindowIsMappedEndsTheGam
         // Half the closes at once, the others up to a tenth of a second into the game's set-up.
         if (launch % 2) std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
         if (window) server.sendClose(window);
+        const bool closed = endsWithinAMinute(game);
         const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
         ASSERT_NE(window, 0u) << launch << ": the window was never mapped: " << ended.output;
-        EXPECT_EQ(ended.exitStatus, 0) << "launch " << launch << ": the close was lost: " << ended.output;
+        EXPECT_TRUE(closed) << "launch " << launch << ": the close was lost (the game played on until SIGTERM)";
+        EXPECT_EQ(ended.exitStatus, 0) << "launch " << launch << ": " << ended.output;
     }
 }
 
