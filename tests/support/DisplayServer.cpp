@@ -1,5 +1,6 @@
 #include "support/DisplayServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 
@@ -82,6 +83,23 @@ bool windowManagerNamed(Display* display) {
     return named;
 }
 
+// The process that made the window, as its _NET_WM_PID tells; 0 when it tells none.
+pid_t windowProcess(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    pid_t process = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &items, &left, &value) == Success &&
+        items == 1 && format == 32) {
+        process = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value));
+    }
+    if (value) XFree(value);
+    return process;
+}
+
 }  // namespace
 
 DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::string& screen, WindowManager manager)
@@ -158,14 +176,16 @@ bool DisplayServer::framesWindowTitled(const std::string& title) {
     return framed;
 }
 
-unsigned long DisplayServer::mappedWindowTitled(const std::string& title) {
+unsigned long DisplayServer::mappedWindowTitled(const std::string& title, pid_t process) {
     if (!connection()) return 0;
     const auto previousHandler = XSetErrorHandler(ignoreError);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     Window window = 0;
-    // Found before it is mapped, most often: its title is set when it is made.
+    // Found before it is mapped, most often: its title is set when it is made. A window of an
+    // earlier process may still be there, on its way out.
     while (!window && std::chrono::steady_clock::now() < deadline) {
         window = windowTitled(mConnection, DefaultRootWindow(mConnection), title);
+        if (window && windowProcess(mConnection, window) != process) window = 0;
         if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     XSelectInput(mConnection, window, StructureNotifyMask);

@@ -41,9 +41,10 @@ public:
     // Whether a window manager frames the top-level window of this title (a window of its own is
     // the window's parent), once it does or after a minute.
     bool framesWindowTitled(const std::string& title);
-    // The top-level window of this title, once the X server has mapped it (from its first instant
-    // on, as far as the test's connection can tell); 0 when none is mapped within a minute.
-    unsigned long mappedWindowTitled(const std::string& title);
+    // The top-level window of this title that this process made (its _NET_WM_PID), once the X
+    // server has mapped it (from its first instant on, as far as the test's connection can tell);
+    // 0 when none is mapped within a minute.
+    unsigned long mappedWindowTitled(const std::string& title, pid_t process);
     // Sends the window WM_DELETE_WINDOW, as a window manager's close does.
     void sendClose(unsigned long window);
 

@@ -773,7 +773,7 @@ TEST(GameWindowCloses, AWindowManagersCloseRightAfterTheWindowIsMappedEndsTheGam
         const std::string output = folder.native("game-" + std::to_string(launch) + ".txt");
         const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output, {"DISPLAY=" + server.name()});
         ASSERT_GT(game, 0) << launch;
-        const unsigned long window = server.mappedWindowTitled("Quartz Meadow");
+        const unsigned long window = server.mappedWindowTitled("Quartz Meadow", game);
         // Half the closes at once, the others up to a tenth of a second into the game's set-up.
         if (launch % 2) std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
         if (window) server.sendClose(window);
