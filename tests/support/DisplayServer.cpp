@@ -190,7 +190,8 @@ unsigned long DisplayServer::mappedWindowTitled(const std::string& title, pid_t 
     }
     XSelectInput(mConnection, window, StructureNotifyMask);
     XWindowAttributes attributes{};
-    bool mapped = window && XGetWindowAttributes(mConnection, window, &attributes) && attributes.map_state != IsUnmapped;
+    bool mapped =
+        window && XGetWindowAttributes(mConnection, window, &attributes) && attributes.map_state != IsUnmapped;
     while (window && !mapped && std::chrono::steady_clock::now() < deadline) {
         XEvent event;
         if (XCheckTypedWindowEvent(mConnection, window, MapNotify, &event)) {

@@ -58,7 +58,9 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
     if (options.help) return options;
     if (options.headless && options.script.empty()) throw platform::ArgumentError("--headless needs --script FILE");
     if (!options.headless && !options.script.empty()) throw platform::ArgumentError("--script needs --headless");
-    if (options.headless && options.fullScreen) throw platform::ArgumentError("--fullscreen needs a window, not --headless");
+    if (options.headless && options.fullScreen) {
+        throw platform::ArgumentError("--fullscreen needs a window, not --headless");
+    }
     return options;
 }
 

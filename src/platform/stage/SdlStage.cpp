@@ -250,7 +250,9 @@ void SdlStage::askBack(const WindowSystemGeometry& geometry, int width, int heig
     // A clock installed since may read earlier than the last ask.
     if (mAskedBackAt && now >= *mAskedBackAt && now < *mAskedBackAt + ASK_BACK_INTERVAL_MS) return;
     mAskedBackAt = now;
-    if (width != geometry.width() || height != geometry.height()) SDL_SetWindowSize(mWindow->window.get(), width, height);
+    if (width != geometry.width() || height != geometry.height()) {
+        SDL_SetWindowSize(mWindow->window.get(), width, height);
+    }
     keepOnDesktop(geometry, width, height);
 }
 

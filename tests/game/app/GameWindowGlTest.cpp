@@ -820,10 +820,11 @@ bool lockFileAppearsUnder(const std::filesystem::path& folder) {
 }
 
 // The game's executable launched for a window where no display shows one (no display named, or
-// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line names
-// the display tried, SDL's reason where SDL tried it, and how to play without a window, the exit status is 1, and the records are
-// left alone (no record written, no lock kept that would turn the next launch away). Whereas a
-// video driver the user names is kept, even one that shows nothing: the game plays until SIGTERM.
+// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line
+// names the display tried, SDL's reason where SDL tried it, and how to play without a window, the
+// exit status is 1, and the records are left alone (no record written, no lock kept that would
+// turn the next launch away). Whereas a video driver the user names is kept, even one that shows
+// nothing: the game plays until SIGTERM.
 TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheRecordsAlone) {
     const std::string unserved = unservedDisplay();
     const struct {
