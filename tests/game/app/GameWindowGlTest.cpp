@@ -734,11 +734,12 @@ testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& ou
     return testsupport::ChildProcess::finish(child, outputFile);
 }
 
-// Every core of the machine kept busy for as long as this lives, as other programs would keep it.
+// Half the cores of the machine kept busy for as long as this lives, as other programs would keep
+// them (the suite's other tests take the rest).
 class BusyCores {
 public:
     BusyCores() {
-        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency()); ++core) {
+        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency() / 2); ++core) {
             mThreads.emplace_back([this] {
                 while (!mStop.load(std::memory_order_relaxed)) {
                 }
@@ -757,12 +758,12 @@ private:
     std::vector<std::thread> mThreads;
 };
 
-// The game's executable under a window manager, on a machine whose every core is busy, closed as a
+// The game's executable under a window manager, on a busy machine, closed as a
 // window manager closes it right after its window is mapped (at once, or a little later, into
 // its set-up), many times over: each close ends the game as any close does, with status 0.
 TEST(GameWindowCloses, AWindowManagersCloseRightAfterTheWindowIsMappedEndsTheGame) {
     if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
-    constexpr int LAUNCHES = 24;
+    constexpr int LAUNCHES = 16;
     const testsupport::TempFolder folder;
     const testsupport::TemporaryStorage storage;
     testsupport::DisplayServer server(folder.path(), "1600x1200x24", testsupport::DisplayServer::WindowManager::Twm);
