@@ -60,7 +60,7 @@ int playWithStorageLocked(const std::function<int()>& play) {
 
 // The game in a window until the window is closed. Without a display that shows the window, it
 // says so and ends before the records are touched.
-int runWindow(const platform::DeviceProfile& profile) {
+int runWindow(const platform::DeviceProfile& profile, bool fullScreen) {
 #if defined(__SANITIZE_ADDRESS__)
     // A sanitizer build ends with a leak check, which the driver unloaded with the window would fail.
     platform::SoftwareGlDriver::keepLoaded();
@@ -72,8 +72,8 @@ int runWindow(const platform::DeviceProfile& profile) {
         std::cerr << "quartzmeadow: " << error.message() << "\n";
         return 1;
     }
-    return playWithStorageLocked([&profile] {
-        game::GameWindow window(profile);
+    return playWithStorageLocked([&profile, fullScreen] {
+        game::GameWindow window(profile, fullScreen);
         window.run();
         return 0;
     });
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     const platform::DeviceProfile profile = platform::DeviceProfile::named(options.device);
     profile.apply();
     try {
-        return options.headless ? runHeadless(options) : runWindow(profile);
+        return options.headless ? runHeadless(options) : runWindow(profile, options.fullScreen);
     } catch (const std::exception& error) {
         std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(error.what()) << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #include "support/DisplayServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 
@@ -67,6 +68,38 @@ Window windowTitled(Display* display, Window parent, const std::string& title) {
     return titled;
 }
 
+// Whether an EWMH window manager runs on the display: it names its check window on the root.
+bool windowManagerNamed(Display* display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display),
+                                          XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                          AnyPropertyType, &type, &format, &items, &left, &value) == Success &&
+                       items == 1;
+    if (value) XFree(value);
+    return named;
+}
+
+// The process that made the window, as its _NET_WM_PID tells; 0 when it tells none.
+pid_t windowProcess(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    pid_t process = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &items, &left, &value) == Success &&
+        items == 1 && format == 32) {
+        process = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value));
+    }
+    if (value) XFree(value);
+    return process;
+}
+
 }  // namespace
 
 DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::string& screen, WindowManager manager)
@@ -78,6 +111,17 @@ DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::str
     if (number.empty()) return;
     mName = ":" + number;
     if (manager == WindowManager::Absent) return;
+    if (manager == WindowManager::Openbox) {
+        // Its settings are the installed ones; what it would keep goes into the test's folder.
+        mWindowManager = ChildProcess::start({onPath("openbox"), "--sm-disable"}, folder / "window-manager.txt",
+                                             {"DISPLAY=" + mName, "LC_ALL=C", "XDG_CONFIG_HOME=" + folder.string(),
+                                              "XDG_CACHE_HOME=" + folder.string()});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (connection() && !windowManagerNamed(mConnection) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return;
+    }
     const std::filesystem::path settings = folder / "twmrc";
     std::ofstream(settings) << TWM_SETTINGS;
     mWindowManager = ChildProcess::start({onPath("twm"), "-f", settings.string()}, folder / "window-manager.txt",
@@ -130,6 +174,50 @@ bool DisplayServer::framesWindowTitled(const std::string& title) {
     XSync(mConnection, False);
     XSetErrorHandler(previousHandler);
     return framed;
+}
+
+unsigned long DisplayServer::mappedWindowTitled(const std::string& title, pid_t process) {
+    if (!connection()) return 0;
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    Window window = 0;
+    // Found before it is mapped, most often: its title is set when it is made. A window of an
+    // earlier process may still be there, on its way out.
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        window = windowTitled(mConnection, DefaultRootWindow(mConnection), title);
+        if (window && windowProcess(mConnection, window) != process) window = 0;
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XSelectInput(mConnection, window, StructureNotifyMask);
+    XWindowAttributes attributes{};
+    bool mapped =
+        window && XGetWindowAttributes(mConnection, window, &attributes) && attributes.map_state != IsUnmapped;
+    while (window && !mapped && std::chrono::steady_clock::now() < deadline) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(mConnection, window, MapNotify, &event)) {
+            mapped = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    XSelectInput(mConnection, window, NoEventMask);
+    XSync(mConnection, True);
+    XSetErrorHandler(previousHandler);
+    return mapped ? window : 0;
+}
+
+void DisplayServer::sendClose(unsigned long window) {
+    if (!connection()) return;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(mConnection, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(mConnection, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    // With no event mask the message goes to the client that made the window.
+    XSendEvent(mConnection, window, False, NoEventMask, &message);
+    XSync(mConnection, False);
 }
 
 }  // namespace testsupport

@@ -11,13 +11,15 @@ struct _XDisplay;
 namespace testsupport {
 
 // A virtual X display of the test's own: Xvfb on a display number it finds free, with a window
-// manager (twm) when asked for, both ended with the object. Its files (the server's output, the
+// manager when asked for (twm, or openbox, which grants full screen as desktops do), both ended
+// with the object. Its files (the server's output, the
 // window manager's settings and output) go into a folder the test gives.
 class DisplayServer {
 public:
-    enum class WindowManager { Absent, Twm };
+    enum class WindowManager { Absent, Twm, Openbox };
 
-    // Waits up to a minute for the server to be ready; name() is empty when it is not.
+    // Waits up to a minute for the server to be ready, and for openbox to manage windows; name()
+    // is empty when the server is not.
     DisplayServer(const std::filesystem::path& folder, const std::string& screen,
                   WindowManager manager = WindowManager::Absent);
     ~DisplayServer();
@@ -39,6 +41,12 @@ public:
     // Whether a window manager frames the top-level window of this title (a window of its own is
     // the window's parent), once it does or after a minute.
     bool framesWindowTitled(const std::string& title);
+    // The top-level window of this title that this process made (its _NET_WM_PID), once the X
+    // server has mapped it (from its first instant on, as far as the test's connection can tell);
+    // 0 when none is mapped within a minute.
+    unsigned long mappedWindowTitled(const std::string& title, pid_t process);
+    // Sends the window WM_DELETE_WINDOW, as a window manager's close does.
+    void sendClose(unsigned long window);
 
 private:
     // The test's own connection to the server, opened now if it is not yet.

@@ -55,6 +55,19 @@ void resizeFromOutside(SDL_Window* window, int width, int height) {
     XSync(display, False);
 }
 
+void moveFromOutside(SDL_Window* window, int x, int y) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) {
+        pushWindowEvent(window, SDL_WINDOWEVENT_MOVED, x, y);
+        return;
+    }
+    Display* outside = outsideConnection(display);
+    XMoveWindow(outside, id, x, y);
+    XSync(outside, False);
+    XSync(display, False);
+}
+
 void sendWindowManagerClose(SDL_Window* window) {
     Display* display = nullptr;
     Window id = 0;
@@ -115,21 +128,35 @@ RefusingWindowManager::~RefusingWindowManager() {
 }
 
 int RefusingWindowManager::takeAskedResizes() {
+    countAsked();
+    const int asked = mAskedResizes;
+    mAskedResizes = 0;
+    return asked;
+}
+
+int RefusingWindowManager::takeAskedMoves() {
+    countAsked();
+    const int asked = mAskedMoves;
+    mAskedMoves = 0;
+    return asked;
+}
+
+void RefusingWindowManager::countAsked() {
     Display* display = nullptr;
     Window id = 0;
-    if (!x11Window(mWindow, display, id)) return 0;
+    if (!x11Window(mWindow, display, id)) return;
     Display* outside = outsideConnection(display);
     // Until the server has handled the application's requests, then has sent what it redirected.
     XSync(display, False);
     XSync(outside, False);
-    int asked = 0;
     while (XPending(outside) > 0) {
         XEvent event;
         XNextEvent(outside, &event);
         const XConfigureRequestEvent& request = event.xconfigurerequest;
-        asked += event.type == ConfigureRequest && request.window == id && (request.value_mask & (CWWidth | CWHeight));
+        if (event.type != ConfigureRequest || request.window != id) continue;
+        mAskedResizes += (request.value_mask & (CWWidth | CWHeight)) != 0;
+        mAskedMoves += (request.value_mask & (CWX | CWY)) != 0;
     }
-    return asked;
 }
 
 SDL_Point maximumSizeHint(SDL_Window* window) {

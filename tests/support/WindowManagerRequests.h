@@ -20,12 +20,14 @@ namespace testsupport {
 // Resizes the window to width x height from outside the application; once it returns, the
 // application's connection has the news waiting.
 void resizeFromOutside(SDL_Window* window, int width, int height);
+// Moves the window's top-left corner to x, y of the desktop from outside the application, likewise.
+void moveFromOutside(SDL_Window* window, int x, int y);
 // Asks the application to close the window, as a window manager's close button does.
 void sendWindowManagerClose(SDL_Window* window);
 // Where the window lies on the desktop and its size, as the window system has them now.
 SDL_Rect windowSystemGeometry(SDL_Window* window);
-// A window manager, on X11, that refuses every resize of the window that its application asks
-// for, for as long as it lives: the X server hands it the request instead of granting it (a
+// A window manager, on X11, that refuses every resize and move of the window that its application
+// asks for, for as long as it lives: the X server hands it the request instead of granting it (a
 // connection of the test's own redirects the requests for the desktop's windows). Under other
 // video drivers it refuses and counts nothing.
 class RefusingWindowManager {
@@ -35,12 +37,18 @@ public:
     RefusingWindowManager(const RefusingWindowManager&) = delete;
     RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
 
-    // How many resizes the application asked for since the last call, once the X server has
-    // handled what the application sent so far.
+    // How many resizes (moves) the application asked for since the last call of this function,
+    // once the X server has handled what the application sent so far.
     int takeAskedResizes();
+    int takeAskedMoves();
 
 private:
+    // Counts what the X server redirected so far.
+    void countAsked();
+
     SDL_Window* mWindow;
+    int mAskedResizes = 0;
+    int mAskedMoves = 0;
 };
 
 // The largest size the window tells window managers it may take (its WM_NORMAL_HINTS on X11, what

@@ -15,14 +15,14 @@ namespace game {
 class OpenGame;
 
 // The game in a window: the device screen scaled to fit the desktop, refitted whenever the window
-// is resized, between black bars (the stage colour); the mouse acting as a finger, the sound
-// through the sound card, the main object made as the runtime makes it, and the main loop at the
-// frame rate. Closing the window ends the loop. Destroying it shuts the game down (its services,
+// is resized or goes full screen (F11, Alt+Enter), between black bars (the stage colour); the
+// mouse acting as a finger, the sound through the sound card, the main object made as the runtime
+// makes it, and the main loop at the frame rate. Closing the window ends the loop. Destroying it shuts the game down (its services,
 // then the engine; OpenGame::shutDown) before the window closes. One at a time; main thread only.
 class GameWindow {
 public:
-    // Throws platform::Error when no window can be opened.
-    explicit GameWindow(const platform::DeviceProfile& profile);
+    // Throws platform::Error when no window can be opened. `fullScreen` starts it full screen.
+    explicit GameWindow(const platform::DeviceProfile& profile, bool fullScreen = false);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;

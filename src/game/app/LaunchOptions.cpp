@@ -37,6 +37,8 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
             options.help = true;
         } else if (option == "--version") {
             options.version = true;
+        } else if (option == "--fullscreen") {
+            options.fullScreen = true;
         } else if (option == "--headless") {
             options.headless = true;
         } else if (option == "--device") {
@@ -58,20 +60,25 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
     if (options.help || options.version) return options;
     if (options.headless && options.script.empty()) throw platform::ArgumentError("--headless needs --script FILE");
     if (!options.headless && !options.script.empty()) throw platform::ArgumentError("--script needs --headless");
+    if (options.headless && options.fullScreen) {
+        throw platform::ArgumentError("--fullscreen needs a window, not --headless");
+    }
     return options;
 }
 
 std::string LaunchOptions::usage() {
     const std::string frameLimit = std::to_string(HeadlessScript::FRAME_LIMIT);
     const std::string maxFileSize = std::to_string(HeadlessScript::MAX_FILE_BYTES >> 20) + " MiB";
-    return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]\n"
-           "                    [--screenshot-dir DIR] [--help] [--version]\n"
+    return "Usage: quartzmeadow [--device iphone|ipad|desktop] [--fullscreen] [--headless --script FILE]\n"
+           "                    [--seed N] [--screenshot-dir DIR] [--help] [--version]\n"
            "\n"
            "Without --headless the game opens a window showing the device's screen scaled to fit the\n"
            "desktop; the mouse acts as a finger.\n"
            "\n"
            "  --device NAME          the device to stand in for: iphone (750 x 1334, the default),\n"
            "                         ipad (1536 x 2048) or desktop (no ads or rating)\n"
+           "  --fullscreen           start in full screen; F11 or Alt+Enter toggles full screen in the\n"
+           "                         window\n"
            "  --headless             run the whole game without a window, from the launch through the\n"
            "                         title panel, runs and the end panel, on a virtual clock in fixed\n"
            "                         1/60 s steps; its records (and settings.json) are kept in\n"

@@ -9,13 +9,14 @@
 namespace game {
 
 // The command line of the game:
-//   quartzmeadow [--device iphone|ipad|desktop] [--headless --script FILE] [--seed N]
+//   quartzmeadow [--device iphone|ipad|desktop] [--fullscreen] [--headless --script FILE] [--seed N]
 //                [--screenshot-dir DIR] [--help] [--version]
-// A window by default; --headless runs the whole game with a script without a window, on the
-// manual clock.
+// A window by default, full screen with --fullscreen; --headless runs the whole game with a script
+// without a window, on the manual clock.
 class LaunchOptions {
 public:
     std::string device = "iphone";
+    bool fullScreen = false;
     bool headless = false;
     std::string script;
     std::optional<std::uint64_t> seed;
@@ -25,7 +26,8 @@ public:
 
     // The options of the arguments after the program's name; platform::ArgumentError with a
     // message for the user on an unknown option, a missing or bad value (either quoted, see
-    // platform::PrintableText), or --headless without a script (and a script without --headless).
+    // platform::PrintableText), --headless without a script (and a script without --headless), or
+    // --fullscreen with --headless.
     static LaunchOptions parse(std::span<const std::string_view> arguments);
 
     // What --help prints.

@@ -13,7 +13,7 @@
 #include "platform/stage/SdlKeyMap.h"
 #include "platform/stage/SdlWindowDevice.h"
 #include "platform/stage/WindowIdentity.h"
-#include "platform/stage/WindowSystemSize.h"
+#include "platform/stage/WindowSystemGeometry.h"
 #include "platform/system/MouseCursor.h"
 #include "platform/util/Error.h"
 
@@ -51,6 +51,21 @@ double windowUnitsPerPixel(SDL_Window* window) {
     SDL_GetWindowSize(window, &units, &ignored);
     SDL_GL_GetDrawableSize(window, &pixels, &ignored);
     return pixels > 0 ? static_cast<double>(units) / pixels : 1.0;
+}
+
+// Whether a window of this geometry lies whole within the desktop's bounds (any window does when
+// SDL knows no display).
+bool liesOnDesktop(const WindowSystemGeometry& geometry) {
+    const SDL_Rect desktop = desktopBounds();
+    const SDL_Rect window{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+    SDL_Rect shown;
+    return SDL_RectEmpty(&desktop) || (SDL_IntersectRect(&window, &desktop, &shown) && SDL_RectEquals(&shown, &window));
+}
+
+// F11, and Enter with Alt held, toggle full screen.
+bool isFullScreenKey(const SDL_Keysym& key) {
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
 }
 
 SDL_SystemCursor systemCursorFor(const std::string& name) {
@@ -208,36 +223,40 @@ void SdlStage::limitWindowSize() {
 
 void SdlStage::fitWindow() {
     SDL_Window* window = mWindow->window.get();
-    const WindowSystemSize size(window);
+    const WindowSystemGeometry geometry(window);
     int minimumWidth = 0;
     int minimumHeight = 0;
     SDL_GetWindowMinimumSize(window, &minimumWidth, &minimumHeight);
     // The window system may grant a size beyond the window's bounds (no window manager, or one
-    // that ignores them): the window is asked back within them.
-    const int width = std::clamp(size.width(), minimumWidth, mLargestWidth);
-    const int height = std::clamp(size.height(), minimumHeight, mLargestHeight);
-    mOutOfBounds = width != size.width() || height != size.height();
-    if (mOutOfBounds) askBack(width, height);
-    traceOversize(size.width(), size.height());
+    // that ignores them): the window is asked back within them, and onto the desktop where it was
+    // asked there, until it lies there. Full screen is sized and placed by the window manager.
+    const int width = std::clamp(geometry.width(), minimumWidth, mLargestWidth);
+    const int height = std::clamp(geometry.height(), minimumHeight, mLargestHeight);
+    if (mAskedOntoDesktop && liesOnDesktop(geometry)) mAskedOntoDesktop = false;
+    mOutOfBounds = !mFullScreen && (width != geometry.width() || height != geometry.height() || mAskedOntoDesktop);
+    if (mOutOfBounds) askBack(geometry, width, height);
+    traceOversize(geometry.width(), geometry.height());
     // What is drawn: the window as it is, while no larger than its largest size.
-    const int shownWidth = std::min(size.width(), mLargestWidth);
-    const int shownHeight = std::min(size.height(), mLargestHeight);
+    const int shownWidth = std::min(geometry.width(), mLargestWidth);
+    const int shownHeight = std::min(geometry.height(), mLargestHeight);
     mView = Letterbox(stageWidth(), stageHeight(), shownWidth, shownHeight);
     if (const auto& device = mWindow->device) {
         const double unitsPerPixel = windowUnitsPerPixel(window);
-        device->fitWindow(static_cast<int>(size.width() / unitsPerPixel),
-                          static_cast<int>(size.height() / unitsPerPixel));
+        device->fitWindow(static_cast<int>(geometry.width() / unitsPerPixel),
+                          static_cast<int>(geometry.height() / unitsPerPixel));
     }
     mNeedsShow = true;
 }
 
-void SdlStage::askBack(int width, int height) {
+void SdlStage::askBack(const WindowSystemGeometry& geometry, int width, int height) {
     const double now = Clock::current().milliseconds();
     // A clock installed since may read earlier than the last ask.
     if (mAskedBackAt && now >= *mAskedBackAt && now < *mAskedBackAt + ASK_BACK_INTERVAL_MS) return;
     mAskedBackAt = now;
-    SDL_SetWindowSize(mWindow->window.get(), width, height);
-    keepOnDesktop(width, height);
+    if (width != geometry.width() || height != geometry.height()) {
+        SDL_SetWindowSize(mWindow->window.get(), width, height);
+    }
+    keepOnDesktop(geometry, width, height);
 }
 
 void SdlStage::traceOversize(int width, int height) {
@@ -250,16 +269,51 @@ void SdlStage::traceOversize(int width, int height) {
     mOversizeTraced = oversized;
 }
 
-void SdlStage::keepOnDesktop(int width, int height) {
+void SdlStage::keepOnDesktop(const WindowSystemGeometry& geometry, int width, int height) {
     const SDL_Rect desktop = desktopBounds();
     if (SDL_RectEmpty(&desktop)) return;
-    SDL_Window* window = mWindow->window.get();
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
+    const int x = geometry.x();
+    const int y = geometry.y();
     const int left = std::clamp(x, desktop.x, std::max(desktop.x, desktop.x + desktop.w - width));
     const int top = std::clamp(y, desktop.y, std::max(desktop.y, desktop.y + desktop.h - height));
-    if (left != x || top != y) SDL_SetWindowPosition(window, left, top);
+    if (left == x && top == y) return;
+    SDL_SetWindowPosition(mWindow->window.get(), left, top);
+    mAskedOntoDesktop = true;
+}
+
+void SdlStage::setFullScreen(bool fullScreen) {
+    if (fullScreen == mFullScreen) return;
+    SDL_Window* window = mWindow->window.get();
+    if (fullScreen) {
+        if (!screenFitsCap()) return;
+        const WindowSystemGeometry geometry(window);
+        mWindowedPlace = {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+    }
+    if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        trace(std::string("[platform] The window cannot change to or from full screen: ") + SDL_GetError());
+        return;
+    }
+    mFullScreen = fullScreen;
+    // Back at the size and place it had, whether or not the window manager remembers them.
+    if (!fullScreen) {
+        SDL_SetWindowSize(window, mWindowedPlace.width, mWindowedPlace.height);
+        SDL_SetWindowPosition(window, mWindowedPlace.x, mWindowedPlace.y);
+    }
+    fitWindow();
+}
+
+bool SdlStage::screenFitsCap() const {
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(mWindow->window.get());
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) {
+        trace(std::string("[platform] The window stays as it is: its screen is not known: ") + SDL_GetError());
+        return false;
+    }
+    if (screen.w <= mLargestWidth && screen.h <= mLargestHeight) return true;
+    trace("[platform] The window stays as it is: its screen, " + std::to_string(screen.w) + " x " +
+          std::to_string(screen.h) + ", is larger than the " + std::to_string(mLargestWidth) + " x " +
+          std::to_string(mLargestHeight) + " it can be drawn at");
+    return false;
 }
 
 void SdlStage::handle(const SDL_Event& event) {
@@ -287,6 +341,10 @@ void SdlStage::handle(const SDL_Event& event) {
         case SDL_TEXTINPUT: enterText(event.text.text); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (isFullScreenKey(event.key.keysym)) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) setFullScreen(!mFullScreen);
+                break;
+            }
             pressKey(SdlKeyMap::keyFor(event.key.keysym.sym, event.key.keysym.mod), event.type == SDL_KEYDOWN);
             break;
         default: break;

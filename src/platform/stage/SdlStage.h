@@ -19,6 +19,7 @@ namespace platform {
 
 class BitmapData;
 class SdlWindowDevice;
+class WindowSystemGeometry;
 
 // The native stage in an SDL2 window: the device screen scaled to fit the desktop (never
 // enlarged); stage coordinates are device pixels whatever the window's size. Resizing the window
@@ -32,7 +33,13 @@ class SdlWindowDevice;
 // nothing is drawn into the window nor shown (said once in the trace), and the game goes on as in
 // a hidden window. A window made smaller than its minimum is asked back to it likewise. A window
 // outside its bounds is asked again, at most once a second, until it is back within them: a
-// window manager may refuse an ask.
+// window manager may refuse an ask; a window asked back onto the desktop is asked there again
+// likewise until it lies on it (its place read from its window system, as its size).
+// F11 and Alt+Enter toggle full screen on the display the window is on (SDL's desktop full
+// screen, which a window manager grants), the screen scaled to fit between bars as in any window;
+// the keys do not reach the game. A screen larger than the window's cap keeps the window as it is
+// (said in the trace). While full screen the window is neither asked back nor moved; leaving it
+// asks the window back to the size and place it had before.
 // Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
@@ -56,6 +63,8 @@ public:
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
+    // Shows the window full screen on its display, or back at the size and place it had before.
+    void setFullScreen(bool fullScreen);
     // What the window shows now, at its pixel size (null without OpenGL, or while the window is
     // larger than it is drawn); with `rows` above 0, only the window's top rows, up to that many
     // (a bitmap cannot hold every window).
@@ -72,12 +81,15 @@ private:
     // Fits the stage to the window's size as its window system has it, asking the window back
     // within its bounds.
     void fitWindow();
-    // Asks the window system for this size, unless the last ask was less than a second ago.
-    void askBack(int width, int height);
+    // Asks the window system for this size, and for a place on the desktop, unless the last ask
+    // was less than a second ago.
+    void askBack(const WindowSystemGeometry& geometry, int width, int height);
     // Traces once, when the window becomes larger than its cap, that it is not drawn into.
     void traceOversize(int width, int height);
-    // Moves a window of this size, where needed, so that it lies within the desktop's bounds.
-    void keepOnDesktop(int width, int height);
+    // Moves the window, at this size, where needed, so that it lies within the desktop's bounds.
+    void keepOnDesktop(const WindowSystemGeometry& geometry, int width, int height);
+    // Whether the window's display is no larger than the window's cap (said in the trace if not).
+    bool screenFitsCap() const;
     void handle(const SDL_Event& event);
     void handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position);
     void handleWindowEvent(const SDL_Event& event);
@@ -95,6 +107,18 @@ private:
     bool mOutOfBounds = false;
     // When the window was last asked back within its bounds, on the installed clock.
     std::optional<double> mAskedBackAt;
+    // Whether the window was asked back onto the desktop and has not lain on it since.
+    bool mAskedOntoDesktop = false;
+    // Whether the window was last set full screen (its window manager may not have granted it yet).
+    bool mFullScreen = false;
+    // The window's place and size before it went full screen, in window units.
+    struct Place {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Place mWindowedPlace;
     bool mOversizeTraced = false;
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/stage/WindowIdentity.h"
 #include "platform/util/Error.h"
@@ -32,6 +34,20 @@ void append(std::string& list, std::string_view separator, const std::string& it
     list += item;
 }
 
+// A display that answers may still fail a connection now and then (a busy server, a machine with
+// every core taken): it is tried once more after this pause before the game gives up.
+constexpr std::chrono::milliseconds RETRY_PAUSE(200);
+
+// SDL's own reason for its last failure, fit for one line.
+std::string sdlReason() { return "(" + PrintableText::escaped(SDL_GetError()) + ")"; }
+
+// Starts SDL's video, trying a second time after a pause when the first fails; false when both do.
+bool startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    std::this_thread::sleep_for(RETRY_PAUSE);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 Error noDisplay(const std::string& reason) {
     return Error("no display can show the window: " + reason +
                  "; to play without a window: quartzmeadow --headless --script FILE");
@@ -50,7 +66,7 @@ void startOnNamedDisplays() {
     }
     if (drivers.empty()) throw noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noDisplay(displays + " cannot be opened");
+    if (!startVideo()) throw noDisplay(displays + " cannot be opened " + sdlReason());
 }
 
 }  // namespace
@@ -60,9 +76,8 @@ WindowDisplay::WindowDisplay() {
     const std::string_view chosen = environmentValue("SDL_VIDEODRIVER");
     if (chosen.empty()) {
         startOnNamedDisplays();
-    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw noDisplay("SDL_VIDEODRIVER=" + PrintableText::quoted(chosen) + " cannot start (" +
-                        PrintableText::escaped(SDL_GetError()) + ")");
+    } else if (!startVideo()) {
+        throw noDisplay("SDL_VIDEODRIVER=" + PrintableText::quoted(chosen) + " cannot start " + sdlReason());
     }
 }
 

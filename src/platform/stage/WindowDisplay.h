@@ -7,11 +7,12 @@ namespace platform {
 // environment names (x11 for DISPLAY, wayland for WAYLAND_DISPLAY, in SDL's own order): left to
 // itself, without a display (none named, or one that refuses the connection) it falls back on a
 // driver that shows nothing (offscreen), where a window would play unseen. A video driver the
-// user names in SDL_VIDEODRIVER is kept, whatever it shows.
+// user names in SDL_VIDEODRIVER is kept, whatever it shows. A display (or driver) that fails to start is
+// tried once more before it counts as unable to show the window.
 class WindowDisplay {
 public:
-    // Throws Error, naming the display tried and how to play without one, when no display shows
-    // windows.
+    // Throws Error, naming the display tried, SDL's reason and how to play without one, when no
+    // display shows windows.
     WindowDisplay();
     ~WindowDisplay();
     WindowDisplay(const WindowDisplay&) = delete;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +56,7 @@
 #include "support/ChildProcess.h"
 #include "support/DeviceSwitches.h"
 #include "support/DisplayServer.h"
+#include "support/FlakyDisplay.h"
 #include "support/FolderContents.h"
 #include "support/ResizableWindows.h"
 #include "support/ScopedEnvironment.h"
@@ -569,6 +571,124 @@ TEST(GameWindowDisplayLossGl, LosingTheDisplayServerRightAfterARunSavesTheRunBef
     EXPECT_EQ(storedPlayTime(), 1) << "the run is saved: " << game.output;
 }
 
+constexpr const char* FULL_SCREEN_CHILD = "QM_TEST_FULL_SCREEN_CHILD";
+
+// A key pressed and released in the window, with these modifiers held.
+void pressKeyInWindow(game::GameWindow& window, SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event press{};
+        press.type = type;
+        press.key.windowID = window.stage()->windowID();
+        press.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        press.key.keysym.sym = key;
+        press.key.keysym.mod = modifiers;
+        SDL_PushEvent(&press);
+    }
+}
+
+// Frames until the window has this place and size as its window system has them; its geometry then
+// (the last one seen after a minute).
+SDL_Rect runUntilGeometry(game::GameWindow& window, const SDL_Rect& wanted) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.stage()->windowID());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    SDL_Rect geometry = testsupport::windowSystemGeometry(sdlWindow);
+    while (!SDL_RectEquals(&geometry, &wanted) && std::chrono::steady_clock::now() < deadline) {
+        window.loop().runFrames(1);
+        geometry = testsupport::windowSystemGeometry(sdlWindow);
+    }
+    return geometry;
+}
+
+// Whether the columns of the picture left and right of the centred screen of this width are all
+// black, and the screen between them is not blank.
+bool letterboxedBetweenBars(const platform::BitmapData& picture, int screenWidth) {
+    const int left = (picture.width() - screenWidth) / 2;
+    for (int y = 0; y < picture.height(); y += 7) {
+        for (const int x : {0, left - 2, picture.width() - left + 1, picture.width() - 1}) {
+            if (picture.getPixel32(x, y) != 0xFF000000u) return false;
+        }
+    }
+    return left > 2 && colourCount(picture) > 50;
+}
+
+// Run by the test below in a process of its own, on a display server under a window manager that
+// grants full screen: the game's window placed and sized as a player might, a run started, then
+// full screen by F11: the window covers the screen, the game letterboxed between bars, the run
+// going on; back by Alt+Enter to the place and size from before, the run going on. Then a window
+// started full screen covers the screen at once, and F11 gives it the size and place it opened at.
+TEST(GameWindowFullScreenGl, ToggledInAChildProcess) {
+    if (!std::getenv(FULL_SCREEN_CHILD)) GTEST_SKIP() << "the game of the full-screen test, started by it";
+    platform::SoftwareGlDriver::keepLoaded();
+    const testsupport::DeviceSwitches switches("iphone");
+    const testsupport::AssetPackDirectory pack;
+    const SDL_Rect screen{0, 0, 1600, 1200};
+    // The device screen scaled to the screen's height.
+    const int screenWidth = static_cast<int>(750 * 1200.0 / 1334);
+    std::optional<game::GameWindow> window(std::in_place, platform::DeviceProfile::named("iphone"));
+    ASSERT_TRUE(runUntilInitialised(*window));
+    const auto& manager = *window->game()->gameManager();
+    const auto& start = *manager.splashPanel()->btn_start;
+    platform::Rectangle bounds;
+    start.getBounds(start.stage(), bounds);
+    clickOnStage(*window, (bounds.x + bounds.width / 2) * 2, (bounds.y + bounds.height / 2) * 2);
+    window->loop().runFrames(3);
+    ASSERT_TRUE(manager.gameView()->isRunning()) << "a run started";
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->stage()->windowID());
+    const SDL_Rect chosen{150, 120, 500, 700};
+    SDL_SetWindowSize(sdlWindow, chosen.w, chosen.h);
+    SDL_SetWindowPosition(sdlWindow, chosen.x, chosen.y);
+    const SDL_Rect placed = runUntilGeometry(*window, chosen);
+    ASSERT_TRUE(SDL_RectEquals(&placed, &chosen))
+        << "placed at " << placed.x << ", " << placed.y << ": " << placed.w << " x " << placed.h;
+
+    pressKeyInWindow(*window, SDLK_F11);
+    const SDL_Rect full = runUntilGeometry(*window, screen);
+    EXPECT_TRUE(SDL_RectEquals(&full, &screen)) << "full screen: " << full.x << ", " << full.y << ": " << full.w
+                                                << " x " << full.h;
+    window->loop().runFrames(2);
+    const auto shown = window->stage()->captureWindow();
+    ASSERT_NE(shown, nullptr);
+    testsupport::saveScreenshot(*shown, "game-window-full-screen");
+    EXPECT_EQ(shown->width(), screen.w) << "the frame is drawn at the screen's size";
+    EXPECT_EQ(shown->height(), screen.h) << "the frame is drawn at the screen's size";
+    EXPECT_TRUE(letterboxedBetweenBars(*shown, screenWidth)) << "the game between black bars";
+    EXPECT_TRUE(manager.gameView()->isRunning()) << "the run goes on in full screen";
+
+    pressKeyInWindow(*window, SDLK_RETURN, KMOD_LALT);
+    const SDL_Rect back = runUntilGeometry(*window, placed);
+    EXPECT_TRUE(SDL_RectEquals(&back, &placed)) << "back at " << back.x << ", " << back.y << ": " << back.w << " x "
+                                                << back.h;
+    window->loop().runFrames(2);
+    EXPECT_EQ(window->stage()->captureWindow(1)->width(), placed.w) << "the frame is drawn at the window's size";
+    EXPECT_TRUE(manager.gameView()->isRunning()) << "the run goes on in the window";
+
+    window.reset();
+    window.emplace(platform::DeviceProfile::named("iphone"), true);
+    const SDL_Rect started = runUntilGeometry(*window, screen);
+    EXPECT_TRUE(SDL_RectEquals(&started, &screen)) << "started full screen: " << started.w << " x " << started.h;
+    pressKeyInWindow(*window, SDLK_F11);
+    window->loop().runFrames(2);
+    const SDL_Rect opened = testsupport::windowSystemGeometry(SDL_GetWindowFromID(window->stage()->windowID()));
+    EXPECT_LT(opened.w, screen.w) << "the window it opened at";
+    EXPECT_LT(opened.h, screen.h) << "the window it opened at";
+}
+
+// The game's window under a window manager that grants full screen (openbox), toggled as a player
+// toggles it (the game in a process of its own, above).
+TEST(GameWindowFullScreenGl, FullScreenCoversTheScreenLetterboxedAndGivesBackTheWindowsPlace) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
+    const testsupport::TempFolder folder;
+    const testsupport::TemporaryStorage storage;
+    const testsupport::DisplayServer server(folder.path(), "1600x1200x24",
+                                            testsupport::DisplayServer::WindowManager::Openbox);
+    ASSERT_FALSE(server.name().empty()) << server.serverOutput();
+    const testsupport::ChildProcess game = testsupport::ChildProcess::run(
+        {"/proc/self/exe", "--gtest_filter=GameWindowFullScreenGl.ToggledInAChildProcess"}, folder.native("game.txt"),
+        {"DISPLAY=" + server.name(), "SDL_VIDEO_X11_FORCE_EGL=0", std::string(FULL_SCREEN_CHILD) + "=1"});
+    EXPECT_EQ(game.exitStatus, 0) << game.output;
+    EXPECT_NE(game.output.find("[  PASSED  ] 1 test"), std::string::npos) << game.output;
+}
+
 // The game's executable in a window on a display server of the test's own, with or without a
 // window manager, stopped again and again at moments of every kind, from its launch on, as a
 // terminal stops it (Ctrl-Z, a read or a write from the background) and, under a window manager,
@@ -630,18 +750,74 @@ std::string unservedDisplay() {
     return ":" + std::to_string(number);
 }
 
+// Whether the child ends by itself within a minute; it is left to be reaped by finish().
+bool endsWithinAMinute(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // The child started with its output in `outputFile`, once it has ended; ended by SIGTERM when it is
 // still running after a minute (a game playing where it should not).
 testsupport::ChildProcess finishWithinAMinute(pid_t child, const std::string& outputFile) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    siginfo_t ended{};
-    // Looked at, left to be reaped by finish().
-    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(child, SIGTERM);
+    if (!endsWithinAMinute(child)) ::kill(child, SIGTERM);
     return testsupport::ChildProcess::finish(child, outputFile);
+}
+
+// Half the cores of the machine kept busy for as long as this lives, as other programs would keep
+// them (the suite's other tests take the rest).
+class BusyCores {
+public:
+    BusyCores() {
+        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency() / 2); ++core) {
+            mThreads.emplace_back([this] {
+                while (!mStop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        mStop = true;
+        for (auto& thread : mThreads) thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::atomic<bool> mStop{false};
+    std::vector<std::thread> mThreads;
+};
+
+// The game's executable under a window manager, on a busy machine, closed as a
+// window manager closes it right after its window is mapped (at once, or a little later, into
+// its set-up), many times over: each close ends the game as any close does, with status 0.
+TEST(GameWindowCloses, AWindowManagersCloseRightAfterTheWindowIsMappedEndsTheGame) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
+    constexpr int LAUNCHES = 16;
+    const testsupport::TempFolder folder;
+    const testsupport::TemporaryStorage storage;
+    testsupport::DisplayServer server(folder.path(), "1600x1200x24", testsupport::DisplayServer::WindowManager::Twm);
+    ASSERT_FALSE(server.name().empty()) << server.serverOutput();
+    const BusyCores busy;
+    std::mt19937 random(61);
+    for (int launch = 0; launch < LAUNCHES; ++launch) {
+        const std::string output = folder.native("game-" + std::to_string(launch) + ".txt");
+        const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output, {"DISPLAY=" + server.name()});
+        ASSERT_GT(game, 0) << launch;
+        const unsigned long window = server.mappedWindowTitled("Quartz Meadow", game);
+        // Half the closes at once, the others up to a tenth of a second into the game's set-up.
+        if (launch % 2) std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
+        if (window) server.sendClose(window);
+        const bool closed = endsWithinAMinute(game);
+        const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+        ASSERT_NE(window, 0u) << launch << ": the window was never mapped: " << ended.output;
+        EXPECT_TRUE(closed) << "launch " << launch << ": the close was lost (the game played on until SIGTERM)";
+        EXPECT_EQ(ended.exitStatus, 0) << "launch " << launch << ": " << ended.output;
+    }
 }
 
 // The lines of a text that start with `start`: the game's own, where libraries and a sanitizer may
@@ -679,10 +855,11 @@ bool lockFileAppearsUnder(const std::filesystem::path& folder) {
 }
 
 // The game's executable launched for a window where no display shows one (no display named, or
-// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line names
-// the display tried and how to play without a window, the exit status is 1, and the records are
-// left alone (no record written, no lock kept that would turn the next launch away). Whereas a
-// video driver the user names is kept, even one that shows nothing: the game plays until SIGTERM.
+// one that nobody serves, where SDL would fall back on its offscreen driver by itself): one line
+// names the display tried, SDL's reason where SDL tried it, and how to play without a window, the
+// exit status is 1, and the records are left alone (no record written, no lock kept that would
+// turn the next launch away). Whereas a video driver the user names is kept, even one that shows
+// nothing: the game plays until SIGTERM.
 TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheRecordsAlone) {
     const std::string unserved = unservedDisplay();
     const struct {
@@ -693,7 +870,8 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
         std::string said;
     } launches[] = {
         {"no display", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"a display that nobody serves", unserved.c_str(), nullptr, "DISPLAY=\"" + unserved + "\" cannot be opened"},
+        {"a display that nobody serves", unserved.c_str(), nullptr,
+         "DISPLAY=\"" + unserved + "\" cannot be opened (x11 not available)"},
         {"the offscreen driver named by the user", nullptr, "offscreen", ""}};
     for (const auto& launch : launches) {
         const testsupport::TempFolder folder;
@@ -721,6 +899,26 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
         const platform::FolderLock next(platform::File::applicationStorageDirectory());
         EXPECT_TRUE(next.held()) << launch.name << ": the next launch is turned away";
     }
+}
+
+// A display that answers but fails the game's first connection, as a busy server may now and then:
+// the game tries it once more and plays (until SIGTERM).
+TEST(GameWindowLaunch, ADisplayThatFailsOnceIsTriedAgainAndShowsTheWindow) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
+    const testsupport::TempFolder folder;
+    const testsupport::TemporaryStorage storage;
+    const testsupport::DisplayServer server(folder.path(), "1600x1200x24");
+    ASSERT_FALSE(server.name().empty()) << server.serverOutput();
+    const testsupport::FlakyDisplay flaky(server.name());
+    ASSERT_FALSE(flaky.name().empty()) << "a display number of its own";
+    const std::string output = folder.native("game.txt");
+    const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output, {"DISPLAY=" + flaky.name()});
+    ASSERT_GT(game, 0);
+    EXPECT_TRUE(lockFileAppearsUnder(storage.dataHome())) << "the game took its records";
+    ::kill(game, SIGTERM);
+    const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
+    EXPECT_EQ(ended.exitStatus, 0) << ended.output;
+    EXPECT_GE(flaky.clients(), 2) << "the display was tried again";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ TEST(LaunchOptions, DefaultsToAnIPhoneWindowAndReadsEveryOption) {
     const LaunchOptions defaults = parse({});
     EXPECT_EQ(defaults.device, "iphone");
     EXPECT_FALSE(defaults.headless);
+    EXPECT_FALSE(defaults.fullScreen);
     EXPECT_FALSE(defaults.seed.has_value());
+    EXPECT_TRUE(parse({"--fullscreen", "--device", "desktop"}).fullScreen);
 
     const LaunchOptions all = parse({"--device", "ipad", "--headless", "--script", "run.txt", "--seed",
                                      "18446744073709551615", "--screenshot-dir", "shots"});
@@ -38,7 +40,8 @@ TEST(LaunchOptions, HelpAndVersionNeedNothingElse) {
 TEST(LaunchOptions, RefusesBadCommandLinesWithAMessage) {
     const std::vector<std::vector<std::string_view>> bad{
         {"--device", "nokia"}, {"--device"},           {"--seed", "-1"},          {"--seed", "12x"},
-        {"--seed", ""},        {"--headless"},         {"--script", "run.txt"},   {"--fullscreen"},
+        {"--seed", ""},        {"--headless"},         {"--script", "run.txt"},   {"--fulscreen"},
+        {"--fullscreen", "--headless", "--script", "run.txt"},
     };
     for (const auto& arguments : bad) {
         EXPECT_THROW(parse(arguments), platform::ArgumentError) << arguments.front() << " " << arguments.size();
@@ -54,6 +57,7 @@ TEST(LaunchOptions, AMessageQuotesTheArgumentItRefusesSafely) {
         {{"--device", "\x1B[31mx\xC2\x9B" "2J"}, "--device is iphone, ipad or desktop, not \"\\x1B[31mx\\u009B2J\""},
         {{"--seed", "1\x9B" "2J"}, "--seed takes a whole number from 0 up, not \"1\\x9B2J\""},
         {{"--\x1B]0;x\x07"}, "unknown option \"--\\x1B]0;x\\x07\""},
+        {{"--headless", "--script", "run.txt", "--fullscreen"}, "--fullscreen needs a window, not --headless"},
     };
     for (const auto& [arguments, message] : cases) {
         try {

@@ -354,6 +354,50 @@ TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackEachSecondUntilGr
     sStage->processNativeEvents();
 }
 
+// A window moved from outside to where it would not lie on the desktop once asked back to its cap,
+// then made larger than its cap, while a window manager refuses both asks: it is asked back to its
+// size and onto the desktop at once, then both again each second and no more often; once the
+// window manager is gone, the next asks are granted and the window lies on the desktop.
+TEST_F(SdlStageGlTest, AWindowResizedOffTheDesktopIsAskedBackOntoItEachSecondUntilGranted) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "a window manager refuses on X11 only";
+    const SDL_Rect opened = testsupport::windowSystemGeometry(window());
+    const SDL_Rect desktop = testsupport::desktopBounds();
+    const SDL_Point largest = testsupport::largestWindowSize();
+    const testsupport::ManualTime time;
+    // A day on: an earlier ask of the window, on this clock or the real one, lies far back.
+    time.clock().advanceBy(24 * 3600 * 1000.0);
+    {
+        testsupport::RefusingWindowManager manager(window());
+        testsupport::moveFromOutside(window(), desktop.x + desktop.w * 3 / 8, desktop.y + desktop.h * 3 / 8);
+        testsupport::resizeFromOutside(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked back to its size at once";
+        EXPECT_EQ(manager.takeAskedMoves(), 1) << "asked back onto the desktop at once";
+        for (int second = 1; second <= 3; ++second) {
+            time.clock().advanceBy(999);
+            sStage->processNativeEvents();
+            EXPECT_EQ(manager.takeAskedMoves(), 0) << "asked onto the desktop again within a second";
+            time.clock().advanceBy(1);
+            sStage->processNativeEvents();
+            EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked back to its size again after " << second << " s";
+            EXPECT_EQ(manager.takeAskedMoves(), 1) << "asked onto the desktop again after " << second << " s";
+        }
+    }
+    time.clock().advanceBy(1000);
+    sStage->processNativeEvents();
+    sStage->processNativeEvents();
+    const SDL_Rect granted = testsupport::windowSystemGeometry(window());
+    EXPECT_EQ(granted.w, largest.x) << "the window's width once granted";
+    EXPECT_EQ(granted.h, largest.y) << "the window's height once granted";
+    SDL_Rect shown;
+    ASSERT_TRUE(SDL_IntersectRect(&granted, &desktop, &shown));
+    EXPECT_TRUE(SDL_RectEquals(&shown, &granted)) << "the window lies on the desktop, from " << granted.x << ", "
+                                                  << granted.y << ": " << granted.w << " x " << granted.h;
+    SDL_SetWindowSize(window(), opened.w, opened.h);
+    SDL_SetWindowPosition(window(), opened.x, opened.y);
+    sStage->processNativeEvents();
+}
+
 // Window managers are told the window's largest size: the smaller of the desktop and what its GL
 // context draws whole, the size the stage would otherwise ask the window back to.
 TEST_F(SdlStageGlTest, TheWindowManagerHintsCapTheWindowAtTheDesktopAndWhatItsContextDraws) {
