@@ -19,6 +19,7 @@
 #include "engine/textures/ConcreteTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureSmoothing.h"
+#include "engine/utils/Color.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/Context3DTextureFormat.h"
@@ -225,7 +226,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuad(*quad, alpha, texture, smoothing,
                                                                     &transformationMatrix, blendMode);
     } else if (const auto* const batch = dynamic_cast<const QuadBatch*>(&object)) {
-        quadBatchID = batchFor(quadBatches, quadBatchID, batch->mTinted, alpha * objectAlpha, batch->mTexture,
+        quadBatchID = batchFor(quadBatches, quadBatchID, batch->carriesTint(), alpha * objectAlpha, batch->mTexture,
                                *batch->mSmoothing, blendMode, batch->mNumQuads);
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuadBatch(*batch, alpha, &transformationMatrix,
                                                                          blendMode);
@@ -569,7 +570,7 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
         setBlendModeId(blendMode);
         mTexture = quadBatch.mTexture;
         mSmoothing = quadBatch.mSmoothing;
-        mTinted = mForceTinted || quadBatch.mTinted || parentAlpha != 1.0;
+        mTinted = mForceTinted || quadBatch.carriesTint() || parentAlpha != 1.0;
         mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
         mGpuStride = STRIDE;
     } else {
@@ -669,6 +670,7 @@ std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
     mVertexData.setColor(quadID * 4 + vertexID, color);
+    noteTint(color != Color::WHITE);
     writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
@@ -678,6 +680,7 @@ double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
     mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+    noteTint(alpha != 1.0);
     writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
@@ -687,6 +690,7 @@ std::uint32_t QuadBatch::getQuadColor(int quadID) const {
 
 void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setColor(quadID * 4 + vertex, color);
+    noteTint(color != Color::WHITE);
     writeGpuVertices(quadID * 4, 4);
 }
 
@@ -696,6 +700,7 @@ double QuadBatch::getQuadAlpha(int quadID) const {
 
 void QuadBatch::setQuadAlpha(int quadID, double alpha) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setAlpha(quadID * 4 + vertex, alpha);
+    noteTint(alpha != 1.0);
     writeGpuVertices(quadID * 4, 4);
 }
 
@@ -703,6 +708,7 @@ void QuadBatch::setQuad(int quadID, const Quad& quad) {
     const int vertexID = quadID * 4;
     quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
     if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
+    noteTint(quad.tinted());
     writeGpuVertices(vertexID, 4);
 }
 
