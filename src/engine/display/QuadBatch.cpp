@@ -143,6 +143,28 @@ void writeTransformed(const double* source, std::size_t count, const platform::M
     }
 }
 
+// Writes count vertices mapped through the matrix with their alpha scaled by the factor (as
+// VertexData::scaleAlpha scales it) as 32-bit floats into gpu, in the full form. A vertex of the
+// colour and alpha of the one before it takes that one's colour, so a quad's colour is worked out
+// once.
+void writeGpuScaled(const double* source, std::size_t count, const platform::Matrix& m, double factor,
+                    bool premultipliedAlpha, float* gpu) noexcept {
+    constexpr std::size_t colour = VertexData::COLOR_OFFSET;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+        gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
+        gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
+        if (vertex > 0 && std::equal(source + colour, source + colour + 4, source - STRIDE + colour)) {
+            std::copy(gpu - STRIDE + colour, gpu - STRIDE + colour + 4, gpu + colour);
+        } else {
+            std::array<double, 4> channels;
+            VertexData::scaledColorAndAlpha(source, factor, premultipliedAlpha, channels.data());
+            for (std::size_t k = 0; k < 4; ++k) gpu[colour + k] = static_cast<float>(channels[k]);
+        }
+        gpu[6] = static_cast<float>(source[6]);
+        gpu[7] = static_cast<float>(source[7]);
+    }
+}
+
 // Copies count vertices as they are into gpu, in the full or the compact form.
 template <bool Compact>
 void copyToGpu(const double* source, std::size_t count, float* gpu) noexcept {
@@ -580,14 +602,18 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
     mNumQuads += numQuads;
 }
 
-// Unscaled vertices go straight into both forms. Scaled premultiplied alphas follow the vertex
-// data's rules (colours re-multiplied, alphas clamped), so those vertices are scaled there first.
+// Unscaled vertices go straight into both forms. Scaled alphas follow the vertex data's rules
+// (premultiplied colours re-multiplied, alphas clamped): a batch that keeps its vertex data scales
+// them there first, one that is only drawn writes them straight into the full GPU form.
 void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
                               double alpha) {
     if (alpha == 1.0) {
         double* const numbers = mKeepsVertexData ? mVertexData.rawData().data() + elementOf(vertexID) : nullptr;
         writeTransformed(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix,
                          mGpuVertexData.data() + elementOf(vertexID, mGpuStride), mGpuStride, numbers);
+    } else if (!mKeepsVertexData && mGpuStride == STRIDE) {
+        writeGpuScaled(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix, alpha,
+                       source.premultipliedAlpha(), mGpuVertexData.data() + elementOf(vertexID));
     } else {
         source.copyTransformedTo(mVertexData, vertexID, &matrix, 0, numVertices);
         mVertexData.scaleAlpha(vertexID, alpha, numVertices);

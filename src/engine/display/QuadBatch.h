@@ -40,8 +40,9 @@ class Texture;
 // - addQuadWithBlendModeId writes a white, opaque quad placed by a scale and a translation straight
 //   into the compact form: nearly every image of a frame takes this way, and it keeps the cost of
 //   the plain images down;
-// - writeVertices writes added quads and batches through their matrix, scaling their alpha when it
-//   is below 1, into both forms;
+// - writeVertices writes added quads and batches through their matrix into both forms; a batch that
+//   is only drawn writes those whose alpha it scales straight into the full GPU form, which keeps
+//   faded images about as cheap as plain ones;
 // - writeGpuVertices copies the vertex data after the setters changed it;
 // - useFullGpuForm widens the compact form when a quad or batch whose colours matter joins it.
 class QuadBatch : public DisplayObject {
