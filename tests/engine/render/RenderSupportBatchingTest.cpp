@@ -132,11 +132,16 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
     const auto straight = std::make_shared<Quad>(12, 7, 0x808080, false);
     straight->setAlpha(0.4);
     const auto premultiplied = std::make_shared<Quad>(5, 9, 0x204060);
+    // Black throughout: neighbours that differ in their alpha alone.
+    const auto shaded = std::make_shared<Quad>(6, 6, 0x000000);
+    shaded->setVertexAlpha(1, 0.4);
+    shaded->setVertexAlpha(3, 0.7);
     vovuvuzo::RenderSupport support;
     support.prependMatrix(placement);
     QuadBatch expected;
     for (const auto& [quad, alpha] : {std::pair{std::shared_ptr<Quad>(image), 1.0}, std::pair{straight, 0.5},
-                                      std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0}}) {
+                                      std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0},
+                                      std::pair{shaded, 0.5}}) {
         auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
         const std::size_t drawsBefore = context.draws().size();
         const auto* const texture = dynamic_cast<const Image*>(quad.get());
