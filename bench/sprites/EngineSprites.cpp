@@ -5,6 +5,11 @@
 // to each of its tables (ENGINE=<this program>); scripts/bench-instructions does that.
 //
 // qm_engine_sprites [--frames=N] [--warmup=N] [--sync=finish|pixel|none] [--dump=last-frame.ppm]
+//                   [--look=plain|faded|tinted|turning]
+//
+// The look changes the images alone: plain (white, opaque), faded (every image at alpha 0.9),
+// tinted (every image coloured 0xffcc99) or turning (every image turning by a speed of its own each
+// frame, about its top left corner).
 //
 // A frame: move the sprites and set the images' positions (t0..t1), the engine's frame (advance,
 // tree walk, batching, upload, draw, present: t1..t2), then the wait for the GPU (t2..t3).
@@ -50,10 +55,14 @@ struct Options {
     int warmup = 60;
     std::string sync = "finish";
     std::string dump;
+    std::string look = "plain";
 };
 
 [[noreturn]] void usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--sync=finish|pixel|none] [--frames=N] [--warmup=N] [--dump=out.ppm]\n", program);
+    std::fprintf(stderr,
+                 "usage: %s [--sync=finish|pixel|none] [--frames=N] [--warmup=N] [--dump=out.ppm] "
+                 "[--look=plain|faded|tinted|turning]\n",
+                 program);
     std::exit(2);
 }
 
@@ -72,13 +81,23 @@ Options parse(int argc, char** argv) {
             options.sync = value("--sync=");
         } else if (argument.starts_with("--dump=")) {
             options.dump = value("--dump=");
+        } else if (argument.starts_with("--look=")) {
+            options.look = value("--look=");
         } else {
             usage(argv[0]);
         }
     }
     if (options.frames <= options.warmup || options.warmup < 0) usage(argv[0]);
     if (options.sync != "finish" && options.sync != "pixel" && options.sync != "none") usage(argv[0]);
+    if (options.look != "plain" && options.look != "faded" && options.look != "tinted" && options.look != "turning") {
+        usage(argv[0]);
+    }
     return options;
+}
+
+// Radians a frame, -0.05..0.05 in steps of 0.005, both ways.
+double turningSpeed(std::size_t image) {
+    return 0.005 * (static_cast<double>(image % 21) - 10.0);
 }
 
 std::shared_ptr<platform::BitmapData> spritePicture() {
@@ -137,8 +156,11 @@ int run(const Options& options) {
     auto& root = static_cast<vovuvuzo::Sprite&>(*engine->root());
     for (int i = 0; i < SpriteField::COUNT; ++i) {
         images.push_back(std::make_shared<vovuvuzo::Image>(texture));
+        if (options.look == "faded") images.back()->setAlpha(0.9);
+        if (options.look == "tinted") images.back()->setColor(0xFFCC99);
         root.addChild(images.back());
     }
+    const bool turning = options.look == "turning";
     engine->start();
 
     platform::Context3D& context = *engine->context();
@@ -151,6 +173,7 @@ int run(const Options& options) {
         for (std::size_t i = 0; i < images.size(); ++i) {
             images[i]->setX(field.sprites()[i].x);
             images[i]->setY(field.sprites()[i].y);
+            if (turning) images[i]->setRotation(images[i]->rotation() + turningSpeed(i));
         }
         const double t1 = sprites::FrameTimes::now();
         engine->nextFrame();
@@ -166,7 +189,8 @@ int run(const Options& options) {
     times.done();
 
     const std::vector<std::uint8_t> rgb = lastFrame(stage);
-    times.report("engine", options.sync, context.driverInfo(), "move + set 10,000 image positions (before the engine's frame)", rgb);
+    times.report("engine", options.sync, context.driverInfo(),
+                 "move + set 10,000 image positions (before the engine's frame), look " + options.look, rgb);
     if (!options.dump.empty()) writePpm(options.dump, rgb);
     engine->dispose();
     return 0;

@@ -19,6 +19,10 @@ class Texture;
 // texture coordinates 0..1; what is drawn is a cached copy that the texture has adjusted (positions
 // moved by a trim frame, coordinates mapped into the texture's region of its base), rebuilt after
 // each change. The image does not own its texture.
+//
+// A container does not call render for an image of exactly this class without a blend mode, mask
+// or filter of its own: it hands it to RenderSupport::batchImageFromTop, and QuadBatch writes its
+// vertices (see QuadBatch.h for where).
 class Image : public Quad {
 public:
     // Raises platform::ArgumentError "Texture cannot be null".

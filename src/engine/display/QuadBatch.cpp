@@ -19,6 +19,7 @@
 #include "engine/textures/ConcreteTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureSmoothing.h"
+#include "engine/utils/Color.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/Context3DTextureFormat.h"
@@ -142,6 +143,28 @@ void writeTransformed(const double* source, std::size_t count, const platform::M
     }
 }
 
+// Writes count vertices mapped through the matrix with their alpha scaled by the factor (as
+// VertexData::scaleAlpha scales it) as 32-bit floats into gpu, in the full form. A vertex of the
+// colour and alpha of the one before it takes that one's colour, so a quad's colour is worked out
+// once.
+void writeGpuScaled(const double* source, std::size_t count, const platform::Matrix& m, double factor,
+                    bool premultipliedAlpha, float* gpu) noexcept {
+    constexpr std::size_t colour = VertexData::COLOR_OFFSET;
+    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
+        gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
+        gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
+        if (vertex > 0 && std::equal(source + colour, source + colour + 4, source - STRIDE + colour)) {
+            std::copy(gpu - STRIDE + colour, gpu - STRIDE + colour + 4, gpu + colour);
+        } else {
+            std::array<double, 4> channels;
+            VertexData::scaledColorAndAlpha(source, factor, premultipliedAlpha, channels.data());
+            for (std::size_t k = 0; k < 4; ++k) gpu[colour + k] = static_cast<float>(channels[k]);
+        }
+        gpu[6] = static_cast<float>(source[6]);
+        gpu[7] = static_cast<float>(source[7]);
+    }
+}
+
 // Copies count vertices as they are into gpu, in the full or the compact form.
 template <bool Compact>
 void copyToGpu(const double* source, std::size_t count, float* gpu) noexcept {
@@ -225,7 +248,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<std::shared_ptr<
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuad(*quad, alpha, texture, smoothing,
                                                                     &transformationMatrix, blendMode);
     } else if (const auto* const batch = dynamic_cast<const QuadBatch*>(&object)) {
-        quadBatchID = batchFor(quadBatches, quadBatchID, batch->mTinted, alpha * objectAlpha, batch->mTexture,
+        quadBatchID = batchFor(quadBatches, quadBatchID, batch->carriesTint(), alpha * objectAlpha, batch->mTexture,
                                *batch->mSmoothing, blendMode, batch->mNumQuads);
         quadBatches[static_cast<std::size_t>(quadBatchID)]->addQuadBatch(*batch, alpha, &transformationMatrix,
                                                                          blendMode);
@@ -569,7 +592,7 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
         setBlendModeId(blendMode);
         mTexture = quadBatch.mTexture;
         mSmoothing = quadBatch.mSmoothing;
-        mTinted = mForceTinted || quadBatch.mTinted || parentAlpha != 1.0;
+        mTinted = mForceTinted || quadBatch.carriesTint() || parentAlpha != 1.0;
         mVertexData.setPremultipliedAlpha(quadBatch.mVertexData.premultipliedAlpha(), false);
         mGpuStride = STRIDE;
     } else {
@@ -579,14 +602,18 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
     mNumQuads += numQuads;
 }
 
-// Unscaled vertices go straight into both forms. Scaled premultiplied alphas follow the vertex
-// data's rules (colours re-multiplied, alphas clamped), so those vertices are scaled there first.
+// Unscaled vertices go straight into both forms. Scaled alphas follow the vertex data's rules
+// (premultiplied colours re-multiplied, alphas clamped): a batch that keeps its vertex data scales
+// them there first, one that is only drawn writes them straight into the full GPU form.
 void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
                               double alpha) {
     if (alpha == 1.0) {
         double* const numbers = mKeepsVertexData ? mVertexData.rawData().data() + elementOf(vertexID) : nullptr;
         writeTransformed(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix,
                          mGpuVertexData.data() + elementOf(vertexID, mGpuStride), mGpuStride, numbers);
+    } else if (!mKeepsVertexData && mGpuStride == STRIDE) {
+        writeGpuScaled(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix, alpha,
+                       source.premultipliedAlpha(), mGpuVertexData.data() + elementOf(vertexID));
     } else {
         source.copyTransformedTo(mVertexData, vertexID, &matrix, 0, numVertices);
         mVertexData.scaleAlpha(vertexID, alpha, numVertices);
@@ -669,6 +696,7 @@ std::uint32_t QuadBatch::getVertexColor(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexColor(int quadID, int vertexID, std::uint32_t color) {
     mVertexData.setColor(quadID * 4 + vertexID, color);
+    noteTint(color != Color::WHITE);
     writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
@@ -678,6 +706,7 @@ double QuadBatch::getVertexAlpha(int quadID, int vertexID) const {
 
 void QuadBatch::setVertexAlpha(int quadID, int vertexID, double alpha) {
     mVertexData.setAlpha(quadID * 4 + vertexID, alpha);
+    noteTint(alpha != 1.0);
     writeGpuVertices(quadID * 4 + vertexID, 1);
 }
 
@@ -687,6 +716,7 @@ std::uint32_t QuadBatch::getQuadColor(int quadID) const {
 
 void QuadBatch::setQuadColor(int quadID, std::uint32_t color) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setColor(quadID * 4 + vertex, color);
+    noteTint(color != Color::WHITE);
     writeGpuVertices(quadID * 4, 4);
 }
 
@@ -696,6 +726,7 @@ double QuadBatch::getQuadAlpha(int quadID) const {
 
 void QuadBatch::setQuadAlpha(int quadID, double alpha) {
     for (int vertex = 0; vertex < 4; ++vertex) mVertexData.setAlpha(quadID * 4 + vertex, alpha);
+    noteTint(alpha != 1.0);
     writeGpuVertices(quadID * 4, 4);
 }
 
@@ -703,6 +734,7 @@ void QuadBatch::setQuad(int quadID, const Quad& quad) {
     const int vertexID = quadID * 4;
     quad.copyVertexDataTransformedTo(mVertexData, vertexID, &quad.transformationMatrix());
     if (quad.alpha() != 1.0) mVertexData.scaleAlpha(vertexID, quad.alpha(), 4);
+    noteTint(quad.tinted());
     writeGpuVertices(vertexID, 4);
 }
 

@@ -35,6 +35,16 @@ class Texture;
 //
 // A batch listens for "context3DCreate" on the Stage3D of the engine current when it was made; a
 // batch made without a current engine does not.
+//
+// Vertices reach the GPU form (mGpuVertexData) in these places only:
+// - addQuadWithBlendModeId writes a white, opaque quad placed by a scale and a translation straight
+//   into the compact form: nearly every image of a frame takes this way, and it keeps the cost of
+//   the plain images down;
+// - writeVertices writes added quads and batches through their matrix into both forms; a batch that
+//   is only drawn writes those whose alpha it scales straight into the full GPU form, which keeps
+//   faded images about as cheap as plain ones;
+// - writeGpuVertices copies the vertex data after the setters changed it;
+// - useFullGpuForm widens the compact form when a quad or batch whose colours matter joins it.
 class QuadBatch : public DisplayObject {
 public:
     static constexpr int MAX_NUM_QUADS = 16383;
@@ -110,15 +120,6 @@ public:
                                 BlendMode::Id blendMode);
     void addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double parentAlpha,
                                      const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
-    // addQuadWithBlendModeId with the quad's drawn vertices given, which spares a caller that knows
-    // the quad's class the virtual call.
-    void addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
-                                const std::shared_ptr<Texture>& texture, std::string_view smoothing,
-                                const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
-    // isStateChangeWithBlendModeId for one image with its own texture and smoothing: an image of the
-    // batch's texture, stored smoothing name, tint and blend mode joins a batch with room after a
-    // comparison of those alone.
-    bool isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const;
 
     void transformQuad(int quadID, const platform::Matrix& transformation);
     std::uint32_t getVertexColor(int quadID, int vertexID) const;
@@ -136,7 +137,9 @@ public:
     platform::Rectangle getQuadBounds(int quadID, const platform::Matrix* transformationMatrix = nullptr) const;
 
     int numQuads() const noexcept { return mNumQuads; }
-    bool tinted() const noexcept { return mTinted || mForceTinted; }
+    // Whether the batch's colours matter: its vertices are not all white and opaque, its own alpha is
+    // below 1, or it is tinted by force.
+    bool tinted() const noexcept { return carriesTint() || mForceTinted; }
     const std::shared_ptr<Texture>& texture() const noexcept { return mTexture; }
     const std::string& smoothing() const noexcept { return *mSmoothing; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
@@ -162,6 +165,19 @@ protected:
     VertexData mVertexData;
 
 private:
+    // The render support hands the images of a frame in through the two below.
+    friend class RenderSupport;
+
+    // addQuadWithBlendModeId with the quad's drawn vertices given, which spares a caller that knows
+    // the quad's class the virtual call; the vertices must be the quad's own drawn ones.
+    void addQuadWithBlendModeId(const Quad& quad, const VertexData& drawnVertices, double parentAlpha,
+                                const std::shared_ptr<Texture>& texture, std::string_view smoothing,
+                                const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode);
+    // isStateChangeWithBlendModeId for one image with its own texture and smoothing: an image of the
+    // batch's texture, stored smoothing name, tint and blend mode joins a batch with room after a
+    // comparison of those alone.
+    bool isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const;
+
     // Adds the object's quads from batch quadBatchID on (-1: the object is the root of the
     // compilation) and answers the index of the last batch used.
     static int compileObject(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& quadBatches,
@@ -179,6 +195,10 @@ private:
                         std::string_view blendMode, int numQuads);
 
     void onContextCreated();
+    // Whether the vertices are not all white and opaque or the batch's own alpha is below 1.
+    bool carriesTint() const noexcept { return mTinted || alpha() < 1.0; }
+    // Marks the batch tinted once a vertex takes a colour other than white or an alpha below 1.
+    void noteTint(bool tinted) noexcept { mTinted = mTinted || tinted; }
     // Appends or overwrites numVertices vertices from vertexID on with the first ones of source,
     // positions through the matrix and alphas scaled, in both forms.
     void writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,

@@ -24,7 +24,8 @@ platform::Point intersectLineWithXYPlane(const platform::Vector3D& a, const plat
 }
 
 double normalizeAngle(double angle) noexcept {
-    angle = std::fmod(angle, TWO_PI);
+    // The remainder of an angle below a full turn is the angle itself.
+    if (!(std::fabs(angle) < TWO_PI)) angle = std::fmod(angle, TWO_PI);
     if (angle < -std::numbers::pi) angle += TWO_PI;
     if (angle > std::numbers::pi) angle -= TWO_PI;
     return angle;

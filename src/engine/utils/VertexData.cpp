@@ -40,6 +40,28 @@ void storeColor(double* vertex, std::uint32_t color, double multiplier) noexcept
     vertex[kBlue] = (color & 0xFF) / 255.0 * multiplier;
 }
 
+// The vertex's colour 0xRRGGBB, each channel truncated to 0..255 after the alpha is divided out of
+// a premultiplied one; 0 for a premultiplied vertex with alpha 0.
+std::uint32_t colorOf(const double* vertex, bool premultipliedAlpha) noexcept {
+    const double divisor = premultipliedAlpha ? vertex[kAlpha] : 1.0;
+    if (divisor == 0.0) return 0;
+    const auto channel = [&](std::size_t offset) {
+        return static_cast<std::uint32_t>(platform::toInt32(vertex[offset] / divisor * 255));
+    };
+    return (channel(kRed) << 16) | (channel(kGreen) << 8) | channel(kBlue);
+}
+
+// Gives the vertex the colour and the alpha clamped to kMinAlpha..1.
+void storeColorAndAlpha(double* vertex, std::uint32_t color, double alpha, bool premultipliedAlpha) noexcept {
+    if (alpha < kMinAlpha) {
+        alpha = kMinAlpha;
+    } else if (alpha > 1.0) {
+        alpha = 1.0;
+    }
+    storeColor(vertex, color, premultipliedAlpha ? alpha : 1.0);
+    vertex[kAlpha] = alpha;
+}
+
 void transformPositions(const double* source, double* target, std::size_t count, const platform::Matrix& m) noexcept {
     for (std::size_t i = 0; i < count; ++i, source += kStride, target += kStride) {
         const double x = source[0];
@@ -181,14 +203,7 @@ void VertexData::getPosition(int vertexID, platform::Point& position) const {
 }
 
 void VertexData::setColorAndAlpha(int vertexID, std::uint32_t color, double alpha) {
-    double* vertex = vertexAt(vertexID);
-    if (alpha < kMinAlpha) {
-        alpha = kMinAlpha;
-    } else if (alpha > 1.0) {
-        alpha = 1.0;
-    }
-    storeColor(vertex, color, mPremultipliedAlpha ? alpha : 1.0);
-    vertex[kAlpha] = alpha;
+    storeColorAndAlpha(vertexAt(vertexID), color, alpha, mPremultipliedAlpha);
 }
 
 void VertexData::setColor(int vertexID, std::uint32_t color) {
@@ -197,20 +212,15 @@ void VertexData::setColor(int vertexID, std::uint32_t color) {
 }
 
 std::uint32_t VertexData::getColor(int vertexID) const {
-    const double* vertex = vertexAt(vertexID);
-    const double divisor = mPremultipliedAlpha ? vertex[kAlpha] : 1.0;
-    if (divisor == 0.0) return 0;
-    const auto channel = [&](std::size_t offset) {
-        return static_cast<std::uint32_t>(platform::toInt32(vertex[offset] / divisor * 255));
-    };
-    return (channel(kRed) << 16) | (channel(kGreen) << 8) | channel(kBlue);
+    return colorOf(vertexAt(vertexID), mPremultipliedAlpha);
 }
 
 void VertexData::setAlpha(int vertexID, double alpha) {
+    double* vertex = vertexAt(vertexID);
     if (mPremultipliedAlpha) {
-        setColorAndAlpha(vertexID, getColor(vertexID), alpha);
+        storeColorAndAlpha(vertex, colorOf(vertex, true), alpha, true);
     } else {
-        vertexAt(vertexID)[kAlpha] = alpha;
+        vertex[kAlpha] = alpha;
     }
 }
 
@@ -253,12 +263,38 @@ void VertexData::setUniformAlpha(double alpha) {
 void VertexData::scaleAlpha(int vertexID, double factor, int numVertices) {
     if (factor == 1.0) return;
     const int count = clampedCount(vertexID, numVertices);
-    if (mPremultipliedAlpha) {
-        for (int i = vertexID; i < vertexID + count; ++i) setAlpha(i, getAlpha(i) * factor);
+    double* vertex = mRawData.data() + elementOf(vertexID);
+    if (!mPremultipliedAlpha) {
+        for (int i = 0; i < count; ++i, vertex += kStride) vertex[kAlpha] *= factor;
         return;
     }
-    double* alpha = mRawData.data() + elementOf(vertexID) + kAlpha;
-    for (int i = 0; i < count; ++i, alpha += kStride) *alpha *= factor;
+    // The vertices of a quad mostly share colour and alpha: a vertex like the one before it takes
+    // that one's result.
+    std::array<double, 4> before{};
+    for (int i = 0; i < count; ++i, vertex += kStride) {
+        double* const channels = vertex + kRed;
+        if (i > 0 && std::equal(before.begin(), before.end(), channels)) {
+            std::copy(channels - kStride, channels - kStride + 4, channels);
+            continue;
+        }
+        std::copy(channels, channels + 4, before.begin());
+        scaledColorAndAlpha(vertex, factor, true, channels);
+    }
+}
+
+// Premultiplied, the colour is taken out at the old alpha and multiplied again at the new one,
+// clamped; straight, the alpha alone is scaled.
+void VertexData::scaledColorAndAlpha(const double* vertex, double factor, bool premultipliedAlpha,
+                                     double* channels) noexcept {
+    if (!premultipliedAlpha) {
+        if (channels != vertex + kRed) std::copy(vertex + kRed, vertex + kAlpha, channels);
+        channels[kAlpha - kRed] = vertex[kAlpha] * factor;
+        return;
+    }
+    const std::uint32_t color = colorOf(vertex, true);
+    double result[kStride];
+    storeColorAndAlpha(result, color, vertex[kAlpha] * factor, true);
+    std::copy(result + kRed, result + kAlpha + 1, channels);
 }
 
 platform::Rectangle& VertexData::getBounds(const platform::Matrix* matrix, int vertexID, int numVertices,

@@ -64,6 +64,10 @@ public:
     void setUniformColor(std::uint32_t color);
     void setUniformAlpha(double alpha);
     void scaleAlpha(int vertexID, double factor, int numVertices = 1);
+    // The colour channels and alpha (r, g, b, a) that scaleAlpha gives a vertex of the alpha mode
+    // whose numbers start at `vertex`, written to `channels` (which may be the vertex's own).
+    static void scaledColorAndAlpha(const double* vertex, double factor, bool premultipliedAlpha,
+                                    double* channels) noexcept;
 
     // Axis-aligned bounds of the positions, mapped through the matrix when one is given. Without
     // vertices: the empty rectangle, or the image of (0, 0) with size 0 under the matrix.

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr double TWO_POW_32 = 4294967296.0;
+constexpr double TWO_POW_63 = 9223372036854775808.0;
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 constexpr double POSITIVE_INFINITY = std::numeric_limits<double>::infinity();
 constexpr std::string_view INFINITY_TEXT = "Infinity";
@@ -238,6 +239,12 @@ int32_t toInt32(double value) noexcept {
 }
 
 uint32_t toUint32(double value) noexcept {
+    // Within the 64-bit range the cast truncates toward zero and the conversion to 32 bits wraps
+    // modulo 2^32, which is the rule itself; only values outside it (NaN and infinities among them)
+    // need the general form.
+    if (std::fabs(value) < TWO_POW_63) {
+        return static_cast<uint32_t>(static_cast<int64_t>(value));
+    }
     if (!std::isfinite(value)) {
         return 0;
     }

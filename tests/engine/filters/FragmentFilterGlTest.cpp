@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFilters.h"
+#include "support/TestFilters.h"
 #include "engine/display/Quad.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Sprite.h"

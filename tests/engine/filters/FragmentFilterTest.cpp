@@ -12,7 +12,7 @@
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
 #include "engine/utils/SystemUtil.h"
-#include "TestFilters.h"
+#include "support/TestFilters.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/system/Capabilities.h"
 #include "platform/util/Error.h"

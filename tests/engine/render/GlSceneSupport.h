@@ -28,12 +28,13 @@ inline testing::AssertionResult near(std::uint32_t actual, std::uint32_t expecte
 
 // A SIZE x SIZE point stage on a GL context of the same pixel size with a black background, drawn
 // frame by frame as the engine draws it, by a render support of the scene's own so that draw calls
-// can be counted. Objects go under the engine's root sprite.
+// can be counted. Objects go under the engine's root sprite. The context has the given profile.
 class GlScene {
 public:
     static constexpr int SIZE = 64;
 
-    GlScene() {
+    explicit GlScene(const std::string& profile = "baselineConstrained")
+        : engine{glProvider(), profile, SIZE, SIZE} {
         engine.engine().stage()->setColor(0x000000);
     }
 
@@ -62,7 +63,7 @@ public:
     vovuvuzo::Stage& stage() { return *engine.engine().stage(); }
     vovuvuzo::Sprite& root() { return static_cast<vovuvuzo::Sprite&>(*engine.engine().root()); }
 
-    testsupport::TestEngine engine{glProvider(), "baselineConstrained", SIZE, SIZE};
+    testsupport::TestEngine engine;
     vovuvuzo::RenderSupport support;
 };
 

@@ -132,11 +132,16 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
     const auto straight = std::make_shared<Quad>(12, 7, 0x808080, false);
     straight->setAlpha(0.4);
     const auto premultiplied = std::make_shared<Quad>(5, 9, 0x204060);
+    // Black throughout: neighbours that differ in their alpha alone.
+    const auto shaded = std::make_shared<Quad>(6, 6, 0x000000);
+    shaded->setVertexAlpha(1, 0.4);
+    shaded->setVertexAlpha(3, 0.7);
     vovuvuzo::RenderSupport support;
     support.prependMatrix(placement);
     QuadBatch expected;
     for (const auto& [quad, alpha] : {std::pair{std::shared_ptr<Quad>(image), 1.0}, std::pair{straight, 0.5},
-                                      std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0}}) {
+                                      std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0},
+                                      std::pair{shaded, 0.5}}) {
         auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
         const std::size_t drawsBefore = context.draws().size();
         const auto* const texture = dynamic_cast<const Image*>(quad.get());
@@ -328,23 +333,30 @@ TEST_F(RenderSupportBatching, BatchesThatAreOnlyDrawnReadWhatReadableBatchesRead
     faded->setAlpha(0.25);
     QuadBatch joining;
     joining.addQuad(*white, 1.0, atlas, white->smoothing(), nullptr, "normal");
+    QuadBatch tintedJoining;
+    tintedJoining.addQuad(*tinted, 1.0, atlas, tinted->smoothing(), nullptr, "normal");
+    QuadBatch fadedJoining;
+    fadedJoining.addQuad(*white, 1.0, atlas, white->smoothing(), nullptr, "normal");
+    fadedJoining.setAlpha(0.5);
     struct Case {
         const char* name;
         std::vector<std::pair<std::shared_ptr<Image>, double>> images;
-        bool batchJoins;
+        const QuadBatch* joins;
         bool forceTinted;
         double drawAlpha;
     };
     const std::vector<Case> cases = {
-        {"white images", {{white, 1.0}, {shifted, 1.0}}, false, false, 1.0},
-        {"white images, tinted by force", {{white, 1.0}, {shifted, 1.0}}, false, true, 1.0},
-        {"white images drawn at an alpha", {{white, 1.0}, {shifted, 1.0}}, false, false, 0.5},
-        {"a tinted image after white ones", {{white, 1.0}, {shifted, 1.0}, {tinted, 1.0}}, false, true, 1.0},
-        {"a faded image after a white one", {{white, 1.0}, {faded, 1.0}}, false, true, 0.5},
-        {"a white image at a parent alpha after a white one", {{white, 1.0}, {shifted, 0.5}}, false, true, 1.0},
-        {"a batch after a white image", {{shifted, 1.0}}, true, true, 1.0},
-        {"a tinted image first", {{tinted, 1.0}, {white, 1.0}}, false, false, 1.0},
-        {"white images again", {{white, 1.0}, {shifted, 1.0}}, false, true, 1.0},
+        {"white images", {{white, 1.0}, {shifted, 1.0}}, nullptr, false, 1.0},
+        {"white images, tinted by force", {{white, 1.0}, {shifted, 1.0}}, nullptr, true, 1.0},
+        {"white images drawn at an alpha", {{white, 1.0}, {shifted, 1.0}}, nullptr, false, 0.5},
+        {"a tinted image after white ones", {{white, 1.0}, {shifted, 1.0}, {tinted, 1.0}}, nullptr, true, 1.0},
+        {"a faded image after a white one", {{white, 1.0}, {faded, 1.0}}, nullptr, true, 0.5},
+        {"a white image at a parent alpha after a white one", {{white, 1.0}, {shifted, 0.5}}, nullptr, true, 1.0},
+        {"a batch after a white image", {{shifted, 1.0}}, &joining, true, 1.0},
+        {"a tinted batch after a white image", {{shifted, 1.0}}, &tintedJoining, true, 1.0},
+        {"a faded batch after a white image", {{shifted, 1.0}}, &fadedJoining, true, 1.0},
+        {"a tinted image first", {{tinted, 1.0}, {white, 1.0}}, nullptr, false, 1.0},
+        {"white images again", {{white, 1.0}, {shifted, 1.0}}, nullptr, true, 1.0},
     };
     auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
     QuadBatch drawnOnly(QuadBatch::Contents::DrawnOnly);
@@ -357,7 +369,7 @@ TEST_F(RenderSupportBatching, BatchesThatAreOnlyDrawnReadWhatReadableBatchesRead
             for (const auto& [image, alpha] : test.images) {
                 batch->addQuad(*image, alpha, atlas, image->smoothing(), &placement, "normal");
             }
-            if (test.batchJoins) batch->addQuadBatch(joining, 1.0, &placement, "normal");
+            if (test.joins) batch->addQuadBatch(*test.joins, 1.0, &placement, "normal");
             batch->renderCustom(platform::Matrix3D(), test.drawAlpha);
         }
         const auto& draws = context.draws();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/utils/VertexData.h"
@@ -148,6 +150,23 @@ TEST(VertexData, ScaleAlphaMultipliesARange) {
     premultiplied.rawData()[5] = 0.0;
     premultiplied.scaleAlpha(0, 1.0, -1);
     EXPECT_EQ(premultiplied.getAlpha(0), 0.0) << "a factor of 1 changes nothing, not even by clamping";
+}
+
+// A range of premultiplied vertices scaled at once ends as each scaled on its own through setAlpha,
+// also where neighbours share their colour or their alpha but not both.
+TEST(VertexData, ScaleAlphaOfARangeEqualsScalingEachVertex) {
+    const std::vector<std::pair<std::uint32_t, double>> vertices = {
+        {0xFFCC99, 0.9}, {0xFFCC99, 0.9}, {0xFFCC99, 0.5}, {0x336699, 0.5}, {0x336699, 0.5}, {0xFFFFFF, 1.0},
+        {0xFFFFFF, 1.0}, {0x000000, 0.0005}, {0x000000, 0.0005}, {0x000000, 0.3}, {0x80FF01, 0.7}};
+    VertexData scaled(static_cast<int>(vertices.size()), true);
+    VertexData expected(static_cast<int>(vertices.size()), true);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        scaled.setColorAndAlpha(static_cast<int>(i), vertices[i].first, vertices[i].second);
+        expected.setColorAndAlpha(static_cast<int>(i), vertices[i].first, vertices[i].second);
+        expected.setAlpha(static_cast<int>(i), expected.getAlpha(static_cast<int>(i)) * 0.6);
+    }
+    scaled.scaleAlpha(0, 0.6, -1);
+    EXPECT_EQ(numbers(scaled), numbers(expected));
 }
 
 TEST(VertexData, TintedUnlessEveryChannelAndAlphaIsOne) {
