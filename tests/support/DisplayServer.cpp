@@ -207,17 +207,20 @@ unsigned long DisplayServer::mappedWindowTitled(const std::string& title, pid_t 
 }
 
 void DisplayServer::sendClose(unsigned long window) {
-    if (!connection()) return;
+    if (connection()) sendCloseFrom(mConnection, window);
+}
+
+void DisplayServer::sendCloseFrom(_XDisplay* connection, unsigned long window) {
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(mConnection, "WM_PROTOCOLS", False);
+    message.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
     message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(mConnection, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
     message.xclient.data.l[1] = CurrentTime;
     // With no event mask the message goes to the client that made the window.
-    XSendEvent(mConnection, window, False, NoEventMask, &message);
-    XSync(mConnection, False);
+    XSendEvent(connection, window, False, NoEventMask, &message);
+    XSync(connection, False);
 }
 
 }  // namespace testsupport

@@ -47,6 +47,8 @@ public:
     unsigned long mappedWindowTitled(const std::string& title, pid_t process);
     // Sends the window WM_DELETE_WINDOW, as a window manager's close does.
     void sendClose(unsigned long window);
+    // The same from a connection of the caller's, which has sent it once this returns.
+    static void sendCloseFrom(_XDisplay* connection, unsigned long window);
 
 private:
     // The test's own connection to the server, opened now if it is not yet.

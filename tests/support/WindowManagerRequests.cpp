@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "support/DisplayServer.h"
+
 namespace testsupport {
 
 namespace {
@@ -75,17 +77,7 @@ void sendWindowManagerClose(SDL_Window* window) {
         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
         return;
     }
-    Display* outside = outsideConnection(display);
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = id;
-    message.xclient.message_type = XInternAtom(outside, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(outside, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    // With no event mask the message goes to the client that made the window: the application.
-    XSendEvent(outside, id, False, NoEventMask, &message);
-    XSync(outside, False);
+    DisplayServer::sendCloseFrom(outsideConnection(display), id);
     XSync(display, False);
 }
 
