@@ -85,6 +85,14 @@ testsupport::ChildProcess runGame(const testsupport::TempFolder& folder, const f
     return testsupport::ChildProcess::run(command, folder.native("game.txt"), {"XDG_DATA_HOME=" + dataHome.string()});
 }
 
+// What the game itself printed: its lines up to its last, "frames: <n>", without the report that a
+// sanitizer may add as the process ends (its counts differ from run to run).
+std::string gameOutput(const std::string& output) {
+    const std::size_t lastLine = output.find("\nframes: ");
+    const std::size_t end = lastLine == std::string::npos ? std::string::npos : output.find('\n', lastLine + 1);
+    return end == std::string::npos ? output : output.substr(0, end + 1);
+}
+
 // The installs of the suite: under DESTDIR with the prefix /usr, as a package makes it, and at a
 // prefix of the test's own.
 class Install : public ::testing::Test {
@@ -198,7 +206,7 @@ TEST_F(Install, TheInstalledGamePlaysAsTheBuildTreesFromAnyFolderAndFromAMovedPr
                     {"--headless", "--script", sFolder->native("run.txt"), "--seed", "7", "--screenshot-dir",
                      sFolder->native(name + "-shots")});
         EXPECT_EQ(run.exitStatus, 0) << name << ": " << run.output;
-        return run.output;
+        return gameOutput(run.output);
     };
     const std::string built = play(QM_GAME_EXECUTABLE, fs::current_path(), "built");
     ASSERT_NE(built.find("frames: "), std::string::npos) << built;
