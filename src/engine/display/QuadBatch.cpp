@@ -62,7 +62,7 @@ platform::Context3D* currentContext() noexcept {
 }
 
 constexpr std::size_t STRIDE = VertexData::ELEMENTS_PER_VERTEX;
-// The compact GPU form of white, opaque quads: x, y, u, v.
+// The compact GPU form of quads of one colour: x, y, u, v.
 constexpr std::size_t COMPACT_STRIDE = 4;
 constexpr int COMPACT_TEXCOORD_OFFSET = 2;
 
@@ -482,6 +482,7 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     const bool pma = mVertexData.premultipliedAlpha();
     const double colorFactor = pma ? parentAlpha : 1.0;
     sRenderAlpha = {colorFactor, colorFactor, colorFactor, parentAlpha};
+    if (mGpuStride == COMPACT_STRIDE && !mCompactColor.white()) sRenderAlpha = mCompactColor.times(sRenderAlpha);
     RenderSupport::setBlendFactors(pma, blendMode.empty() ? std::string_view(this->blendMode()) : blendMode);
 
     context->setProgram(getProgram(tinted));
@@ -504,8 +505,8 @@ void QuadBatch::renderCustom(const platform::Matrix3D& mvpMatrix, double parentA
     context->setVertexBufferAt(0, nullptr);
 }
 
-// The compact form's colours are all white and opaque: they come from a buffer of white vertices,
-// made once for the capacity.
+// The compact form's vertices are bound as white, from a buffer of white vertices made once for
+// the capacity; their one colour reaches the program in the alpha constant.
 void QuadBatch::bindColors(platform::Context3D& context) {
     if (mGpuStride == STRIDE) {
         context.setVertexBufferAt(1, mVertexBuffer, VertexData::COLOR_OFFSET, "float4");
@@ -552,25 +553,36 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
                                        const platform::Matrix& modelViewMatrix, BlendMode::Id blendMode) {
     const int vertexID = mNumQuads * 4;
     if (mNumQuads + 1 > capacity()) expand();
-    const bool whiteAndOpaque = !quad.tinted() && parentAlpha == 1.0;
+    const double alpha = parentAlpha * quad.alpha();
+    const double* const vertices = drawnVertices.rawData().data();
     if (mNumQuads == 0) {
         setBlendModeId(blendMode);
         mTexture = texture;
         mTinted = mForceTinted || quad.tinted() || parentAlpha != 1.0;
         mSmoothing = &TextureSmoothing::intern(smoothing);
         mVertexData.setPremultipliedAlpha(quad.premultipliedAlpha(), true);
-        mGpuStride = !mKeepsVertexData && whiteAndOpaque ? COMPACT_STRIDE : STRIDE;
-    } else if (!whiteAndOpaque) {
-        useFullGpuForm();
+        const bool compact =
+            !mKeepsVertexData && mCompactColor.take(vertices, alpha, drawnVertices.premultipliedAlpha());
+        mGpuStride = compact ? COMPACT_STRIDE : STRIDE;
+    } else if (mGpuStride == COMPACT_STRIDE) {
+        const bool sameColor = !quad.tinted() && parentAlpha == 1.0
+                                   ? mCompactColor.white()
+                                   : mCompactColor.matches(vertices, alpha, drawnVertices.premultipliedAlpha());
+        if (!sameColor) useFullGpuForm();
     }
-    if (mGpuStride == COMPACT_STRIDE && scalesAndTranslates(modelViewMatrix)) {
-        // Most quads of a frame are white, opaque images placed by x and y: their four vertices go
-        // straight into the compact form, without the general writer's choices.
-        writeGpuTransformed<true, true>(drawnVertices.rawData().data(), 4, modelViewMatrix,
-                                        mGpuVertexData.data() + elementOf(vertexID, COMPACT_STRIDE));
+    if (mGpuStride == COMPACT_STRIDE) {
+        // Most quads of a frame are images of one colour (white and opaque, mostly): their positions
+        // and texture coordinates go straight into the compact form, without the general writer's
+        // choices.
+        float* const gpu = mGpuVertexData.data() + elementOf(vertexID, COMPACT_STRIDE);
+        if (scalesAndTranslates(modelViewMatrix)) {
+            writeGpuTransformed<true, true>(vertices, 4, modelViewMatrix, gpu);
+        } else {
+            writeGpuTransformed<false, true>(vertices, 4, modelViewMatrix, gpu);
+        }
         mSyncRequired = true;
     } else {
-        writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, parentAlpha * quad.alpha());
+        writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, alpha);
     }
     ++mNumQuads;
 }
@@ -634,17 +646,18 @@ void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
     mSyncRequired = true;
 }
 
-// The compact form holds white, opaque quads only (whose colours it leaves out); another quad or
-// batch joining it needs the full form, rebuilt here with those quads' colours as white.
+// The compact form holds quads of one colour only (which it leaves out); a quad of another colour,
+// or a batch, joining it needs the full form, rebuilt here with that colour on every vertex.
 void QuadBatch::useFullGpuForm() {
     if (mGpuStride == STRIDE) return;
+    const std::array<float, 4>& color = mCompactColor.gpuColor();
     std::vector<float> full(mGpuVertexData.size());
     for (std::size_t vertex = 0; vertex < full.size() / STRIDE; ++vertex) {
         const float* const compact = mGpuVertexData.data() + vertex * COMPACT_STRIDE;
         float* const wide = full.data() + vertex * STRIDE;
         wide[0] = compact[0];
         wide[1] = compact[1];
-        std::fill(wide + VertexData::COLOR_OFFSET, wide + VertexData::TEXCOORD_OFFSET, 1.0f);
+        std::copy(color.begin(), color.end(), wide + VertexData::COLOR_OFFSET);
         wide[6] = compact[2];
         wide[7] = compact[3];
     }

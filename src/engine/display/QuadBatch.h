@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/display/CompactColor.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/utils/VertexData.h"
 #include "platform/geom/Matrix3D.h"
@@ -37,14 +38,13 @@ class Texture;
 // batch made without a current engine does not.
 //
 // Vertices reach the GPU form (mGpuVertexData) in these places only:
-// - addQuadWithBlendModeId writes a white, opaque quad placed by a scale and a translation straight
-//   into the compact form: nearly every image of a frame takes this way, and it keeps the cost of
-//   the plain images down;
+// - addQuadWithBlendModeId writes the positions and texture coordinates of a quad of the compact
+//   form's colour straight into it: nearly every image of a frame takes this way, plain, faded or
+//   tinted alike, and it keeps the cost of images down;
 // - writeVertices writes added quads and batches through their matrix into both forms; a batch that
-//   is only drawn writes those whose alpha it scales straight into the full GPU form, which keeps
-//   faded images about as cheap as plain ones;
+//   is only drawn writes those whose alpha it scales straight into the full GPU form;
 // - writeGpuVertices copies the vertex data after the setters changed it;
-// - useFullGpuForm widens the compact form when a quad or batch whose colours matter joins it.
+// - useFullGpuForm widens the compact form when a quad of another colour, or a batch, joins it.
 class QuadBatch : public DisplayObject {
 public:
     static constexpr int MAX_NUM_QUADS = 16383;
@@ -52,8 +52,8 @@ public:
 
     // What a batch keeps of the quads added to it. A batch that is only drawn and never read (the
     // render support's pooled ones) writes the quads it takes at full alpha in their GPU form alone:
-    // its vertex colours, alphas, bounds and clones do not follow them, and while it holds white,
-    // opaque quads alone their colours are not uploaded.
+    // its vertex colours, alphas, bounds and clones do not follow them, and while it holds quads of
+    // one colour alone that colour is not uploaded with every vertex.
     enum class Contents { Readable, DrawnOnly };
 
     explicit QuadBatch(Contents contents = Contents::Readable);
@@ -224,14 +224,16 @@ private:
     const std::string* mSmoothing;
     // The vertices as the vertex buffer holds them (32-bit floats), written as quads are added and
     // uploaded as they stand: in VertexData's layout, or, while a batch that is only drawn holds
-    // white, opaque quads alone, x, y, u, v (the compact form). Sized for the full layout either way.
+    // quads of one colour alone, x, y, u, v (the compact form). Sized for the full layout either way.
     std::vector<float> mGpuVertexData;
+    // The colour of the compact form's quads.
+    CompactColor mCompactColor;
     // Floats per vertex of the GPU form.
     std::size_t mGpuStride = VertexData::ELEMENTS_PER_VERTEX;
     // Contents::DrawnOnly: quads at full alpha are written in the GPU form only.
     bool mKeepsVertexData;
     std::shared_ptr<platform::VertexBuffer3D> mVertexBuffer;
-    // White vertices: the colours of the compact form, for programs that read them.
+    // White vertices: bound as the compact form's colours, for programs that read them.
     std::shared_ptr<platform::VertexBuffer3D> mWhiteBuffer;
     std::vector<std::uint32_t> mIndexData;
     std::shared_ptr<platform::IndexBuffer3D> mIndexBuffer;

@@ -252,4 +252,42 @@ TEST_F(RenderPathsGlTest, EveryLookDrawsWhatTheGeneralPathDraws) {
     }
 }
 
+// A batch of images of one colour draws them from its compact form, their colour in the program's
+// alpha constant; an image of another colour at its end widens it to the full form, with a colour
+// on every vertex. Both draw the same pixels, for images straight on the stage and in a faded group.
+TEST_F(RenderPathsGlTest, ImagesOfOneColourDrawAsTheFullFormDrawsThem) {
+    const auto frameOf = [](const std::string& profile, Look look, double groupAlpha, bool widened) {
+        GlScene scene(profile);
+        const std::shared_ptr<Texture> texture = patternTexture();
+        auto group = std::make_shared<Sprite>();
+        group->setAlpha(groupAlpha);
+        scene.root().addChild(group);
+        for (int i = 0; i < 40; ++i) {
+            auto image = placedImage(texture, 1.25 * i, 40.0 - 0.75 * i);
+            if (look == Look::Faded) image->setAlpha(0.9);
+            if (look == Look::Tinted) image->setColor(0xFFCC99);
+            group->addChild(image);
+        }
+        if (widened) {
+            // Off the stage: it changes the batch's form alone.
+            auto other = placedImage(texture, -100.0, 0.0);
+            other->setColor(0x3366FF);
+            group->addChild(other);
+        }
+        scene.drawFrame();
+        return scene.readBack();
+    };
+    for (const char* profile : {"standard", "baselineConstrained"}) {
+        for (const double groupAlpha : {1.0, 0.75}) {
+            for (const auto& [look, name] : std::vector<std::pair<Look, const char*>>{
+                     {Look::Plain, "plain"}, {Look::Faded, "faded"}, {Look::Tinted, "tinted"}}) {
+                SCOPED_TRACE(std::string(profile) + ", " + name + ", group alpha " + std::to_string(groupAlpha));
+                EXPECT_EQ(differingPixels(frameOf(profile, look, groupAlpha, false),
+                                          frameOf(profile, look, groupAlpha, true)),
+                          0);
+            }
+        }
+    }
+}
+
 }  // namespace

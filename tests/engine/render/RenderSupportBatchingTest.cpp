@@ -31,16 +31,22 @@ using vovuvuzo::Quad;
 using vovuvuzo::QuadBatch;
 using vovuvuzo::Texture;
 
-// What a draw's program reads of the first numVertices vertices: vertex by vertex, the values of
-// each bound attribute (position, colour, texture coordinates) through its buffer and offset.
+// What a draw's program takes of the first numVertices vertices: vertex by vertex, the values of
+// each bound attribute (position, colour, texture coordinates) through its buffer and offset, the
+// colour multiplied by the alpha constant (vc0) in 32-bit floats, as the batches' programs pass it on.
 std::vector<float> attributesRead(const RecordingContext3D::Draw& draw, int numVertices) {
+    constexpr std::size_t COLOUR_ATTRIBUTE = 1;
     std::vector<float> values;
     for (int vertex = 0; vertex < numVertices; ++vertex) {
-        for (const platform::VertexBinding& binding : draw.state.vertexBuffers) {
+        for (std::size_t index = 0; index < draw.state.vertexBuffers.size(); ++index) {
+            const platform::VertexBinding& binding = draw.state.vertexBuffers[index];
             if (!binding.buffer) continue;
             const auto data = RecordingContext3D::vertexData(*binding.buffer);
             const auto first = data.begin() + vertex * binding.buffer->data32PerVertex() + binding.offset;
-            values.insert(values.end(), first, first + static_cast<int>(binding.format));
+            for (int k = 0; k < static_cast<int>(binding.format); ++k) {
+                const float constant = index == COLOUR_ATTRIBUTE ? draw.state.vertexConstants[k] : 1.0f;
+                values.push_back(first[k] * constant);
+            }
         }
     }
     return values;
@@ -319,7 +325,7 @@ TEST_F(RenderSupportBatching, BatchesWriteTheBitsOfTheGeneralMappingForGivenMatr
     }
 }
 
-// A batch that is only drawn leaves the colours of white, opaque quads out of what it uploads. Its
+// A batch that is only drawn leaves the colour of quads of one colour out of what it uploads. Its
 // draws read what a batch that keeps its quads reads, whatever joins it and however it is drawn;
 // one such batch is refilled for every case, as the render support's pooled batches are.
 TEST_F(RenderSupportBatching, BatchesThatAreOnlyDrawnReadWhatReadableBatchesRead) {
@@ -356,6 +362,9 @@ TEST_F(RenderSupportBatching, BatchesThatAreOnlyDrawnReadWhatReadableBatchesRead
         {"a tinted batch after a white image", {{shifted, 1.0}}, &tintedJoining, true, 1.0},
         {"a faded batch after a white image", {{shifted, 1.0}}, &fadedJoining, true, 1.0},
         {"a tinted image first", {{tinted, 1.0}, {white, 1.0}}, nullptr, false, 1.0},
+        {"tinted images alone", {{tinted, 1.0}, {tinted, 1.0}}, nullptr, false, 1.0},
+        {"faded images alone drawn at an alpha", {{faded, 1.0}, {faded, 1.0}}, nullptr, true, 0.3},
+        {"faded images at two parent alphas", {{faded, 1.0}, {faded, 0.5}}, nullptr, true, 1.0},
         {"white images again", {{white, 1.0}, {shifted, 1.0}}, nullptr, true, 1.0},
     };
     auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
