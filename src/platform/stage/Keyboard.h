@@ -31,6 +31,9 @@ public:
     static constexpr std::uint32_t DELETE = 46;
     static constexpr std::uint32_t NUMBER_0 = 48;
     static constexpr std::uint32_t A = 65;
+    static constexpr std::uint32_t P = 80;
+    static constexpr std::uint32_t S = 83;
+    static constexpr std::uint32_t W = 87;
     static constexpr std::uint32_t Z = 90;
     static constexpr std::uint32_t NUMPAD_0 = 96;
     static constexpr std::uint32_t NUMPAD_MULTIPLY = 106;

@@ -143,7 +143,8 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
               if (!window->device) return nullptr;
               return std::make_shared<GlContext3D>(window->device, contextProfile);
           }),
-      mWindow(std::move(window)) {
+      mWindow(std::move(window)),
+      mGamepads([this](const NativeKeyboardEvent::Key& key, bool down) { pressKey(key, down); }) {
     if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
     limitWindowSize();
     fitWindow();
@@ -347,7 +348,7 @@ void SdlStage::handle(const SDL_Event& event) {
             }
             pressKey(SdlKeyMap::keyFor(event.key.keysym.sym, event.key.keysym.mod), event.type == SDL_KEYDOWN);
             break;
-        default: break;
+        default: mGamepads.handle(event); break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/app/HangupSignal.h"
 #include "platform/stage/DisplayConnectionLoss.h"
 #include "platform/stage/Letterbox.h"
+#include "platform/stage/SdlGamepads.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Mouse.h"
 
@@ -43,9 +44,11 @@ class WindowSystemGeometry;
 // Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
-// a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
-// text input (on only while an input field has the focus) becomes typed text, focus changes
-// activate and deactivate the application, and Mouse's cursor shows in the window. SIGHUP, like
+// a cursor; the right button opens context menus), keys become the runtime's key codes (a held
+// key repeats its key-down, as the runtime's do), game controllers become the keys they stand
+// for (SdlGamepads), SDL's text input (on only while an input field has the focus) becomes typed
+// text, focus changes activate and deactivate the application, and Mouse's cursor shows in the
+// window. SIGHUP, like
 // SIGTERM and SIGINT (which SDL turns into its quit event), asks to close the window as its close
 // button does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
 // Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<Window> mWindow;
     HangupSignal mHangup;
     DisplayConnectionLoss mDisplayLoss;
+    SdlGamepads mGamepads;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
     // The window's largest size, in window units.

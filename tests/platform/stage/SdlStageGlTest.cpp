@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
+#include "platform/stage/KeyLocation.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/NativeMouseEvent.h"
 #include "platform/stage/NativeTouchEvent.h"
@@ -26,6 +28,7 @@
 #include "support/ManualTime.h"
 #include "support/ResizableWindows.h"
 #include "support/TraceCapture.h"
+#include "support/VirtualController.h"
 #include "support/WindowManagerRequests.h"
 
 namespace {
@@ -191,6 +194,59 @@ TEST_F(SdlStageGlTest, KeysGetTheRuntimesKeyCodes) {
     push(key);
     sStage->processNativeEvents();
     EXPECT_EQ(events, (std::vector<std::string>{"keyDown 65 65", "keyUp 65 65", "keyDown 17 0"}));
+}
+
+// Game controllers become the keys they stand for, at the D-pad's key location: one plugged in
+// before the window opens and one plugged in while it is open, each key down while any input of
+// either holds it, the stick past its dead zone; a controller pulled out lets go of what it held.
+TEST(SdlStageGamepads, ControllersHoldTheKeysTheyStandForUntilLetGoOrPulledOut) {
+    using testsupport::VirtualController;
+    platform::SoftwareGlDriver::keepLoaded();
+    if (!testsupport::windowsOnX11()) testsupport::sharedGlDevice();
+    VirtualController early;
+    const auto stage = std::make_shared<SdlStage>(platform::DeviceProfile::named("desktop"), "test");
+    std::vector<std::string> keys;
+    const auto recorder = NativeEventDispatcher::NativeListener::of([&keys](NativeEvent& event) {
+        const auto& key = dynamic_cast<const platform::NativeKeyboardEvent&>(event);
+        EXPECT_EQ(key.keyLocation(), platform::KeyLocation::D_PAD);
+        keys.push_back(event.type() + " " + std::to_string(key.keyCode()));
+    });
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_DOWN, recorder);
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_UP, recorder);
+    VirtualController late;
+    stage->processNativeEvents();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> keys;
+    };
+    const Step steps[] = {
+        {"D-pad up", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }, {"keyDown 38"}},
+        {"the other's stick up too", [&] { late.moveStick(-20000); }, {}},
+        {"D-pad up let go, the stick still up", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }, {}},
+        {"the stick back, short of its dead zone", [&] { late.moveStick(-10000); }, {}},
+        {"the stick within its dead zone", [&] { late.moveStick(-5000); }, {"keyUp 38"}},
+        {"the stick up again, short of a press", [&] { late.moveStick(-10000); }, {}},
+        {"the stick down", [&] { late.moveStick(20000); }, {"keyDown 40"}},
+        {"the south button", [&] { early.press(SDL_CONTROLLER_BUTTON_A, true); }, {"keyDown 13"}},
+        {"Start with it", [&] { early.press(SDL_CONTROLLER_BUTTON_START, true); }, {}},
+        {"the south button let go", [&] { early.press(SDL_CONTROLLER_BUTTON_A, false); }, {}},
+        {"Start let go", [&] { early.press(SDL_CONTROLLER_BUTTON_START, false); }, {"keyUp 13"}},
+        {"Back", [&] { late.press(SDL_CONTROLLER_BUTTON_BACK, true); }, {"keyDown 27"}},
+        {"Back let go", [&] { late.press(SDL_CONTROLLER_BUTTON_BACK, false); }, {"keyUp 27"}},
+        {"Guide", [&] { late.press(SDL_CONTROLLER_BUTTON_GUIDE, true); }, {"keyDown 27"}},
+        {"a button that stands for no key", [&] { late.press(SDL_CONTROLLER_BUTTON_X, true); }, {}},
+        {"pulled out holding the stick down and Guide", [&] { late.unplug(); }, {"keyUp 27", "keyUp 40"}},
+        {"the one left still works", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, {"keyDown 40"}},
+    };
+    for (const Step& step : steps) {
+        keys.clear();
+        step.act();
+        stage->processNativeEvents();
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, step.keys) << step.what;
+    }
 }
 
 TEST_F(SdlStageGlTest, FocusChangesDeactivateAndActivateTheApplication) {
