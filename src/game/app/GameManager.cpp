@@ -5,7 +5,10 @@
 #include "diagnostics/log/yxlog.h"
 #include "diagnostics/profiler/SWFProfiler.h"
 #include "engine/animation/Juggler.h"
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/Quad.h"
+#include "engine/display/Stage.h"
+#include "engine/events/KeyboardEvent.h"
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
 #include "game/app/GameEvent.h"
@@ -18,6 +21,8 @@
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "game/ui/WaitingPanel.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
@@ -27,6 +32,24 @@
 #include "toolkit/widgets/YoltButton.h"
 
 namespace game {
+
+namespace {
+
+// Whether a touch on the object's centre would reach it: the object is on the stage and nothing
+// drawn over it there takes the touch first.
+bool touchReaches(const vovuvuzo::DisplayObject& object) {
+    vovuvuzo::Stage* const stage = object.stage();
+    if (!stage) return false;
+    platform::Rectangle bounds;
+    object.getBounds(stage, bounds);
+    const platform::Point centre(bounds.x + bounds.width / 2.0, bounds.y + bounds.height / 2.0);
+    for (const vovuvuzo::DisplayObject* hit = stage->hitTest(centre, true); hit; hit = hit->parent()) {
+        if (hit == &object) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 GameManager::GameManager()
     : mSplashPanel(std::make_shared<SplashPanel>()),
@@ -49,6 +72,15 @@ void GameManager::init() {
     mGameView->addEventListener(GameEvent::E_GAME_JUST_HIT, this, &GameManager::onGameEvent);
     mGameView->addEventListener(GameEvent::E_GAME_END, this, &GameManager::onGameEvent);
     mGameEndPanel->addEventListener(GameEndPanel::SHOW_OVER, this, &GameManager::onShowOver);
+    listenForKeys();
+}
+
+// The engine broadcasts keys to its stage's tree, the stage included: the stage hears every one.
+void GameManager::listenForKeys() {
+    vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
+    if (!engine) return;
+    engine->stage()->addEventListener(vovuvuzo::KeyboardEvent::KEY_DOWN, this, &GameManager::onKey);
+    engine->stage()->addEventListener(vovuvuzo::KeyboardEvent::KEY_UP, this, &GameManager::onKey);
 }
 
 void GameManager::initServices() {
@@ -64,8 +96,52 @@ void GameManager::initServices() {
 void GameManager::onBtn(vovuvuzo::TouchEvent& event) {
     const auto* target = dynamic_cast<const vovuvuzo::DisplayObject*>(event.target());
     if (!target || !event.getTouch(*target, vovuvuzo::TouchPhase::ENDED)) return;
-    if (actOnButton(event.target())) GameServices::current().playBtn();
+    pressButton(event.target());
 }
+
+void GameManager::pressButton(const vovuvuzo::EventDispatcher* target) {
+    if (actOnButton(target)) GameServices::current().playBtn();
+}
+
+// The pause keys are the main object's, which hears them while the engine is stopped too.
+void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
+    using Control = KeyControls::Control;
+    const Control control = KeyControls::controlOf(event.keyCode());
+    if (control == Control::None || control == Control::Pause) return;
+    if (event.type() == vovuvuzo::KeyboardEvent::KEY_UP) {
+        if (mKeys.release(event.keyCode(), event.keyLocation())) mGameView->releaseArrow();
+        return;
+    }
+    if (!mKeys.press(event.keyCode(), event.keyLocation())) return;
+    if (control == Control::MainButton) {
+        pressMainButton();
+    } else {
+        pressArrowKey(event, control == Control::ArrowUp);
+    }
+}
+
+void GameManager::pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up) {
+    if (!touchReaches(up ? *mGameView->arrowUp() : *mGameView->arrowDown())) return;
+    mKeys.holdArrow(event.keyCode(), event.keyLocation());
+    mGameView->pressArrow(up ? 1 : 2);
+}
+
+// The main button of the screen on top: the title's start, or the end panel's restart once the
+// panel shows its buttons.
+void GameManager::pressMainButton() {
+    for (const auto& button : {mSplashPanel->btn_start, mGameEndPanel->btn_restart}) {
+        if (button && touchReaches(*button)) {
+            pressButton(button.get());
+            return;
+        }
+    }
+}
+
+void GameManager::releaseKeys() {
+    if (mKeys.releaseAll()) mGameView->releaseArrow();
+}
+
+bool GameManager::runShows() const noexcept { return mGameView->stage() && !mGameEndPanel->stage(); }
 
 bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
     const auto& world = VovuvuzoWorld::getInstance();

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "engine/events/EventDispatcher.h"
+#include "game/app/KeyControls.h"
 
 namespace vovuvuzo {
 class Event;
+class KeyboardEvent;
 class TouchEvent;
 }  // namespace vovuvuzo
 
@@ -20,7 +22,11 @@ class WaitingPanel;
 // The game's conductor: builds the five screens once, starts the services (analytics, ads, rating,
 // leaderboard), shows the title panel and from then on switches screens on panel buttons (acting
 // when a touch on a button ends) and on the play screen's events. Every screen is added to the
-// world's content layer and reused for the whole process. Owned by the main object; main thread only.
+// world's content layer and reused for the whole process. The keys (KeyControls), broadcast by the
+// engine to its stage, act as touches on the buttons they stand for, through the same code, where
+// a touch on the button's centre would reach it: an arrow key held as a finger held on that arrow,
+// the main-button key as a tap on the title's start or, once it shows, the end panel's restart.
+// Owned by the main object; main thread only.
 class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
@@ -42,8 +48,20 @@ public:
     void onShowFPS();
     void onRefreshData();
 
+    // Whether a run shows: the play screen is on the stage, the end panel is not.
+    bool runShows() const noexcept;
+    // Every key counts as released, letting go of the arrow one held, as every finger lifted
+    // does; the keys' own releases then change nothing.
+    void releaseKeys();
+
 private:
     void init();
+    void listenForKeys();
+    void onKey(vovuvuzo::KeyboardEvent& event);
+    void pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up);
+    void pressMainButton();
+    // Acts as a touch ending on the target does.
+    void pressButton(const vovuvuzo::EventDispatcher* target);
     void initServices();
     void onBtn(vovuvuzo::TouchEvent& event);
     // Runs the row of the button table the target matches; false when it matches no row with the
@@ -59,6 +77,7 @@ private:
     std::shared_ptr<WaitingPanel> mWaitingPanel;
     std::shared_ptr<QgroupPanel> mQgroupPanel;
     std::shared_ptr<GameView> mGameView;
+    KeyControls mKeys;
 };
 
 }  // namespace game

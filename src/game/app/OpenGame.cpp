@@ -15,6 +15,7 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
+#include "engine/events/TouchProcessor.h"
 #include "engine/textures/EmbeddedAsset.h"
 #include "engine/textures/Texture.h"
 #include "engine/utils/StringUtil.h"
@@ -36,6 +37,7 @@
 #include "platform/fs/File.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/PendingPicture.h"
+#include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
 #include "platform/util/NumberConversion.h"
@@ -103,6 +105,7 @@ OpenGame::OpenGame(const std::shared_ptr<platform::Stage>& nativeStage) : mNativ
     createEngine(nativeStage);
     receiveLaunchPixels(launchPicture.take());
     hookActivation();
+    hookPauseKeys(*nativeStage);
 }
 
 OpenGame::~OpenGame() {
@@ -110,6 +113,11 @@ OpenGame::~OpenGame() {
         application->removeEventListener(platform::NativeApplication::ACTIVATE, NativeListener::member(this, &OpenGame::onActivate));
         application->removeEventListener(platform::NativeApplication::DEACTIVATE,
                                          NativeListener::member(this, &OpenGame::onDeactivate));
+    }
+    if (const auto nativeStage = mNativeStage.lock()) {
+        for (const char* type : {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP}) {
+            nativeStage->removeEventListener(type, NativeListener::member(this, &OpenGame::onPauseKey));
+        }
     }
 }
 
@@ -172,6 +180,12 @@ void OpenGame::hookActivation() {
     application->addEventListener(platform::NativeApplication::ACTIVATE, NativeListener::member(this, &OpenGame::onActivate));
     application->addEventListener(platform::NativeApplication::DEACTIVATE,
                                   NativeListener::member(this, &OpenGame::onDeactivate));
+}
+
+void OpenGame::hookPauseKeys(platform::Stage& nativeStage) {
+    for (const char* type : {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP}) {
+        nativeStage.addEventListener(type, NativeListener::member(this, &OpenGame::onPauseKey));
+    }
 }
 
 void OpenGame::onRootCreated() {
@@ -240,11 +254,42 @@ void OpenGame::createLogField() {
 }
 
 void OpenGame::onActivate() {
+    mActive = true;
+    if (!mPausedByKey) resume();
+}
+
+void OpenGame::onDeactivate() {
+    mActive = false;
+    halt();
+}
+
+void OpenGame::onPauseKey(platform::NativeEvent& event) {
+    const auto* key = dynamic_cast<const platform::NativeKeyboardEvent*>(&event);
+    if (!key || KeyControls::controlOf(key->keyCode()) != KeyControls::Control::Pause) return;
+    if (event.type() == platform::NativeKeyboardEvent::KEY_UP) {
+        mPauseKeys.release(key->keyCode(), key->keyLocation());
+        return;
+    }
+    if (!mPauseKeys.press(key->keyCode(), key->keyLocation())) return;
+    if (mPausedByKey) {
+        mPausedByKey = false;
+        if (mActive) resume();
+    } else if (mGameManager && mGameManager->runShows()) {
+        mPausedByKey = true;
+        halt();
+    }
+}
+
+void OpenGame::resume() {
     mVovuvuzo->start();
     services::SoundManager::getInstance()->start();
 }
 
-void OpenGame::onDeactivate() {
+// Every touch ends (as the touch processor ends them when the application is deactivated) and
+// every key counts as released: what they held is let go while the engine cannot hear its end.
+void OpenGame::halt() {
+    if (const auto& touches = mVovuvuzo->touchProcessor()) touches->cancelTouches();
+    if (mGameManager) mGameManager->releaseKeys();
     mVovuvuzo->stop(true);
     services::SoundManager::getInstance()->stop();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/app/KeyControls.h"
 #include "platform/display/Sprite.h"
 
 namespace config {
@@ -33,7 +34,11 @@ class VovuvuzoWorld;
 // engine with the root VovuvuzoWorld; once the root exists the world shows the picture as an engine
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
 // Unless the runtime is a debugger build, the application's deactivation stops the engine (rendering
-// suspended) and the sound, and its activation starts both again. The initialisation also installs
+// suspended) and the sound, letting go of what touches and keys hold, and its activation starts both
+// again. A pause key (Escape or P, KeyControls) pressed while a run shows pauses it in the same way,
+// and pressed again resumes it; the main object hears these keys on the native stage, as the engine
+// takes no keys while it is stopped, and a paused run stays paused through a change of focus. The
+// initialisation also installs
 // the profiler and the log console (hidden; two taps in the bottom-left corner show it) on the main
 // object. Main thread only.
 class OpenGame : public platform::Sprite, public std::enable_shared_from_this<OpenGame> {
@@ -74,6 +79,7 @@ private:
     void receiveLaunchPixels(std::shared_ptr<platform::BitmapData> pixels);
     void createEngine(const std::shared_ptr<platform::Stage>& nativeStage);
     void hookActivation();
+    void hookPauseKeys(platform::Stage& nativeStage);
 
     void onRootCreated();
     void handle_start_init();
@@ -81,6 +87,9 @@ private:
     void createLogField();
     void onActivate();
     void onDeactivate();
+    void onPauseKey(platform::NativeEvent& event);
+    void resume();
+    void halt();
 
     // Held without owning it: the stage holds the main object.
     std::weak_ptr<platform::Stage> mNativeStage;
@@ -91,6 +100,11 @@ private:
     std::shared_ptr<vovuvuzo::Vovuvuzo> mVovuvuzo;
     std::shared_ptr<VovuvuzoWorld> mVovuvuzoWorld;
     std::shared_ptr<GameManager> mGameManager;
+    // The pause keys held (only their first press toggles the pause).
+    KeyControls mPauseKeys;
+    // Whether the application has the focus, and whether a pause key paused the run.
+    bool mActive = true;
+    bool mPausedByKey = false;
 };
 
 }  // namespace game

@@ -288,13 +288,17 @@ void GameView::onArrow(vovuvuzo::TouchEvent& event, const yolt::YoltButton& arro
     const std::shared_ptr<vovuvuzo::Touch> touch = event.getTouch(arrow);
     if (!touch) return;
     if (touch->phase() == vovuvuzo::TouchPhase::BEGAN) {
-        if (currentMode == &MODE_IDLE) setModePlay();
-        touchState = state;
-        if (state == 1) ball->moveUp();
-        if (state == 2) ball->moveDown();
+        pressArrow(state);
     } else if (touch->phase() == vovuvuzo::TouchPhase::ENDED) {
-        touchState = 0;
+        releaseArrow();
     }
+}
+
+void GameView::pressArrow(int state) {
+    if (currentMode == &MODE_IDLE) setModePlay();
+    touchState = state;
+    if (state == 1) ball->moveUp();
+    if (state == 2) ball->moveDown();
 }
 
 void GameView::eatPowerup(int code) {

@@ -53,6 +53,11 @@ public:
     void setModeIdle();
     void setModePlay();
     void setModePause();
+    // An arrow pressed (1 up, 2 down), as a touch beginning on it presses it: starts a run waiting
+    // in the idle mode, holds the arrow and moves the character at once. Released, as a touch on
+    // either arrow ending: no arrow is held.
+    void pressArrow(int state);
+    void releaseArrow() noexcept { touchState = 0; }
 
     // Applies a passed obstacle's power-up to the character (magnet and move).
     void eatPowerup(int code);

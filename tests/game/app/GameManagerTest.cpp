@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "game/ui/WaitingPanel.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/stage/Keyboard.h"
+#include "platform/stage/NativeKeyboardEvent.h"
 #include "support/RecordingGameServices.h"
 #include "toolkit/widgets/YoltButton.h"
 
@@ -49,6 +54,18 @@ protected:
     static void tap(const std::shared_ptr<vovuvuzo::DisplayObject>& target) {
         touch(target, "began");
         touch(target, "ended");
+    }
+
+    // A key going down or up on the keyboard, heard in the next frame.
+    void key(std::uint32_t keyCode, bool down) {
+        platform::NativeKeyboardEvent::Key key;
+        key.keyCode = keyCode;
+        if (down) {
+            launch.stage->keyDown(key);
+        } else {
+            launch.stage->keyUp(key);
+        }
+        launch.loop.runFrames(1);
     }
 
     // The calls recorded since the last look.
@@ -114,6 +131,46 @@ TEST_F(GameManagerTest, ButtonsActOnReleaseSwitchScreensAndSoundAsTheTableSays) 
     EXPECT_EQ(m.gameEndPanel()->parent(), nullptr);
     EXPECT_EQ(top(), m.splashPanel().get());
     EXPECT_EQ(newCalls(), std::vector<std::string>{"playBtn"});
+}
+
+// Keys act through the code of the buttons they stand for, where a touch on the button's centre
+// would reach it: Enter or Space taps the title's start and, once the end panel shows its
+// buttons, its restart, with the button sound; Up or W and Down or S hold the arrows as fingers
+// do; a key's repeat changes nothing.
+TEST_F(GameManagerTest, KeysPressTheButtonsTheyStandForWhereATouchWouldReachThem) {
+    using platform::Keyboard;
+    const auto& m = manager();
+    const game::GameView& view = *m.gameView();
+    key(Keyboard::UP, true);
+    EXPECT_EQ(view.touchState, 0) << "an arrow off the stage took a key";
+    key(Keyboard::UP, false);
+    key(Keyboard::ENTER, true);
+    ASSERT_EQ(top(), m.gameView().get()) << "Enter did not start a run from the title";
+    EXPECT_TRUE(view.isMoving());
+    const std::vector<std::string> calls = newCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "playBtn"), calls.end()) << "no button sound";
+
+    key(Keyboard::W, true);
+    EXPECT_EQ(view.touchState, 1);
+    key(Keyboard::S, true);
+    EXPECT_EQ(view.touchState, 2) << "the later of two arrows held counts";
+    key(Keyboard::W, false);
+    EXPECT_EQ(view.touchState, 0) << "letting go of either arrow lets go, as a finger does";
+    key(Keyboard::S, false);
+
+    key(Keyboard::ENTER, true);
+    endRun();
+    key(Keyboard::ENTER, false);
+    key(Keyboard::SPACE, true);
+    EXPECT_EQ(top(), m.gameEndPanel().get()) << "the restart took a key before it showed";
+    ASSERT_TRUE(launch.runUntil([&m] { return m.gameEndPanel()->btn_restart->visible(); }));
+    key(Keyboard::SPACE, true);
+    EXPECT_EQ(top(), m.gameEndPanel().get()) << "a repeat of the key held since before the buttons showed";
+    key(Keyboard::SPACE, false);
+    key(Keyboard::SPACE, true);
+    EXPECT_EQ(m.gameEndPanel()->parent(), nullptr);
+    EXPECT_EQ(top(), m.gameView().get());
+    EXPECT_TRUE(view.isMoving()) << "Space did not restart the run";
 }
 
 TEST_F(GameManagerTest, EndOfRunCoversAtOnceAndShowsTheEndPanelAfterTheDelay) {

@@ -36,6 +36,7 @@
 #include "game/play/GameView.h"
 #include "game/ui/GameEndPanel.h"
 #include "game/ui/SplashPanel.h"
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/TimerQueue.h"
@@ -64,6 +65,7 @@
 #include "support/SwappedFrames.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/VirtualController.h"
 #include "support/WindowManagerRequests.h"
 
 namespace {
@@ -437,6 +439,48 @@ TEST_F(GameWindowGlResized, AWindowResizedFromOutsideDuringSlowTurnsIsDrawnOnlyW
 // The window game made and destroyed twice in one process, each time after a run that showed the
 // ad banner: its services go with it, so nothing of it is left to run (nor to run while the
 // process's statics are destroyed), and the next game starts them anew.
+// The window's own key events and a game controller plugged in while the game runs, as a player
+// uses them: Enter starts a run from the title, Up held holds the up arrow until let go, the
+// controller's D-pad down holds the down arrow until the controller is pulled out, Escape pauses
+// the run and resumes it.
+TEST_F(GameWindowGl, KeysAndAGameControllerSteerStartAndPauseTheRun) {
+    openInitialisedWindow();
+    testsupport::VirtualController controller;
+    const game::GameView& view = *window->game()->gameManager()->gameView();
+    const vovuvuzo::Vovuvuzo& engine = *window->game()->engine();
+    const auto key = [this](SDL_Keycode symbol, Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = window->stage()->windowID();
+        event.key.keysym.sym = symbol;
+        SDL_PushEvent(&event);
+        window->loop().runFrames(1);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!view.isMoving() && std::chrono::steady_clock::now() < deadline) {
+        key(SDLK_RETURN, SDL_KEYDOWN);
+        key(SDLK_RETURN, SDL_KEYUP);
+    }
+    ASSERT_TRUE(view.isMoving()) << "Enter never started a run";
+
+    key(SDLK_UP, SDL_KEYDOWN);
+    EXPECT_EQ(view.touchState, 1);
+    key(SDLK_UP, SDL_KEYUP);
+    EXPECT_EQ(view.touchState, 0);
+    controller.press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    window->loop().runFrames(1);
+    EXPECT_EQ(view.touchState, 2) << "the controller's D-pad did not steer";
+    controller.unplug();
+    window->loop().runFrames(1);
+    EXPECT_EQ(view.touchState, 0) << "the controller pulled out still holds the down arrow";
+
+    key(SDLK_ESCAPE, SDL_KEYDOWN);
+    key(SDLK_ESCAPE, SDL_KEYUP);
+    EXPECT_FALSE(engine.isStarted()) << "Escape did not pause the run";
+    key(SDLK_ESCAPE, SDL_KEYDOWN);
+    EXPECT_TRUE(engine.isStarted()) << "Escape did not resume the run";
+}
+
 TEST_F(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
     for (int round = 1; round <= 2; ++round) {
         ASSERT_NO_FATAL_FAILURE(openInitialisedWindow()) << round;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/GameVO.h"
 #include "game/app/VovuvuzoWorld.h"
+#include "game/play/GameView.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/display/Bitmap.h"
@@ -35,6 +37,8 @@
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
+#include "platform/stage/Keyboard.h"
+#include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/NativeEvent.h"
@@ -46,6 +50,7 @@
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
 #include "support/ManualTime.h"
+#include "support/RecordingGameServices.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
@@ -137,6 +142,56 @@ TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
     platform::NativeEvent activate(platform::NativeApplication::ACTIVATE);
     application->dispatchEvent(activate);
     EXPECT_TRUE(launch.game->engine()->isStarted());
+}
+
+// A pause key pauses a run as losing the focus does (the engine stopped with its drawing, the arrow
+// a key held let go) and, pressed again, resumes it; it does nothing on the title, its repeat
+// changes nothing, and a paused run stays paused while the focus goes and comes back.
+TEST(OpenGame, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPressedAgain) {
+    using platform::Keyboard;
+    apptest::GameLaunch launch("iphone");
+    ASSERT_TRUE(launch.runUntilInitialised());
+    // No sound plays: without an output the mixer would never end it.
+    const testsupport::InstalledGameServices silent;
+    const game::GameView& view = *launch.game->gameManager()->gameView();
+    const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
+    const auto press = [&launch](std::uint32_t keyCode, bool down) {
+        platform::NativeKeyboardEvent::Key key;
+        key.keyCode = keyCode;
+        if (down) {
+            launch.stage->keyDown(key);
+        } else {
+            launch.stage->keyUp(key);
+        }
+        launch.loop.runFrames(1);
+    };
+    press(Keyboard::ESCAPE, true);
+    press(Keyboard::ESCAPE, false);
+    EXPECT_TRUE(engine.isStarted()) << "the title paused";
+    ASSERT_TRUE(launch.runUntil([&] {
+        press(Keyboard::ENTER, true);
+        press(Keyboard::ENTER, false);
+        return view.isMoving();
+    })) << "Enter never started a run";
+
+    press(Keyboard::UP, true);
+    EXPECT_EQ(view.touchState, 1);
+    press(Keyboard::P, true);
+    EXPECT_FALSE(engine.isStarted());
+    EXPECT_EQ(view.touchState, 0) << "the pause kept the up arrow held";
+    press(Keyboard::P, true);
+    EXPECT_FALSE(engine.isStarted()) << "the key's repeat resumed the run";
+    press(Keyboard::UP, false);
+    press(Keyboard::P, false);
+    launch.stage->setFocus(false);
+    launch.stage->setFocus(true);
+    launch.loop.runFrames(1);
+    EXPECT_FALSE(engine.isStarted()) << "the focus coming back resumed a paused run";
+
+    press(Keyboard::ESCAPE, true);
+    EXPECT_TRUE(engine.isStarted());
+    press(Keyboard::UP, true);
+    EXPECT_EQ(view.touchState, 1) << "Up, let go during the pause, still counted as held";
 }
 
 // The launch registers the extensions and lays the stand-in window over the stage, so on the iOS
