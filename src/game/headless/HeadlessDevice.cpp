@@ -98,7 +98,7 @@ bool HeadlessDevice::waitFor(const std::function<bool()>& done) {
     return true;
 }
 
-void HeadlessDevice::touch(const HeadlessScript::Action& action) {
+void HeadlessDevice::input(const HeadlessScript::Action& action) {
     using Kind = HeadlessScript::Kind;
     const int arrowFinger = action.argument == "up" ? UP_FINGER : DOWN_FINGER;
     switch (action.kind) {
@@ -120,6 +120,12 @@ void HeadlessDevice::touch(const HeadlessScript::Action& action) {
             mStage->touchEnd(TAP_FINGER, x, y);
             break;
         }
+        case Kind::KeyDown:
+            if (const auto key = HeadlessScript::keyNamed(action.argument)) mStage->keyDown(*key);
+            break;
+        case Kind::KeyUp:
+            if (const auto key = HeadlessScript::keyNamed(action.argument)) mStage->keyUp(*key);
+            break;
         default: break;
     }
 }

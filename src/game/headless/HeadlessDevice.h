@@ -55,11 +55,11 @@ public:
     // clock each, until `done` holds; false when it still does not after a minute of real time.
     bool waitFor(const std::function<bool()>& done);
 
-    // Queues the touches of a script's press, release or tap for the next frame; other actions are
-    // not touches and do nothing here. A press or tap goes to the centre of the object of that name
-    // on screen (platform::ArgumentError naming it when there is none); a release lifts the arrow's
-    // finger where it went down.
-    void touch(const HeadlessScript::Action& action);
+    // Queues the input of a script's press, release, tap, key-down or key-up for the next frame;
+    // other actions are not input and do nothing here. A press or tap goes to the centre of the
+    // object of that name on screen (platform::ArgumentError naming it when there is none); a
+    // release lifts the arrow's finger where it went down; a key goes down or up on the keyboard.
+    void input(const HeadlessScript::Action& action);
     // The object of that name that is on screen: on the engine's stage, and it and every ancestor
     // shown (visible, not transparent, not scaled to nothing). An object matches by its own name,
     // or as the board field of that name of a screen in the tree; the topmost match counts.

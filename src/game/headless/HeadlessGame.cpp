@@ -102,7 +102,7 @@ HeadlessGame::Result HeadlessGame::run(const HeadlessScript& script) {
 
 void HeadlessGame::act(const HeadlessScript& script, const HeadlessScript::Action& action) {
     try {
-        mDevice->touch(action);
+        mDevice->input(action);
     } catch (const platform::Error& error) {
         fail(script, action, error.message());
     }

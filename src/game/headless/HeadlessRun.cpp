@@ -151,7 +151,7 @@ HeadlessRun::Result HeadlessRun::run(const HeadlessScript& script) {
         bool stop = false;
         for (; next != end && next->frame == frameInRun; ++next) {
             if (next->kind == HeadlessScript::Kind::Stop) stop = true;
-            mDevice->touch(*next);
+            mDevice->input(*next);
         }
         if (stop || !advance(1)) break;
         if (*mEnded) break;

@@ -25,9 +25,9 @@ class RecordingGameServices;
 // The play screen run without a window on a manual clock: the engine on a headless device in fixed
 // 1/60 s steps (touches, enter-frame, juggler, render), the shipped asset pack loaded through the
 // asset manager, seeded random streams, recording services, and a script of frame-stamped actions
-// injected as native touches at the buttons' centres. A probe traces spawns, passes, group
-// changes, checkpoints, hits and the end, and checks the invariants after every frame; a broken
-// invariant stops the run. One run at a time per process (the engine and the game are global).
+// injected as native touches at the buttons' centres (its keys reach no one: the game manager that
+// answers them is not there). A probe traces spawns, passes, group changes, checkpoints, hits and
+// the end, and checks the invariants after every frame; a broken invariant stops the run. One run at a time per process (the engine and the game are global).
 class HeadlessRun {
 public:
     struct Options {

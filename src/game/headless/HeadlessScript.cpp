@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/fs/RegularFileReader.h"
+#include "platform/stage/Keyboard.h"
 #include "platform/util/Error.h"
 #include "platform/util/PrintableText.h"
 
@@ -22,14 +23,33 @@ struct KindName {
 
 constexpr KindName KIND_NAMES[] = {
     {"press", HeadlessScript::Kind::Press},     {"release", HeadlessScript::Kind::Release},
-    {"tap", HeadlessScript::Kind::Tap},         {"screenshot", HeadlessScript::Kind::Screenshot},
+    {"tap", HeadlessScript::Kind::Tap},         {"keydown", HeadlessScript::Kind::KeyDown},
+    {"keyup", HeadlessScript::Kind::KeyUp},     {"screenshot", HeadlessScript::Kind::Screenshot},
     {"stop", HeadlessScript::Kind::Stop},
+};
+
+struct KeyName {
+    std::string_view name;
+    std::uint32_t keyCode;
+    // The character the key types, 0 for none.
+    std::uint32_t charCode;
+};
+
+constexpr KeyName KEY_NAMES[] = {
+    {"up", platform::Keyboard::UP, 0},          {"down", platform::Keyboard::DOWN, 0},
+    {"w", platform::Keyboard::W, 'w'},          {"s", platform::Keyboard::S, 's'},
+    {"enter", platform::Keyboard::ENTER, '\r'}, {"space", platform::Keyboard::SPACE, ' '},
+    {"escape", platform::Keyboard::ESCAPE, 27}, {"p", platform::Keyboard::P, 'p'},
 };
 
 bool needsArgument(HeadlessScript::Kind kind) { return kind != HeadlessScript::Kind::Stop; }
 
 bool isArrowAction(HeadlessScript::Kind kind) {
     return kind == HeadlessScript::Kind::Press || kind == HeadlessScript::Kind::Release;
+}
+
+bool isKeyAction(HeadlessScript::Kind kind) {
+    return kind == HeadlessScript::Kind::KeyDown || kind == HeadlessScript::Kind::KeyUp;
 }
 
 // What is wrong with a line; parse() adds where the line is and what it says.
@@ -61,6 +81,8 @@ HeadlessScript::Action parseLine(const std::string& line) {
     if (needsArgument(known->kind)) words >> argument;
     check(!needsArgument(known->kind) || !argument.empty(), "missing argument");
     check(!isArrowAction(known->kind) || argument == "up" || argument == "down", "the arrow is up or down");
+    check(!isKeyAction(known->kind) || HeadlessScript::keyNamed(argument),
+          "the key is up, down, w, s, enter, space, escape or p");
     std::string extra;
     check(!(words >> extra), "words after the last argument");
     return {frame, known->kind, argument};
@@ -127,6 +149,16 @@ HeadlessScript HeadlessScript::read(const std::string& path) {
 
 std::string HeadlessScript::errorAt(const Action& action, const std::string& problem) const {
     return located(mSource, action.line, problem);
+}
+
+std::optional<platform::NativeKeyboardEvent::Key> HeadlessScript::keyNamed(std::string_view name) {
+    const auto known = std::find_if(std::begin(KEY_NAMES), std::end(KEY_NAMES),
+                                    [name](const KeyName& entry) { return entry.name == name; });
+    if (known == std::end(KEY_NAMES)) return std::nullopt;
+    platform::NativeKeyboardEvent::Key key;
+    key.keyCode = known->keyCode;
+    key.charCode = known->charCode;
+    return key;
 }
 
 HeadlessScript& HeadlessScript::add(int frame, Kind kind, std::string argument) {

@@ -108,6 +108,74 @@ std::string sampleScript() {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// The sample script without its screenshots, and played on keys where it touches the arrows and
+// the start and restart buttons: a press is a key held (its key-down repeated while held), a tap a
+// key pressed and released in its frame; the tap on btn_back stays a tap.
+std::string sampleScriptOn(bool keys) {
+    std::istringstream lines(sampleScript());
+    std::string script;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string frame;
+        std::string action;
+        std::string argument;
+        words >> frame >> action >> argument;
+        const bool startOrRestart = argument == "btn_start" || argument == "btn_restart";
+        if (action == "screenshot") continue;
+        if (!keys || action.empty() || (action == "tap" && !startOrRestart)) {
+            script += line + "\n";
+        } else if (action == "tap") {
+            const std::string key = argument == "btn_start" ? "enter" : "space";
+            script += frame + " keydown " + key + "\n" + frame + " keyup " + key + "\n";
+        } else if (action == "press") {
+            script += frame + " keydown " + argument + "\n" + std::to_string(std::stoi(frame) + 10) + " keydown " +
+                      argument + "\n";
+        } else if (action == "release") {
+            script += frame + " keyup " + argument + "\n";
+        } else {
+            script += line + "\n";
+        }
+    }
+    return script;
+}
+
+// Plays each script in a storage folder of its own, from the same fresh records.
+std::vector<Launch> playEachFresh(const std::vector<std::string>& scripts, const testsupport::TempFolder& folder) {
+    std::vector<Launch> launches;
+    for (const std::string& script : scripts) {
+        const testsupport::TemporaryStorage storage;
+        launches.push_back(play(script, {}, folder));
+    }
+    return launches;
+}
+
+// The lines of the game's frames ("frame <n> ..."), without what else the process printed.
+std::vector<std::string> frameLines(const Launch& launch) {
+    std::vector<std::string> lines;
+    std::copy_if(launch.lines.begin(), launch.lines.end(), std::back_inserter(lines),
+                 [](const std::string& line) { return line.rfind("frame ", 0) == 0; });
+    return lines;
+}
+
+// The lines of the play screen's probe, whose frames its frame loop counts (spawns, passes,
+// groups, checkpoints, hits, ends), each as "frame <n> <what>" with <n> moved on by `shift` from
+// frame `from` on.
+std::vector<std::string> probeLines(const Launch& launch, int from = 0, int shift = 0) {
+    static const std::set<std::string> probed{"spawn", "pass", "group", "checkpoint", "hit", "end"};
+    std::vector<std::string> lines;
+    for (const std::string& line : frameLines(launch)) {
+        std::istringstream words(line);
+        std::string word;
+        int frame = 0;
+        std::string what;
+        words >> word >> frame >> what;
+        if (!probed.count(what)) continue;
+        const std::string rest = line.substr(line.find(what));
+        lines.push_back("frame " + std::to_string(frame >= from ? frame + shift : frame) + " " + rest);
+    }
+    return lines;
+}
+
 using Requests = std::vector<testsupport::HttpRequestRecord>;
 
 // The requests the server received once `done` holds for them, or after two seconds: the game may
@@ -243,6 +311,32 @@ TEST(HeadlessGame, TheSampleSessionPlaysTwoRunsSendsItsResultsAndTheNextLaunchRe
     EXPECT_EQ(second->mGUID(), first->mGUID()) << "the next launch made a new player";
     EXPECT_EQ(second->playTime(), first->playTime());
     EXPECT_EQ(second->bestScore(), first->bestScore());
+}
+
+// Keys stand for the buttons the sample session touches: played on keys, with a repeat of each held
+// key, it is the same game, line for line.
+TEST(HeadlessGame, TheSampleSessionPlayedOnKeysIsTheSameGameAsOnTouches) {
+    const testsupport::TempFolder folder;
+    const std::vector<Launch> sessions = playEachFresh({sampleScriptOn(false), sampleScriptOn(true)}, folder);
+    for (const Launch& session : sessions) ASSERT_EQ(session.exitStatus, 0) << session.output;
+    EXPECT_EQ(sessions[0].after("screens").size(), 6u) << "the session did not play its two runs";
+    EXPECT_EQ(frameLines(sessions[1]), frameLines(sessions[0]));
+}
+
+// A pause key does nothing on the title; in a run it lets go of the held arrow and holds the run
+// still, its repeat and a key let go meanwhile changing nothing, until a pause key is pressed
+// again: the run then goes on as the same run released at the pause, later by the pause's length.
+TEST(HeadlessGame, APauseKeyHoldsTheRunStillUntilPressedAgainAndTheRunGoesOnAsIfNeverPaused) {
+    const testsupport::TempFolder folder;
+    const std::string start = "30 keydown escape\n30 keyup escape\n40 keydown enter\n40 keyup enter\n140 keydown up\n";
+    const std::string released = start + "150 keyup up\n900 stop\n";
+    const std::string paused = start +
+                               "150 keydown p\n151 keydown p\n160 keyup up\n170 keyup p\n250 keydown escape\n"
+                               "250 keyup escape\n1000 stop\n";
+    const std::vector<Launch> sessions = playEachFresh({released, paused}, folder);
+    for (const Launch& session : sessions) ASSERT_EQ(session.exitStatus, 0) << session.output;
+    EXPECT_EQ(sessions[0].after("hit").size(), 1u) << "the run did not end within the script";
+    EXPECT_EQ(probeLines(sessions[1]), probeLines(sessions[0], 150, 100));
 }
 
 TEST(HeadlessGame, ARunLeavesThePlayersRecordsAloneDatesItsOwnByTheCalendarAndOpensNothing) {

@@ -56,6 +56,27 @@ TEST(HeadlessScriptText, ParsesActionsInFrameOrderAndRefusesWhatItDoesNotKnow) {
     }
 }
 
+TEST(HeadlessScriptText, KeysGoDownAndUpByTheirNamesWithTheKeyboardsCodes) {
+    const HeadlessScript script = HeadlessScript::parse("5 keydown enter\n6 keyup w\n");
+    ASSERT_EQ(script.actions().size(), 2u);
+    EXPECT_EQ(script.actions()[0].kind, Kind::KeyDown);
+    EXPECT_EQ(script.actions()[0].argument, "enter");
+    EXPECT_EQ(script.actions()[1].kind, Kind::KeyUp);
+    const struct {
+        const char* name;
+        std::uint32_t keyCode;
+        std::uint32_t charCode;
+    } keys[] = {{"up", 38, 0},      {"down", 40, 0},     {"w", 87, 'w'},      {"s", 83, 's'},
+                {"enter", 13, '\r'}, {"space", 32, ' '}, {"escape", 27, 27}, {"p", 80, 'p'}};
+    for (const auto& [name, keyCode, charCode] : keys) {
+        const auto key = HeadlessScript::keyNamed(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(key->keyCode, keyCode) << name;
+        EXPECT_EQ(key->charCode, charCode) << name;
+    }
+    EXPECT_FALSE(HeadlessScript::keyNamed("left"));
+}
+
 TEST(HeadlessScriptText, AnErrorNamesTheLineAndWhatIsWrongAndQuotesTheLineSafely) {
     const std::string longName(100, 'n');
     const struct {
@@ -74,6 +95,8 @@ TEST(HeadlessScriptText, AnErrorNamesTheLineAndWhatIsWrongAndQuotesTheLineSafely
         {"10 jump \x1B[2J" + longName, "script:1: unknown action: \"10 jump \\x1B[2J" + longName.substr(0, 68) + "\"..."},
         {"10 jump é" + longName, "script:1: unknown action: \"10 jump é" + longName.substr(0, 71) + "\"..."},
         {"10 jump \xC2\x9B" "2J\x9B" "2J", "script:1: unknown action: \"10 jump \\u009B2J\\x9B2J\""},
+        {"10 keydown left", "script:1: the key is up, down, w, s, enter, space, escape or p: \"10 keydown left\""},
+        {"10 keyup", "script:1: missing argument: \"10 keyup\""},
         {"10 bogus " + std::string(200000, '\x80'),
          "script:1: unknown action: \"10 bogus " + repeatedEscape("\\x80", 71) + "\"..."},
     };
