@@ -328,13 +328,14 @@ TEST(HeadlessGame, TheSampleSessionPlayedOnKeysIsTheSameGameAsOnTouches) {
 // again: the run then goes on as the same run released at the pause, later by the pause's length.
 TEST(HeadlessGame, APauseKeyHoldsTheRunStillUntilPressedAgainAndTheRunGoesOnAsIfNeverPaused) {
     const testsupport::TempFolder folder;
-    const std::string start = "30 keydown escape\n30 keyup escape\n40 keydown enter\n40 keyup enter\n140 keydown up\n";
+    const std::string start = "30 keydown escape\n30 keyup escape\n40 keydown enter\n40 keyup enter\n148 keydown up\n";
     const std::string released = start + "150 keyup up\n900 stop\n";
     const std::string paused = start +
                                "150 keydown p\n151 keydown p\n160 keyup up\n170 keyup p\n250 keydown escape\n"
                                "250 keyup escape\n1000 stop\n";
     const std::vector<Launch> sessions = playEachFresh({released, paused}, folder);
     for (const Launch& session : sessions) ASSERT_EQ(session.exitStatus, 0) << session.output;
+    EXPECT_EQ(sessions[0].after("pass").size(), 1u) << "the first pillar, passed by the arrow let go, was hit";
     EXPECT_EQ(sessions[0].after("hit").size(), 1u) << "the run did not end within the script";
     EXPECT_EQ(probeLines(sessions[1]), probeLines(sessions[0], 150, 100));
 }
