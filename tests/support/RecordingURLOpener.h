@@ -21,7 +21,7 @@ public:
 private:
     struct Recorder : platform::URLOpener {
         std::vector<std::string> urls;
-        void open(const std::string& url) override { urls.push_back(url); }
+        void open(const std::string& url, Failure /*onFailure*/) override { urls.push_back(url); }
     };
 
     std::shared_ptr<Recorder> mRecorder;

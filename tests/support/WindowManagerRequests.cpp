@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "support/DisplayServer.h"
 
@@ -179,7 +180,7 @@ std::string windowClass(SDL_Window* window) {
     return name;
 }
 
-WindowIcon windowIcon(SDL_Window* window) {
+std::vector<WindowIcon> windowIcons(SDL_Window* window) {
     Display* display = nullptr;
     Window id = 0;
     if (!x11Window(window, display, id)) return {};
@@ -194,19 +195,22 @@ WindowIcon windowIcon(SDL_Window* window) {
                            &data) != Success || !data) {
         return {};
     }
-    // A property of format 32 comes as longs, each holding one value.
+    // A property of format 32 comes as longs, each holding one value: each picture's width and
+    // height, then its pixels.
     const auto* values = reinterpret_cast<const unsigned long*>(data);
-    WindowIcon icon;
-    if (format == 32 && count >= 2) {
-        icon.width = static_cast<int>(values[0]);
-        icon.height = static_cast<int>(values[1]);
-        const unsigned long pixels = std::min<unsigned long>(count - 2, static_cast<unsigned long>(icon.width) * icon.height);
-        for (unsigned long index = 0; index < pixels; ++index) {
-            icon.argb.push_back(static_cast<std::uint32_t>(values[2 + index]));
-        }
+    std::vector<WindowIcon> icons;
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        WindowIcon icon;
+        icon.width = static_cast<int>(values[at]);
+        icon.height = static_cast<int>(values[at + 1]);
+        at += 2;
+        const unsigned long pixels = std::min<unsigned long>(count - at, static_cast<unsigned long>(icon.width) * icon.height);
+        for (unsigned long index = 0; index < pixels; ++index) icon.argb.push_back(static_cast<std::uint32_t>(values[at + index]));
+        at += pixels;
+        icons.push_back(std::move(icon));
     }
     XFree(data);
-    return icon;
+    return icons;
 }
 
 }  // namespace testsupport

@@ -59,13 +59,14 @@ SDL_Point maximumSizeHint(SDL_Window* window);
 // empty when it gives none or not on X11.
 std::string windowClass(SDL_Window* window);
 
-// The first picture of the icon the window gives window managers (its _NET_WM_ICON on X11), as
-// straight ARGB pixels row by row; empty when it gives none or not on X11.
+// One picture of the icon the window gives window managers, as straight ARGB pixels row by row.
 struct WindowIcon {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> argb;
 };
-WindowIcon windowIcon(SDL_Window* window);
+// Every picture of the window's icon (its _NET_WM_ICON on X11), in the property's order; empty
+// when it gives none or not on X11.
+std::vector<WindowIcon> windowIcons(SDL_Window* window);
 
 }  // namespace testsupport

@@ -16,8 +16,6 @@ class AppIcon {
 public:
     // The sizes of the desktop's icon theme (hicolor) that the icon is installed at.
     static constexpr std::array<int, 8> THEME_SIZES = {16, 24, 32, 48, 64, 128, 256, 512};
-    // The size the window shows as its own icon.
-    static constexpr int WINDOW_SIZE = 128;
 
     AppIcon() = delete;
 

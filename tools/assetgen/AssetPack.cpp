@@ -21,6 +21,7 @@
 #include "assetgen/ScenePictures.h"
 #include "assetgen/SoundBook.h"
 #include "assetgen/WordPictures.h"
+#include "platform/stage/WindowIdentity.h"
 #include "platform/util/XmlDocument.h"
 
 namespace assetgen {
@@ -91,7 +92,10 @@ void writeSounds(const platform::XmlElement& sounds, OutputFolder& output) {
 }
 
 void writeIcons(OutputFolder& output, const std::filesystem::path& iconDirectory) {
-    writePicture(output, "icons/window.png", *AppIcon::draw(AppIcon::WINDOW_SIZE));
+    // The window's own icon at each size it offers: the same pictures as the theme's.
+    for (const int size : platform::WindowIdentity::ICON_SIZES) {
+        writePicture(output, platform::WindowIdentity::iconFile(size), *AppIcon::draw(size));
+    }
     OutputFolder themeSizes(iconDirectory);
     for (const int size : AppIcon::THEME_SIZES) writePicture(themeSizes, std::to_string(size) + ".png", *AppIcon::draw(size));
 }

@@ -10,7 +10,7 @@ namespace assetgen {
 //   data, pe      the hand-written documents of the sources' data and pe folders, unchanged, and
 //                 the particle textures
 //   sounds        the synthesised MP3 files
-//   icons         window.png, the icon the game's window shows
+//   icons         <size>.png, the icon the game's window shows, at each of its sizes
 // the application's icon at each size of the desktop's icon theme as <size>.png in
 // `iconDirectory`, and the launch pictures as C++ arrays (PHONE_PNG, IPAD_PNG) in `launchInclude`. Files left over
 // from earlier runs are removed from those five folders. Equal sources give equal bytes.

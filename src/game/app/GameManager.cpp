@@ -158,14 +158,12 @@ bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
         mGameEndPanel->close();
         world->addToContent(mSplashPanel);
     } else if (target == mGameEndPanel->btn_gc.get()) {
-        world->addToContent(mWaitingPanel);
-        mWaitingPanel->autoClose(LEADERBOARD_WAIT);
+        showWaiting(LEADERBOARD_WAIT);
         services.showLeaderboard();
         services.addOpenGC();
     } else if (target == mGameEndPanel->btn_rate.get()) {
-        world->addToContent(mWaitingPanel);
-        mWaitingPanel->autoClose(RATE_WAIT);
-        services.showRatePanel();
+        showWaiting(RATE_WAIT);
+        services.showRatePanel(closeWaitingAtOnce());
         services.addRate(true);
     } else if (target == mGameEndPanel->btn_qgroup.get()) {
         mQgroupPanel->refresh();
@@ -176,6 +174,20 @@ bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
         return false;
     }
     return true;
+}
+
+void GameManager::showWaiting(double seconds) {
+    VovuvuzoWorld::getInstance()->addToContent(mWaitingPanel);
+    mWaitingPanel->autoClose(seconds);
+    mWaitingShowing = std::make_shared<const int>(0);
+}
+
+std::function<void()> GameManager::closeWaitingAtOnce() const {
+    return [weakPanel = std::weak_ptr<WaitingPanel>(mWaitingPanel),
+            showing = std::weak_ptr<const int>(mWaitingShowing)] {
+        const auto panel = weakPanel.lock();
+        if (panel && panel->stage() && !showing.expired()) panel->autoClose(0);
+    };
 }
 
 void GameManager::startRun() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/events/EventDispatcher.h"
@@ -31,7 +32,8 @@ class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
     static constexpr double END_PANEL_DELAY = 0.4;
-    // How long the waiting panel stays while the leaderboard or the store page opens, in seconds.
+    // How long the waiting panel stays while the leaderboard or the store page opens, in seconds; a
+    // store page that cannot be opened closes it at once.
     static constexpr double LEADERBOARD_WAIT = 4.0;
     static constexpr double RATE_WAIT = 2.0;
 
@@ -67,6 +69,11 @@ private:
     // Runs the row of the button table the target matches; false when it matches no row with the
     // button sound.
     bool actOnButton(const vovuvuzo::EventDispatcher* target);
+    // Adds the waiting panel on top, to close itself after `seconds`: a new showing of it.
+    void showWaiting(double seconds);
+    // What closes the waiting panel on the next frame while the showing of now lasts: a page that
+    // cannot be opened has nothing to wait for, and a later showing waits for something else.
+    std::function<void()> closeWaitingAtOnce() const;
     void startRun();
     void onGameEvent(vovuvuzo::Event& event);
     void showEndPanel();
@@ -78,6 +85,8 @@ private:
     std::shared_ptr<QgroupPanel> mQgroupPanel;
     std::shared_ptr<GameView> mGameView;
     KeyControls mKeys;
+    // One object per showing of the waiting panel, replaced by the next.
+    std::shared_ptr<const int> mWaitingShowing;
 };
 
 }  // namespace game

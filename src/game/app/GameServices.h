@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace game {
@@ -46,8 +47,8 @@ public:
     // The ranking server's user registration.
     virtual void regeistUser() = 0;
 
-    // Rating: the store page.
-    virtual void showRatePanel() = 0;
+    // Rating: the store page; `onFailure` is called on a later turn when it cannot be opened.
+    virtual void showRatePanel(std::function<void()> onFailure) = 0;
 
     // Leaderboard.
     virtual void submitScore(int score) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "config/app/ConstantsGame.h"
 #include "game/app/OpenGame.h"
 #include "platform/stage/SdlStage.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 // The bars beside the game when the window's shape differs from the device screen's.
 constexpr std::uint32_t STAGE_COLOR = 0x000000;
+// The game's name in the window's title, in the language of its texts.
+constexpr const char* TITLE = "Quartz Meadow";
+constexpr const char* TITLE_CN = "石英草原";
 
 std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& profile, bool fullScreen) {
     auto stage = std::make_shared<platform::SdlStage>(profile);
@@ -22,7 +26,10 @@ std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& pro
 }  // namespace
 
 GameWindow::GameWindow(const platform::DeviceProfile& profile, bool fullScreen)
-    : mStage(openStage(profile, fullScreen)), mGame(OpenGame::create(mStage)), mLoop(mStage) {}
+    : mStage(openStage(profile, fullScreen)), mGame(OpenGame::create(mStage)), mLoop(mStage) {
+    // The main object has just chosen the game's language from the user's.
+    mStage->setTitle(config::ConstantsGame::isCN ? TITLE_CN : TITLE);
+}
 
 GameWindow::~GameWindow() { mGame->shutDown(); }
 

@@ -19,6 +19,7 @@ class OpenGame;
 // mouse acting as a finger, the sound through the sound card, the main object made as the runtime
 // makes it, and the main loop at the frame rate. Closing the window ends the loop. Destroying it shuts the game down (its services,
 // then the engine; OpenGame::shutDown) before the window closes. One at a time; main thread only.
+// The window's title is the game's name in the language of its texts.
 class GameWindow {
 public:
     // Throws platform::Error when no window can be opened. `fullScreen` starts it full screen.

@@ -57,6 +57,7 @@ LaunchOptions LaunchOptions::parse(std::span<const std::string_view> arguments) 
             throw platform::ArgumentError("unknown option " + platform::PrintableText::quoted(option));
         }
     }
+    if (options.device.empty()) options.device = options.headless ? HEADLESS_DEVICE : WINDOW_DEVICE;
     if (options.help || options.version) return options;
     if (options.headless && options.script.empty()) throw platform::ArgumentError("--headless needs --script FILE");
     if (!options.headless && !options.script.empty()) throw platform::ArgumentError("--script needs --headless");
@@ -78,8 +79,10 @@ std::string LaunchOptions::usage() {
            "it; a game controller's D-pad or left stick, south button or Start, and Back or Guide do\n"
            "the same.\n"
            "\n"
-           "  --device NAME          the device to stand in for: iphone (750 x 1334, the default),\n"
-           "                         ipad (1536 x 2048) or desktop (no ads or rating)\n"
+           "  --device NAME          the device to stand in for: desktop (750 x 1334, without ads,\n"
+           "                         store rating or leaderboard; the default in a window), iphone\n"
+           "                         (750 x 1334, the default with --headless) or ipad (1536 x 2048),\n"
+           "                         both with placeholder ads, the store page and a local leaderboard\n"
            "  --fullscreen           start in full screen; F11 or Alt+Enter toggles full screen in the\n"
            "                         window\n"
            "  --headless             run the whole game without a window, from the launch through the\n"

@@ -15,7 +15,15 @@ namespace game {
 // without a window, on the manual clock.
 class LaunchOptions {
 public:
-    std::string device = "iphone";
+    // The device of a window without --device: the desktop runtime, which shows no ads and no store
+    // rating, as a player on a Linux desktop expects.
+    static constexpr const char* WINDOW_DEVICE = "desktop";
+    // The device of a headless run without --device: the iPhone, the game's target, whose stand-in
+    // services the runs exercise; scripts and their replays made before keep playing the same.
+    static constexpr const char* HEADLESS_DEVICE = "iphone";
+
+    // The --device given, else WINDOW_DEVICE or HEADLESS_DEVICE.
+    std::string device;
     bool fullScreen = false;
     bool headless = false;
     std::string script;

@@ -1,5 +1,7 @@
 #include "game/app/ServiceBindings.h"
 
+#include <utility>
+
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
@@ -44,6 +46,8 @@ void ServiceBindings::addOpenGC() { services::GAManager::getInstance().addOpenGC
 void ServiceBindings::regeistUser() { services::YxHome::getInstance().regeistUser(); }
 void ServiceBindings::submitScore(int score) { services::GCManager::getInstance().submitScore(score); }
 void ServiceBindings::showLeaderboard() { services::GCManager::getInstance().showLeaderboard(); }
-void ServiceBindings::showRatePanel() { services::IOSFunctionManager::getInstance().showRatePanel(); }
+void ServiceBindings::showRatePanel(std::function<void()> onFailure) {
+    services::IOSFunctionManager::getInstance().showRatePanel(std::move(onFailure));
+}
 
 }  // namespace game

@@ -29,7 +29,7 @@ public:
     void addRate(bool isYes) override;
     void addOpenGC() override;
     void regeistUser() override;
-    void showRatePanel() override;
+    void showRatePanel(std::function<void()> onFailure) override;
     void submitScore(int score) override;
     void showLeaderboard() override;
 };

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void HeadlessURLOpener::open(const std::string& url) { mOpened.push_back(url); }
+void HeadlessURLOpener::open(const std::string& url, Failure /*onFailure*/) { mOpened.push_back(url); }
 
 std::vector<std::string> HeadlessURLOpener::takeOpened() { return std::exchange(mOpened, {}); }
 

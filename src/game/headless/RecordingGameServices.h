@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ namespace game {
 class RecordingGameServices : public GameServices {
 public:
     std::vector<std::string> calls;
+    // The failure handed to the last showRatePanel, for a test to call as a page not opened.
+    std::function<void()> rateFailure;
 
     void playBtn() override { record("playBtn"); }
     void playHit() override { record("playHit"); }
@@ -35,7 +38,10 @@ public:
     void addRate(bool isYes) override { record("addRate", isYes); }
     void addOpenGC() override { record("addOpenGC"); }
     void regeistUser() override { record("regeistUser"); }
-    void showRatePanel() override { record("showRatePanel"); }
+    void showRatePanel(std::function<void()> onFailure) override {
+        rateFailure = std::move(onFailure);
+        record("showRatePanel");
+    }
     void submitScore(int score) override { record("submitScore", score); }
     void showLeaderboard() override { record("showLeaderboard"); }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/app/Trace.h"
+#include "platform/media/AlsaErrorOutput.h"
 
 namespace platform {
 
@@ -24,6 +25,8 @@ void SDLCALL fill(void* userData, Uint8* stream, int length) {
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput(std::shared_ptr<AudioMixer> mixer) : mMixer(std::move(mixer)) {
+    // Without a device the line traced below says so; ALSA's own lines would only repeat it.
+    AlsaErrorOutput::silence();
     mSubsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (mSubsystemStarted && open()) return;
     trace(std::string("[platform] No audio device (") + SDL_GetError() + "): sounds play silently, timed by the clock");

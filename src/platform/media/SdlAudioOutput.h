@@ -12,7 +12,8 @@ namespace platform {
 // Plays a mixer through SDL2's audio device, opened once at construction: SDL's audio thread pulls
 // the mix while the output exists. When no device opens (a machine without a sound card) it traces
 // one line and plays the mixer silently by the clock instead (ClockedAudioOutput, keeping nothing),
-// so channels still progress and complete. Start-up creates one output.
+// so channels still progress and complete; the sound library prints nothing of its own meanwhile
+// (AlsaErrorOutput). Start-up creates one output.
 class SdlAudioOutput {
 public:
     explicit SdlAudioOutput(std::shared_ptr<AudioMixer> mixer = AudioMixer::shared());

@@ -14,8 +14,11 @@ namespace platform {
 
 // Opens an address with the desktop's opener program ("xdg-open"): the program is started with
 // posix_spawnp and the address as its one argument, never through a shell, so nothing in the
-// address is interpreted. The finished programs are reaped by a timer of the run loop. A program
-// that cannot be started is traced. Main thread only.
+// address is interpreted. What the program prints goes to standard error, with the application's
+// traces, so that standard output keeps only the application's own output. The finished programs
+// are reaped by a timer of the run loop. A program that cannot be started, or that ends with a
+// status other than 0 or by a signal, has not opened the page: that is traced and the open's
+// failure called. Main thread only.
 class XdgOpener : public URLOpener, public std::enable_shared_from_this<XdgOpener> {
 public:
     static constexpr const char* PROGRAM = "xdg-open";
@@ -24,17 +27,27 @@ public:
 
     explicit XdgOpener(std::string program = PROGRAM);
 
-    void open(const std::string& url) override;
+    void open(const std::string& url, Failure onFailure) override;
 
     // The programs started and not reaped yet.
     std::size_t runningCount() const noexcept { return mRunning.size(); }
 
 private:
+    struct Running {
+        pid_t pid = 0;
+        std::string url;
+        Failure onFailure;
+    };
+
+    // Starts the program for the address; the process id, or 0 after tracing why it did not start.
+    pid_t start(const std::string& url) const;
     void scheduleReaping();
     void reap();
+    // Whether the program ended (or cannot be waited for); traces and fails an unsuccessful end.
+    bool reaped(const Running& running) const;
 
     std::string mProgram;
-    std::vector<pid_t> mRunning;
+    std::vector<Running> mRunning;
     std::uint32_t mReapTimer = 0;
 };
 

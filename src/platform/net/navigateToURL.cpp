@@ -1,7 +1,9 @@
 #include "platform/net/navigateToURL.h"
 
 #include <string>
+#include <utility>
 
+#include "platform/app/MainLoop.h"
 #include "platform/app/Trace.h"
 #include "platform/net/URLOpener.h"
 
@@ -21,13 +23,14 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-void navigateToURL(const URLRequest& request, std::string_view /*window*/) {
+void navigateToURL(const URLRequest& request, std::string_view /*window*/, URLOpener::Failure onFailure) {
     const std::string& url = request.url();
     if (!startsWithIgnoringCase(url, "http://") && !startsWithIgnoringCase(url, "https://")) {
         trace("[navigateToURL] only http and https addresses are opened: " + url);
+        if (onFailure) MainLoop::post(std::move(onFailure));
         return;
     }
-    URLOpener::current().open(url);
+    URLOpener::current().open(url, std::move(onFailure));
 }
 
 }  // namespace platform

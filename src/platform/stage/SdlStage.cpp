@@ -163,6 +163,8 @@ SdlStage::~SdlStage() {
 
 std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWindow->window.get()); }
 
+void SdlStage::setTitle(const std::string& title) { SDL_SetWindowTitle(mWindow->window.get(), title.c_str()); }
+
 void SdlStage::processNativeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);

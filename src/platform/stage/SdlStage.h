@@ -66,6 +66,8 @@ public:
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
     std::uint32_t windowID() const noexcept;
+    // Names the window in its title bar and the desktop's task list.
+    void setTitle(const std::string& title);
     // Shows the window full screen on its display, or back at the size and place it had before.
     void setFullScreen(bool fullScreen);
     // What the window shows now, at its pixel size (null without OpenGL, or while the window is

@@ -27,8 +27,8 @@ IOSFunctionManager::IOSFunctionManager(bool isActive, std::string appStoreURL)
     if (isActive) ane = std::make_shared<IOSFunctionDelegate>();
 }
 
-void IOSFunctionManager::showRatePanel() {
-    if (ane) platform::navigateToURL(platform::URLRequest(appStoreURL));
+void IOSFunctionManager::showRatePanel(platform::URLOpener::Failure onFailure) {
+    if (ane) platform::navigateToURL(platform::URLRequest(appStoreURL), {}, std::move(onFailure));
 }
 
 }  // namespace services

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/net/URLOpener.h"
+
 namespace services {
 
 class IFunction;
@@ -19,8 +21,9 @@ public:
     // Forgets the manager, as before init (the services' shutdown, tests).
     static void reset() noexcept;
 
-    // Opens the store page when active.
-    void showRatePanel();
+    // Opens the store page when active; `onFailure` (may be empty) is called on a later turn when
+    // the page cannot be opened (navigateToURL).
+    void showRatePanel(platform::URLOpener::Failure onFailure = {});
 
     bool active() const noexcept { return isActive; }
     // The back end, null while inactive.

@@ -173,6 +173,30 @@ TEST_F(GameManagerTest, KeysPressTheButtonsTheyStandForWhereATouchWouldReachThem
     EXPECT_TRUE(view.isMoving()) << "Space did not restart the run";
 }
 
+// A store page that cannot be opened leaves nothing to wait for: the waiting panel goes on the next
+// frame instead of after its two seconds. A failure that comes once the panel has gone leaves the
+// next showing of the panel (for the leaderboard) its own time.
+TEST_F(GameManagerTest, AStorePageThatCannotBeOpenedClosesTheWaitingPanelAtOnce) {
+    const auto& m = manager();
+    tap(m.splashPanel()->btn_start);
+    endRun();
+    tap(m.gameEndPanel()->btn_rate);
+    ASSERT_EQ(top(), m.waitingPanel().get());
+    ASSERT_TRUE(fake->services->rateFailure) << "the rate button hands the store page a failure";
+    fake->services->rateFailure();
+    launch.loop.runFrames(1);
+    EXPECT_EQ(m.waitingPanel()->parent(), nullptr) << "the waiting panel stayed after the page failed";
+
+    tap(m.gameEndPanel()->btn_rate);
+    const auto lateFailure = fake->services->rateFailure;
+    launch.loop.runFrames(static_cast<int>(60 * GameManager::RATE_WAIT));
+    ASSERT_EQ(m.waitingPanel()->parent(), nullptr) << "the waiting panel closes itself after its time";
+    tap(m.gameEndPanel()->btn_gc);
+    lateFailure();
+    launch.loop.runFrames(static_cast<int>(60 * GameManager::LEADERBOARD_WAIT) - 1);
+    EXPECT_EQ(top(), m.waitingPanel().get()) << "a late failure of the store page cut the leaderboard's wait";
+}
+
 TEST_F(GameManagerTest, EndOfRunCoversAtOnceAndShowsTheEndPanelAfterTheDelay) {
     const auto& m = manager();
     tap(m.splashPanel()->btn_start);

@@ -228,6 +228,20 @@ TEST_F(GameWindowGl, ShowsTheTitlePanelReadBackFromTheWindowAndQuitsCleanlyOnIts
     EXPECT_TRUE(stageLeft.expired()) << "the window's stage was released";
 }
 
+// The window's title is the game's name in the language the game chose for its texts.
+TEST_F(GameWindowGl, TheTitleFollowsTheGamesLanguage) {
+    const struct {
+        const char* language;
+        const char* title;
+    } cases[] = {{"zh_CN", "石英草原"}, {"en_US", "Quartz Meadow"}, {"en_CN", "石英草原"}, {"de", "Quartz Meadow"}};
+    for (const auto& each : cases) {
+        const testsupport::ScopedEnvironment language("LANGUAGE", each.language);
+        openWindow();
+        EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(window->stage()->windowID())), each.title) << each.language;
+        window.reset();
+    }
+}
+
 // The window resized to another shape shows the whole device screen, scaled to fit and centred
 // between black bars, and a click lands on what is drawn under it: the start button starts a run.
 // The value of a key of the desktop entry's group ("" when it has none).
@@ -250,17 +264,24 @@ TEST_F(GameWindowGl, TheWindowManagerHintsNameTheGameAsItsDesktopEntryDoesAndSho
     ASSERT_FALSE(startupClass.empty()) << "the desktop entry names the window's class";
     EXPECT_EQ(testsupport::windowClass(shown), startupClass);
 
-    const testsupport::WindowIcon icon = testsupport::windowIcon(shown);
-    const auto picture = platform::PngDecoder::decode(
-        platform::File::applicationDirectory().resolvePath("icons/window.png").readBytes());
-    ASSERT_EQ(icon.width, picture->width()) << "the window's icon is the game's";
-    ASSERT_EQ(icon.height, picture->height());
-    ASSERT_EQ(icon.argb.size(), static_cast<std::size_t>(icon.width * icon.height));
-    int differing = 0;
-    for (int y = 0; y < icon.height; ++y) {
-        for (int x = 0; x < icon.width; ++x) differing += icon.argb[y * icon.width + x] != picture->getPixel32(x, y);
+    // Every size a taskbar or a window switcher may show, each the installed picture of that size.
+    const std::vector<testsupport::WindowIcon> icons = testsupport::windowIcons(shown);
+    const std::vector<int> sizes{16, 32, 48, 64, 128, 256};
+    ASSERT_EQ(icons.size(), sizes.size()) << "the window offers its icon at each size";
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        const int size = sizes[index];
+        const testsupport::WindowIcon& icon = icons[index];
+        const auto picture = platform::PngDecoder::decode(
+            platform::File(testsupport::iconDirectory()).resolvePath(std::to_string(size) + ".png").readBytes());
+        ASSERT_EQ(icon.width, size) << "the window's icon is the game's";
+        ASSERT_EQ(icon.height, size);
+        ASSERT_EQ(icon.argb.size(), static_cast<std::size_t>(size * size));
+        int differing = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) differing += icon.argb[y * size + x] != picture->getPixel32(x, y);
+        }
+        EXPECT_EQ(differing, 0) << "pixels of the window's icon of " << size << " that are not the game's icon";
     }
-    EXPECT_EQ(differing, 0) << "pixels of the window's icon that are not the game's icon";
 }
 
 TEST_F(GameWindowGlResized, AResizedWindowShowsTheWholeGameCentredAndAClickOnTheStartButtonStartsARun) {

@@ -14,9 +14,12 @@ using game::LaunchOptions;
 
 LaunchOptions parse(std::vector<std::string_view> arguments) { return LaunchOptions::parse(arguments); }
 
-TEST(LaunchOptions, DefaultsToAnIPhoneWindowAndReadsEveryOption) {
+TEST(LaunchOptions, DefaultsToADesktopWindowAndReadsEveryOption) {
     const LaunchOptions defaults = parse({});
-    EXPECT_EQ(defaults.device, "iphone");
+    EXPECT_EQ(defaults.device, "desktop") << "a window shows no ads and no store rating";
+    EXPECT_EQ(parse({"--headless", "--script", "run.txt"}).device, "iphone") << "headless runs and replays as before";
+    EXPECT_EQ(parse({"--device", "iphone"}).device, "iphone");
+    EXPECT_EQ(parse({"--headless", "--script", "run.txt", "--device", "desktop"}).device, "desktop");
     EXPECT_FALSE(defaults.headless);
     EXPECT_FALSE(defaults.fullScreen);
     EXPECT_FALSE(defaults.seed.has_value());

@@ -9,6 +9,7 @@
 #include "game/assets/AssetPackTestSupport.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/PngDecoder.h"
+#include "platform/stage/WindowIdentity.h"
 #include "support/AssetPack.h"
 
 namespace {
@@ -53,9 +54,14 @@ TEST(AppIcon, EveryThemeSizeShowsTheYellowBirdOnTheGreenMeadowInARoundedTile) {
     }
 }
 
-TEST(AppIcon, TheWindowShowsTheThemeIconOf128Pixels) {
-    EXPECT_TRUE(packtest::readFile(packtest::packFile("icons/window.png")) ==
-                packtest::readFile(std::filesystem::path(testsupport::iconDirectory()) / "128.png"));
+TEST(AppIcon, TheWindowsIconOfEachSizeIsTheThemesPictureOfThatSize) {
+    for (const int size : platform::WindowIdentity::ICON_SIZES) {
+        const auto windowPicture = packtest::readFile(packtest::packFile(platform::WindowIdentity::iconFile(size)));
+        EXPECT_FALSE(windowPicture.empty()) << size;
+        EXPECT_TRUE(windowPicture ==
+                    packtest::readFile(std::filesystem::path(testsupport::iconDirectory()) / (std::to_string(size) + ".png")))
+            << "the window's icon of " << size << " pixels";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/media/AudioMixer.h"
@@ -65,6 +67,22 @@ TEST(SdlAudioOutputTest, PlaysByTheClockWhenNoDeviceOpens) {
     EXPECT_EQ(mixer->voiceCount(), 1u) << "the voice progresses with the clock";
     time.clock().advanceBy(1.0);
     EXPECT_EQ(mixer->takeEnded(), std::vector<AudioMixer::VoiceId>{voice}) << "and ends on time, so channels complete";
+}
+
+// ALSA, which SDL tries on a machine without a sound server, prints every failed step of opening a
+// device that is not there; the output's one line says it all.
+TEST(SdlAudioOutputTest, WithoutASoundCardTheSoundLibraryPrintsNothingOfItsOwn) {
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", "alsa");
+    const testsupport::TraceCapture trace;
+    testing::internal::CaptureStderr();
+    std::optional<SdlAudioOutput> output(std::in_place, std::make_shared<AudioMixer>());
+    const bool opened = output->isOpen();
+    output.reset();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (opened) GTEST_SKIP() << "a sound card plays here";
+    EXPECT_EQ(printed, "") << "what the sound library printed";
+    ASSERT_EQ(trace.lines().size(), 1u) << "one line tells that there is no device";
+    EXPECT_TRUE(trace.contains("No audio device"));
 }
 
 }  // namespace
