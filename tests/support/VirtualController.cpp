@@ -33,7 +33,9 @@ void VirtualController::press(SDL_GameControllerButton button, bool down) {
     SDL_JoystickSetVirtualButton(mJoystick, button, down ? 1 : 0);
 }
 
-void VirtualController::moveStick(Sint16 value) { SDL_JoystickSetVirtualAxis(mJoystick, SDL_CONTROLLER_AXIS_LEFTY, value); }
+void VirtualController::moveStick(Sint16 value) {
+    SDL_JoystickSetVirtualAxis(mJoystick, SDL_CONTROLLER_AXIS_LEFTY, value);
+}
 
 // Devices are numbered by their place in SDL's list, which others plugged in or out change: this
 // one is found by its instance id.

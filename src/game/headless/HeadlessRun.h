@@ -27,7 +27,8 @@ class RecordingGameServices;
 // asset manager, seeded random streams, recording services, and a script of frame-stamped actions
 // injected as native touches at the buttons' centres (its keys reach no one: the game manager that
 // answers them is not there). A probe traces spawns, passes, group changes, checkpoints, hits and
-// the end, and checks the invariants after every frame; a broken invariant stops the run. One run at a time per process (the engine and the game are global).
+// the end, and checks the invariants after every frame; a broken invariant stops the run. One run
+// at a time per process (the engine and the game are global).
 class HeadlessRun {
 public:
     struct Options {
