@@ -23,6 +23,7 @@
 #include "game/ui/WaitingPanel.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/stage/Stage.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
@@ -112,12 +113,18 @@ void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
         if (mKeys.release(event.keyCode(), event.keyLocation())) mGameView->releaseArrow();
         return;
     }
-    if (!mKeys.press(event.keyCode(), event.keyLocation())) return;
+    if (typingInAField() || !mKeys.press(event.keyCode(), event.keyLocation())) return;
     if (control == Control::MainButton) {
         pressMainButton();
     } else {
         pressArrowKey(event, control == Control::ArrowUp);
     }
+}
+
+// Keys typed into an input field (the log console's) are text, not the game's controls.
+bool GameManager::typingInAField() {
+    const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
+    return engine && engine->nativeStage()->isTyping();
 }
 
 void GameManager::pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up) {

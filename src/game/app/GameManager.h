@@ -60,6 +60,7 @@ private:
     void init();
     void listenForKeys();
     void onKey(vovuvuzo::KeyboardEvent& event);
+    static bool typingInAField();
     void pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up);
     void pressMainButton();
     // Acts as a touch ending on the target does.

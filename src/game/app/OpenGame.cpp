@@ -270,7 +270,8 @@ void OpenGame::onPauseKey(platform::NativeEvent& event) {
         mPauseKeys.release(key->keyCode(), key->keyLocation());
         return;
     }
-    if (!mPauseKeys.press(key->keyCode(), key->keyLocation())) return;
+    // Escape or P typed into an input field (the log console's) is text, not the pause.
+    if (mVovuvuzo->nativeStage()->isTyping() || !mPauseKeys.press(key->keyCode(), key->keyLocation())) return;
     if (mPausedByKey) {
         mPausedByKey = false;
         if (mActive) resume();

@@ -73,6 +73,8 @@ public:
     // The object that takes the keyboard, null for none (or once it left the stage).
     InteractiveObject* focus() const noexcept;
     void setFocus(InteractiveObject* object);
+    // Whether an input field has the focus: the keys pressed now are typing into it.
+    bool isTyping() const { return focusedInputField() != nullptr; }
 
     // The run loop's phases (see RunLoop): deliver pending input and window events; raise
     // "enterFrame" on the stage, then on every other display object that listens for it; show

@@ -32,6 +32,8 @@
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextFieldType.h"
 #include "platform/ext/UIView.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
@@ -192,6 +194,45 @@ TEST(OpenGame, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPressedAga
     EXPECT_TRUE(engine.isStarted());
     press(Keyboard::UP, true);
     EXPECT_EQ(view.touchState, 1) << "Up, let go during the pause, still counted as held";
+}
+
+// Keys typed into an input field (the log console's) are text: W, Enter and P steer, start and
+// pause nothing while the field has the focus, and act again once it has lost it.
+TEST(OpenGame, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
+    using platform::Keyboard;
+    apptest::GameLaunch launch("iphone");
+    ASSERT_TRUE(launch.runUntilInitialised());
+    const testsupport::InstalledGameServices silent;
+    const game::GameView& view = *launch.game->gameManager()->gameView();
+    const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
+    const auto type = [&launch](std::uint32_t keyCode) {
+        platform::NativeKeyboardEvent::Key key;
+        key.keyCode = keyCode;
+        launch.stage->keyDown(key);
+        launch.stage->keyUp(key);
+        launch.loop.runFrames(1);
+    };
+    const auto field = std::make_shared<platform::TextField>();
+    field->setType(platform::TextFieldType::INPUT);
+    launch.stage->addChild(field);
+    launch.stage->platform::Stage::setFocus(field.get());
+    type(Keyboard::ENTER);
+    EXPECT_FALSE(view.isMoving()) << "Enter typed into the field started a run";
+
+    launch.stage->platform::Stage::setFocus(nullptr);
+    ASSERT_TRUE(launch.runUntil([&] {
+        type(Keyboard::ENTER);
+        return view.isMoving();
+    })) << "Enter never started a run once the field lost the focus";
+    launch.stage->platform::Stage::setFocus(field.get());
+    platform::NativeKeyboardEvent::Key w;
+    w.keyCode = Keyboard::W;
+    launch.stage->keyDown(w);
+    launch.loop.runFrames(1);
+    EXPECT_EQ(view.touchState, 0) << "W typed into the field steered";
+    launch.stage->keyUp(w);
+    type(Keyboard::P);
+    EXPECT_TRUE(engine.isStarted()) << "P typed into the field paused the run";
 }
 
 // The launch registers the extensions and lays the stand-in window over the stage, so on the iOS
