@@ -29,7 +29,13 @@ HttpExchange::Order orderOf(const URLRequest& request, bool asText) {
 HttpLoad::HttpLoad(const URLRequest& request, bool asText, News news)
     : mExchange(std::make_shared<HttpExchange>(orderOf(request, asText))), mNews(std::move(news)) {
     mId = HttpHandOver::add(*this);
-    if (mId != 0) NetworkThread::add(mExchange);
+    if (mId == 0) return;
+    try {
+        NetworkThread::add(mExchange);
+    } catch (...) {
+        HttpHandOver::remove(mId);
+        throw;
+    }
 }
 
 HttpLoad::~HttpLoad() {

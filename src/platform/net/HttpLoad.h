@@ -29,6 +29,7 @@ public:
 
     // Starts on a later turn, or waits for a place among the exchanges under way; refused() when
     // too many are open already. The body is kept as text when `asText`, as bytes otherwise.
+    // std::bad_alloc when there is no room to start, leaving nothing registered nor queued.
     HttpLoad(const URLRequest& request, bool asText, News news);
     ~HttpLoad();
     HttpLoad(const HttpLoad&) = delete;

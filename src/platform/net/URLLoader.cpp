@@ -62,17 +62,24 @@ void URLLoader::setDataFormat(std::string_view format) {
     mDataFormat = format;
 }
 
+// A load that cannot be started for want of memory leaves nothing behind: the loader is closed and
+// the std::bad_alloc reaches the caller.
 void URLLoader::load(const URLRequest& request) {
     close();
-    mUrl = request.url();
-    mBytesLoaded = mBytesTotal = 0.0;
-    mStatusReported = false;
-    if (isHttp(mUrl)) {
-        startTransfer(request);
-    } else {
-        loadLocal(mUrl);
+    try {
+        mUrl = request.url();
+        mBytesLoaded = mBytesTotal = 0.0;
+        mStatusReported = false;
+        if (isHttp(mUrl)) {
+            startTransfer(request);
+        } else {
+            loadLocal(mUrl);
+        }
+        keepWhileLoading();
+    } catch (...) {
+        close();
+        throw;
     }
-    keepWhileLoading();
 }
 
 void URLLoader::close() noexcept {

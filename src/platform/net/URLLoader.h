@@ -51,7 +51,8 @@ public:
     URLLoader();
     ~URLLoader() override;
 
-    // Ends a load under way (without events) and starts this one.
+    // Ends a load under way (without events) and starts this one. std::bad_alloc when there is no
+    // room to start it, the loader then closed, with nothing left registered or pending.
     void load(const URLRequest& request);
     // Ends the load under way; it raises no further events.
     void close() noexcept;

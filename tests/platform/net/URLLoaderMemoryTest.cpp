@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoadRecorder.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/RunLoop.h"
+#include "platform/app/ThreadName.h"
 #include "platform/net/HttpHandOver.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
@@ -127,6 +133,70 @@ TEST_F(URLLoaderMemoryTest, WithoutRoomOnTheNetworkThreadARequestFailsWithOneTra
         EXPECT_EQ(load(), "complete");
         EXPECT_TRUE(platform::NetworkThread::running());
     }
+}
+
+// Any allocation that load() makes may fail: the load then either throws std::bad_alloc, leaving
+// nothing registered and no wake-up of the network thread pending, or fails on a later turn. Either
+// way the loader can be dropped at once, and the next load starts and completes, whether the
+// network thread was running or stopped. Tasks already waiting on the main loop vary, so that the
+// post that wakes the network thread is among the allocations: it needs one when it starts a new
+// block of the loop's queue.
+TEST_F(URLLoaderMemoryTest, ALoadWithoutRoomToStartLeavesNothingBehindAndTheNextLoadCompletes) {
+    constexpr const char* CALLER = "qm-net-caller";
+    constexpr int MOST_TASKS_WAITING = 16;
+    server.reply("/small", HttpReply{200, {}, "small", 0});
+    const std::string callerBefore = testsupport::currentThreadName();
+    // The server's threads keep the name they were started with: only this thread's allocations fail.
+    platform::ThreadName::set(CALLER);
+    std::chrono::duration<double, std::milli> longestWait{0};
+    const auto nextLoadCompletes = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(URLRequest(server.url("/small")));
+        const bool completed = runUntil([&] { return recorder.ended(); }) && recorder.events.back() == "complete";
+        longestWait = std::max<std::chrono::duration<double, std::milli>>(longestWait,
+                                                                          std::chrono::steady_clock::now() - start);
+        return completed;
+    };
+    for (const bool threadRunning : {true, false}) {
+        SCOPED_TRACE(threadRunning ? "network thread running" : "network thread stopped");
+        for (int tasksWaiting = 0; tasksWaiting < MOST_TASKS_WAITING; ++tasksWaiting) {
+            SCOPED_TRACE(std::to_string(tasksWaiting) + " tasks waiting on the main loop");
+            bool anAllocationFailed = true;
+            for (std::size_t ordinal = 1; anAllocationFailed; ++ordinal) {
+                SCOPED_TRACE("allocation " + std::to_string(ordinal) + " of load()");
+                if (threadRunning) {
+                    ASSERT_TRUE(nextLoadCompletes());
+                } else {
+                    platform::NetworkThread::stop();
+                }
+                for (int task = 0; task < tasksWaiting; ++task) platform::MainLoop::post([] {});
+                const URLRequest request(server.url("/small"));
+                auto loader = std::make_shared<URLLoader>();
+                LoadRecorder recorder(*loader);
+                bool thrown = false;
+                testsupport::failAllocation(CALLER, ordinal);
+                try {
+                    loader->load(request);
+                } catch (const std::bad_alloc&) {
+                    thrown = true;
+                }
+                testsupport::failAllocation("", 0);
+                anAllocationFailed = testsupport::allocationFailed();
+                EXPECT_TRUE(anAllocationFailed || !thrown);
+                if (thrown) {
+                    loader.reset();
+                } else {
+                    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+                    EXPECT_NE(recorder.events.back(), "securityError");
+                }
+                ASSERT_TRUE(nextLoadCompletes()) << "the next load";
+            }
+        }
+    }
+    platform::ThreadName::set(callerBefore);
+    std::cout << "The longest wait for a load to complete: " << longestWait.count() << " ms\n";
 }
 
 // A body whose length the reply announces is given its room once, in either format: the network
