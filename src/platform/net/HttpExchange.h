@@ -74,6 +74,9 @@ public:
         std::string networkOff = {};
         // The body, the head or the message that started the exchange could not be allocated.
         bool outOfMemory = false;
+        // The announced length of a body refused at its head, as longer than the reply limit or than
+        // this machine could hold; 0 when none was.
+        std::uint64_t refusedLength = 0;
     };
 
     // What one turn took: only what is new since the last.

@@ -66,6 +66,9 @@ public:
     // of them libcurl's own cap, which ended the exchange.
     bool headersTooLong() const noexcept { return mEnding && mEnding->headersTooLong; }
     std::size_t replyLimit() const noexcept { return mExchange->order().replyLimit; }
+    // The announced length of a body refused at its head, as longer than the reply limit or than
+    // this machine could hold, which ended the exchange; 0 when none was.
+    std::uint64_t refusedLength() const noexcept { return mEnding ? mEnding->refusedLength : 0; }
     // The encoding, as the response names it, for which the reply was refused; empty when none.
     const std::string& refusedEncoding() const noexcept;
     // True when a "101 Switching Protocols" came, which ended the exchange.

@@ -1,10 +1,14 @@
 #include "platform/net/HttpTransfer.h"
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "platform/util/Error.h"
@@ -31,6 +35,22 @@ std::string escapeUnsafeBytes(const std::string& url) {
         }
     }
     return escaped;
+}
+
+// The most memory a body on this machine could ever be given: its memory and swap together, which
+// Linux's default overcommit policy refuses any single allocation beyond, and no more than the
+// process's address space limit, when it has one.
+std::uint64_t mostMemoryOfThisMachine() noexcept {
+    std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    struct sysinfo machine {};
+    if (sysinfo(&machine) == 0) {
+        most = (static_cast<std::uint64_t>(machine.totalram) + machine.totalswap) * machine.mem_unit;
+    }
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+        most = std::min<std::uint64_t>(most, addressSpace.rlim_cur);
+    }
+    return most;
 }
 
 long wholeMilliseconds(double milliseconds) { return std::max(1L, std::lround(milliseconds)); }
@@ -115,9 +135,15 @@ CURLcode HttpTransfer::resume() {
 }
 
 void HttpTransfer::finish(CURLcode result) {
-    mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || endedAtLongLine(result),
-                                           mReplyDropped, std::move(mRefusedEncoding), mSwitchedProtocols, {},
-                                           mOutOfMemory});
+    HttpExchange::Ending ending{result};
+    ending.replyTooLong = mReplyTooLong;
+    ending.headersTooLong = mHeadersTooLong || endedAtLongLine(result);
+    ending.replyDropped = mReplyDropped;
+    ending.refusedEncoding = std::move(mRefusedEncoding);
+    ending.switchedProtocols = mSwitchedProtocols;
+    ending.outOfMemory = mOutOfMemory;
+    ending.refusedLength = mRefusedLength;
+    mExchange->finish(std::move(ending));
 }
 
 // libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
@@ -225,36 +251,37 @@ void HttpTransfer::endHead() {
     mHeadersFinal = mStatus >= 200;
     mSwitchedProtocols = mStatus == 101;
     if (!mHeadersFinal) return;
-    judgeFinalHeaders();
-    handOverHead();
+    curl_off_t length = -1;
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    const std::uint64_t announced = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    judgeFinalHeaders(announced);
+    handOverHead(announced);
 }
 
 // A reply nobody reads ends here, counted as received; one in an encoding not asked for ends
-// here too, refused.
-void HttpTransfer::judgeFinalHeaders() {
+// here too, refused, and so does one whose announced body is longer than the reply limit or than
+// this machine could hold: nothing of such a body is read.
+void HttpTransfer::judgeFinalHeaders(std::uint64_t announced) {
     if (mExchange->order().dropsReply) {
         mReplyDropped = true;
-    } else {
-        mRefusedEncoding = unaskedEncoding(mHeaders);
+        return;
     }
+    mRefusedEncoding = unaskedEncoding(mHeaders);
+    if (mRefusedEncoding.empty() && announced > mExchange->order().replyLimit) mRefusedLength = announced;
+    if (mRefusedEncoding.empty() && announced > mostMemoryOfThisMachine()) mRefusedLength = announced;
 }
 
-// A body whose announced length is within the reply limit gets its room here, once; one whose room
-// cannot be had ends the exchange before any of it is read.
-void HttpTransfer::handOverHead() {
-    const CurlLibrary& curl = CurlLibrary::get();
+// A body whose length is announced gets its room here, once; one whose room cannot be had ends the
+// exchange before any of it is read.
+void HttpTransfer::handOverHead(std::uint64_t announced) {
     char* url = nullptr;
-    curl.easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
-    curl_off_t length = -1;
-    curl.easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    const bool readsBody = !endsAtHeaders();
-    if (readsBody && length > 0 && static_cast<std::uint64_t>(length) <= mExchange->order().replyLimit &&
-        !mExchange->expectBody(static_cast<std::size_t>(length))) {
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
+    if (!endsAtHeaders() && announced > 0 && !mExchange->expectBody(static_cast<std::size_t>(announced))) {
         mOutOfMemory = true;
         return;
     }
-    mExchange->setHead(HttpExchange::Head{mStatus, std::move(mHeaders), url ? url : "",
-                                          length > 0 ? static_cast<double>(length) : 0.0});
+    mExchange->setHead(
+        HttpExchange::Head{mStatus, std::move(mHeaders), url ? url : "", static_cast<double>(announced)});
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@ namespace platform {
 // GET, or a POST of the request's body with its content type. It reads the response's heads and
 // body as they arrive and hands them to its HttpExchange, where the main thread takes them: the
 // final response's head once it is complete, the body as it comes, then how the exchange ended.
-// The body is kept up to the request's reply limit, a longer one ends the exchange at once. A
+// The body is kept up to the request's reply limit, a longer one ends the exchange at once; one
+// whose announced length passes that limit, or what this machine could ever hold, ends it at its
+// head, before any of it is read. A
 // reply's header lines (interim responses and trailers included) are taken up to HEADER_LIMIT
 // bytes, far above any real server's and far below libcurl's own cap: more end the exchange at
 // once, which fails, or ends the final headers of a reply nobody reads (an interim response's head
@@ -33,8 +36,8 @@ namespace platform {
 // but http and https here. The header callback never pauses the exchange; the write callback holds
 // the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume().
 // A head or a body that cannot be allocated ends the exchange, which fails; nothing is thrown
-// through libcurl. A body whose length the response announces, within the reply limit, is given its
-// room once, as the head comes. Destroying the transfer frees its easy handle, once CurlMulti took
+// through libcurl. A body whose length the response announces is given its room once, as the head
+// comes. Destroying the transfer frees its easy handle, once CurlMulti took
 // it out of the multi handle.
 // Network thread only.
 class HttpTransfer {
@@ -72,9 +75,11 @@ private:
     void passHeaderLimit();
     void readHeaderLine(std::string_view line);
     void endHead();
-    void judgeFinalHeaders();
-    void handOverHead();
-    bool endsAtHeaders() const noexcept { return mReplyDropped || !mRefusedEncoding.empty() || mSwitchedProtocols; }
+    void judgeFinalHeaders(std::uint64_t announced);
+    void handOverHead(std::uint64_t announced);
+    bool endsAtHeaders() const noexcept {
+        return mReplyDropped || !mRefusedEncoding.empty() || mSwitchedProtocols || mRefusedLength != 0;
+    }
     // Keeps, holds back or refuses the next bytes of the body; returns how many libcurl may go on
     // with, or that it should pause.
     std::size_t takeBodyBytes(const char* data, std::size_t length);
@@ -92,6 +97,8 @@ private:
     bool mHeadersTooLong = false;
     std::size_t mBodyBytes = 0;
     bool mReplyTooLong = false;
+    // The announced length of a body refused at its head for it; 0 when none was.
+    std::uint64_t mRefusedLength = 0;
     bool mReplyDropped = false;
     std::string mRefusedEncoding;
     bool mSwitchedProtocols = false;

@@ -29,7 +29,8 @@ class HttpLoad;
 // either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
 // unreadable file, failed connection, timeout, HTTP status 400 or above, a request still under way
 // when NetworkThread::stop() ran; and, each also traced, a redirect (3xx, never followed), a body
-// longer than the request's reply limit, header lines longer than HttpTransfer::HEADER_LIMIT (or
+// longer than the request's reply limit (refused at its head when it announces a length past that
+// limit or past what this machine could hold), header lines longer than HttpTransfer::HEADER_LIMIT (or
 // one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101 Switching
 // Protocols", too many HTTP requests waiting, a body, a head or a request that could not be
 // allocated; and every HTTP request when libcurl could not be
