@@ -21,7 +21,8 @@ class URLRequest;
 // Clock from the moment HttpHandOver counts the load among those under way: past it the load ends
 // at once and the network thread is told to free the transfer (libcurl also holds each transfer to
 // it in real time). Destroying the load ends it for the caller at once and tells the network thread
-// to free the transfer. Main thread only.
+// to free the transfer; the exchange goes along with that message, so that a body it holds is freed
+// there, never on the main thread. Main thread only.
 class HttpLoad {
 public:
     using News = std::function<void()>;
@@ -95,8 +96,9 @@ private:
     std::optional<HttpExchange::Head> mHead;
     std::size_t mBytesTaken = 0;
     std::optional<HttpExchange::Ending> mEnding;
-    // The network thread freed the transfer already, or was told to.
-    bool mTransferGone = false;
+    // The network thread handed the ending over, having freed the transfer and let go of a body
+    // the caller does not get.
+    bool mEndingHandedOver = false;
 };
 
 }  // namespace platform

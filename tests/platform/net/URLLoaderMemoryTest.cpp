@@ -50,6 +50,51 @@ HttpReply inChunksOf(std::size_t bytes, HttpReply reply) {
     return reply;
 }
 
+HttpReply cutShortBy(std::size_t bytes, HttpReply reply) {
+    reply.missingBytes = bytes;
+    return reply;
+}
+
+// A body that a failed or refused reply brought is let go on the network thread, whatever ended
+// it: the main thread frees none of it, so that no turn of the main loop grows with its size.
+TEST_F(URLLoaderMemoryTest, AFailedOrRefusedBodyIsLetGoOnTheNetworkThread) {
+    constexpr std::size_t BODY_BYTES = 8u << 20;
+    constexpr std::size_t LARGE = 64u << 10;
+    const HttpReply body{200, {}, "{}", 0, 0, BODY_BYTES - 2};
+    const struct {
+        const char* name;
+        HttpReply reply;
+        const char* format;
+        std::size_t limit;
+    } cases[] = {
+        {"announced, cut short", cutShortBy(1u << 20, body), URLLoaderDataFormat::BINARY, URLRequest::NO_REPLY_LIMIT},
+        {"announced, cut short, as text", cutShortBy(1u << 20, body), URLLoaderDataFormat::TEXT,
+         URLRequest::NO_REPLY_LIMIT},
+        {"of unknown length, past the limit", withoutLength(body), URLLoaderDataFormat::BINARY, BODY_BYTES / 2},
+        {"chunked, past the limit, as text", inChunksOf(64u << 10, body), URLLoaderDataFormat::TEXT, BODY_BYTES / 2},
+        {"with an error status", HttpReply{404, {}, "{}", 0, 0, BODY_BYTES - 2}, URLLoaderDataFormat::BINARY,
+         URLRequest::NO_REPLY_LIMIT},
+    };
+    for (const auto& [name, reply, format, limit] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/failing", reply);
+        URLRequest request(server.url("/failing"));
+        request.setReplyLimit(limit);
+        testsupport::watchLargeAllocations(NETWORK_THREAD, LARGE, false);
+        {
+            const testsupport::TraceCapture trace;
+            URLLoader loader;
+            loader.setDataFormat(format);
+            LoadRecorder recorder(loader);
+            loader.load(request);
+            ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+            EXPECT_EQ(recorder.events.back(), "ioError");
+        }
+        EXPECT_GE(testsupport::watchedAllocationBytes(), BODY_BYTES / 2) << "the body the network thread received";
+        EXPECT_EQ(testsupport::watchedBytesFreedElsewhere(), 0u) << "bytes of it that the main thread freed";
+    }
+}
+
 // The network thread fails every allocation above a few kilobytes, as a process out of memory
 // would: a body or a head it cannot hold fails its load with one trace, whatever the reply limit and
 // the data format, and nothing is thrown through libcurl. The thread goes on serving requests.
