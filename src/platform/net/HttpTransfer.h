@@ -36,7 +36,9 @@ namespace platform {
 // but http and https here. The header callback never pauses the exchange; the write callback holds
 // the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume().
 // A head or a body that cannot be allocated ends the exchange, which fails; nothing is thrown
-// through libcurl. A body whose length the response announces is given its room once, as the head
+// through libcurl. So does any of libcurl's own allocations that fails while the exchange runs:
+// whatever error libcurl then gives, the exchange failed for want of memory. Without room to set
+// the transfer up, its constructor throws std::bad_alloc. A body whose length the response announces is given its room once, as the head
 // comes. Destroying the transfer frees its easy handle, once CurlMulti took
 // it out of the multi handle.
 // Network thread only.
@@ -68,6 +70,9 @@ private:
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     // Marks the exchange as ended for want of memory; returns what makes libcurl end it.
     std::size_t runOutOfMemory() noexcept;
+    // std::bad_alloc when libcurl cannot allocate for the option.
+    template <class Value>
+    void setOption(CURLoption option, Value value);
     void setUpPost();
     bool endedAtLongLine(CURLcode result) const noexcept;
     // Keeps or refuses the next header line; returns how many bytes libcurl may go on with.
@@ -85,6 +90,8 @@ private:
     std::size_t takeBodyBytes(const char* data, std::size_t length);
 
     std::shared_ptr<HttpExchange> mExchange;
+    // CurlAllocator::failures() as the transfer was made.
+    std::uint64_t mAllocationFailuresBefore;
     // Declared before the handle so that libcurl lets go of them before they are freed: the request's
     // header list, and libcurl's text for the error that ended the exchange.
     std::unique_ptr<curl_slist, ListCleanup> mRequestHeaders;

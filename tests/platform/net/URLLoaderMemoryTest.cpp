@@ -244,6 +244,44 @@ TEST_F(URLLoaderMemoryTest, ALoadWithoutRoomToStartLeavesNothingBehindAndTheNext
     std::cout << "The longest wait for a load to complete: " << longestWait.count() << " ms\n";
 }
 
+// Any allocation that the network thread makes for a load may fail, its own or libcurl's: the load
+// then fails with one trace saying that there was not enough memory, never with another reason nor
+// without one, and the next load completes.
+TEST_F(URLLoaderMemoryTest, EachFailingAllocationOfTheNetworkThreadFailsItsLoadForWantOfMemory) {
+    server.reply("/small", HttpReply{200, {}, "small", 0});
+    const auto load = [&](std::vector<std::string>& traces) {
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(URLRequest(server.url("/small")));
+        EXPECT_TRUE(runUntil([&] { return recorder.ended(); }));
+        traces = trace.lines();
+        return recorder.events.empty() ? std::string() : recorder.events.back();
+    };
+    std::vector<std::string> traces;
+    ASSERT_EQ(load(traces), "complete") << "the network thread runs";
+    const std::vector<std::string> outOfMemory = {
+        "[platform] HTTP request failed: there is not enough memory for it. URL: " + server.url("/small")};
+    std::size_t failingPoints = 0;
+    bool anAllocationFailed = true;
+    for (std::size_t ordinal = 1; anAllocationFailed; ++ordinal) {
+        SCOPED_TRACE("allocation " + std::to_string(ordinal) + " of the network thread");
+        testsupport::failAllocation(NETWORK_THREAD, ordinal);
+        const std::string event = load(traces);
+        testsupport::failAllocation("", 0);
+        anAllocationFailed = testsupport::allocationFailed();
+        if (anAllocationFailed) {
+            ++failingPoints;
+            EXPECT_EQ(event, "ioError");
+            EXPECT_EQ(traces, outOfMemory);
+        } else {
+            EXPECT_EQ(event, "complete");
+        }
+        EXPECT_EQ(load(traces), "complete") << "the next load";
+    }
+    std::cout << "Allocations of the network thread for one load: " << failingPoints << "\n";
+}
+
 // A body whose length the reply announces is given its room once, in either format: the network
 // thread's large allocations add up to the body, not to the copies a growing buffer makes.
 TEST_F(URLLoaderMemoryTest, AnAnnouncedBodyIsHeldOnce) {
