@@ -74,7 +74,8 @@ public:
         // Why network requests are off in this process (libcurl could not be set up); empty when
         // they are on.
         std::string networkOff = {};
-        // The body, the head or the message that started the exchange could not be allocated.
+        // The body, the head, the message that started the exchange or anything libcurl needed for
+        // it could not be allocated.
         bool outOfMemory = false;
         // The announced length of a body refused at its head, as longer than the reply limit or than
         // this machine could hold; 0 when none was.

@@ -74,7 +74,8 @@ public:
     const std::string& refusedEncoding() const noexcept;
     // True when a "101 Switching Protocols" came, which ended the exchange.
     bool switchedProtocols() const noexcept { return mEnding && mEnding->switchedProtocols; }
-    // True when the body, the head or the request could not be allocated, which ended the exchange.
+    // True when the body, the head, the request or anything libcurl needed for the exchange could
+    // not be allocated, which ended it.
     bool outOfMemory() const noexcept { return mEnding && mEnding->outOfMemory; }
     // Why network requests are off in this process; empty when they are on.
     const std::string& networkOff() const noexcept;
