@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "platform/net/CurlAllocator.h"
