@@ -4,8 +4,9 @@
 // thread (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs,
 // heads without end, one header line without end or bodies of one-byte chunks), the longest turn
 // while eight loaders take large bodies, reading the largest ranking reply taken as an object of
-// many members, the longest turn while a loader takes a large text, stopping the network thread
-// while its servers hang, and the main thread's share of the first request of a process.
+// many members, the longest turn while a loader takes a large text, the turn in which a large body
+// fails, stopping the network thread while its servers hang, and the main thread's share of
+// the first request of a process.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -27,6 +28,7 @@
 #include "platform/app/Trace.h"
 #include "platform/net/HTTPStatusEvent.h"
 #include "platform/net/HttpHandOver.h"
+#include "platform/net/IOErrorEvent.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
 #include "platform/net/URLLoaderDataFormat.h"
@@ -311,6 +313,50 @@ void BM_ReplyLargeBodiesTurn(benchmark::State& state) {
     state.counters["reply_large_bodies_turn_ms"] = longestTurnOfEightLoaders(state, large);
 }
 BENCHMARK(BM_ReplyLargeBodiesTurn)->Iterations(1);
+
+// The main thread's CPU time in the turn of the run loop that ends `loader`'s load, its turns run
+// a millisecond apart until the network is idle: often enough that a gigabyte comes within its
+// timeout, and, as in the game, with the main thread asleep between turns.
+double endingTurnUntilNetworkIdle(platform::URLLoader& loader) {
+    platform::RunLoop loop(nullptr);
+    double endingTurn = 0.0;
+    bool ended = false;
+    const auto end = [&ended](platform::NativeEvent&) { ended = true; };
+    for (const char* type : {platform::URLLoader::COMPLETE, platform::IOErrorEvent::IO_ERROR}) {
+        loader.addEventListener(type, platform::URLLoader::NativeListener::of(end));
+    }
+    while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) {
+        const double turnStart = threadCpuMilliseconds();
+        const bool endedBefore = ended;
+        loop.runTurn();
+        if (ended && !endedBefore) endingTurn = threadCpuMilliseconds() - turnStart;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return endingTurn;
+}
+
+// Replies that announce 1 GiB and close 1 MiB short, which fail once the network thread received
+// 1023 MiB of them: the main thread's CPU time in the turn that raises the load's "ioError", the
+// longest over the iterations.
+void BM_ReplyFailedLargeBodyTurn(benchmark::State& state) {
+    constexpr std::size_t SENT_BYTES = (1u << 30) - (1u << 20);
+    testsupport::HttpReply cutShort{200, {}, "", 0, 0, SENT_BYTES};
+    cutShort.missingBytes = 1u << 20;
+    testsupport::LocalHttpServer server;
+    server.reply("/cut", cutShort);
+    const platform::Trace::Sink previousSink = platform::Trace::setSink([](std::string_view) {});
+    double longestTurn = 0.0;
+    for (auto _ : state) {
+        platform::URLRequest request(server.url("/cut"));
+        platform::URLLoader loader;
+        loader.load(request);
+        longestTurn = std::max(longestTurn, endingTurnUntilNetworkIdle(loader));
+        if (loader.bytesLoaded() != static_cast<double>(SENT_BYTES)) state.SkipWithError("the reply did not come");
+    }
+    platform::Trace::setSink(previousSink);
+    state.counters["reply_failed_large_body_turn_ms"] = longestTurn;
+}
+BENCHMARK(BM_ReplyFailedLargeBodyTurn)->Iterations(3);
 
 // A reply of 64 MiB taken as text: the main thread's CPU time in its longest turn, from the load
 // until its exchange has ended, the longest over the iterations.

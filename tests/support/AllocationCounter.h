@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Counts every call of the global operator new in this process (the counting replacement lives in
 // AllocationCounter.cpp), so a benchmark or test can tell how many allocations a piece of work made,
-// and can make one thread's large allocations fail on demand. Linked only into the programs that ask for it, never through the test support library.
+// and can make one thread's large allocations, or one chosen allocation, fail on demand. Linked
+// only into the programs that ask for it, never through the test support library.
 namespace testsupport {
 
 std::size_t allocationCount() noexcept;
@@ -19,5 +21,17 @@ std::size_t takeLargestAllocationOfThisThread() noexcept;
 void watchLargeAllocations(std::string_view threadName, std::size_t bytes, bool failing) noexcept;
 // The bytes of the watched allocations made so far.
 std::size_t watchedAllocationBytes() noexcept;
+// The bytes of the watched allocations (up to 64 live at once) that a thread other than the
+// watched one freed.
+std::size_t watchedBytesFreedElsewhere() noexcept;
+
+// Makes the `ordinal`-th allocation (counted from 1) that the thread named `threadName` makes from
+// now on fail with std::bad_alloc, once, as in a process that ran out of memory just then; 0 ends
+// it. Every form of operator new counts, the nothrow ones returning null instead.
+void failAllocation(std::string_view threadName, std::size_t ordinal) noexcept;
+// Whether the allocation the last failAllocation() chose has failed (ending it keeps the answer).
+bool allocationFailed() noexcept;
+// The calling thread's name, as failAllocation() and watchLargeAllocations() compare it.
+std::string currentThreadName();
 
 }  // namespace testsupport

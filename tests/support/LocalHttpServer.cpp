@@ -145,7 +145,7 @@ std::string headLines(const HttpReply& reply, const ReplyBody& body) {
     if (reply.chunkBytes > 0) {
         head += "Transfer-Encoding: chunked\r\n";
     } else if (reply.announcesLength) {
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        head += "Content-Length: " + std::to_string(body.size() + reply.missingBytes) + "\r\n";
     }
     return head + "Connection: close\r\n" + headerLines(reply.headers);
 }

@@ -40,6 +40,9 @@ struct HttpReply {
     // With `chunkBytes`, not 0: after the trailers, one trailer line "X-Long: vvv..." of at least this
     // many bytes (ENDLESS: until the client hangs up) that never ends; the reply is never sent whole.
     std::size_t trailerLineBytes = 0;
+    // With a Content-Length: the length announces this many bytes more than are sent, and the
+    // connection closes after those sent (a reply cut short).
+    std::size_t missingBytes = 0;
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.

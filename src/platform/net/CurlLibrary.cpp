@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/CurlAllocator.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ CurlLibrary load() {
     if (!library) throw Error(std::string("libcurl could not be loaded: ") + lastLoaderError());
     const Symbols symbols(library);
     CurlLibrary curl{};
-    symbols.resolve(curl.globalInit, "curl_global_init");
+    symbols.resolve(curl.globalInitMem, "curl_global_init_mem");
     symbols.resolve(curl.versionInfo, "curl_version_info");
     symbols.resolve(curl.easyInit, "curl_easy_init");
     symbols.resolve(curl.easyCleanup, "curl_easy_cleanup");
@@ -57,7 +58,8 @@ CurlLibrary load() {
     symbols.resolve(curl.multiPoll, "curl_multi_poll");
     symbols.resolve(curl.multiWakeup, "curl_multi_wakeup");
     symbols.resolve(curl.multiCleanup, "curl_multi_cleanup");
-    curl.globalInit(CURL_GLOBAL_DEFAULT);
+    curl.globalInitMem(CURL_GLOBAL_DEFAULT, &CurlAllocator::allocate, &CurlAllocator::release,
+                       &CurlAllocator::reallocate, &CurlAllocator::duplicate, &CurlAllocator::allocateZeroed);
     return curl;
 }
 

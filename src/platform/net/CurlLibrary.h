@@ -12,7 +12,7 @@ namespace platform {
 // along, whose loading and relocation would add tens of milliseconds to every launch. The network
 // thread loads it, so that no turn of the main loop pays for that either.
 struct CurlLibrary {
-    decltype(&curl_global_init) globalInit;
+    decltype(&curl_global_init_mem) globalInitMem;
     decltype(&curl_version_info) versionInfo;
     decltype(&curl_easy_init) easyInit;
     decltype(&curl_easy_cleanup) easyCleanup;
@@ -30,7 +30,8 @@ struct CurlLibrary {
     decltype(&curl_multi_wakeup) multiWakeup;
     decltype(&curl_multi_cleanup) multiCleanup;
 
-    // The library, loaded and its global state set up on the first call; null when it or one of its
+    // The library, loaded and its global state set up on the first call, its allocations going
+    // through CurlAllocator; null when it or one of its
     // functions cannot be found (failure() says why): network requests are then off. The load is
     // tried once per process; any thread may call it.
     static const CurlLibrary* loaded();

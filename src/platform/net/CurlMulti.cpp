@@ -1,10 +1,10 @@
 #include "platform/net/CurlMulti.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/net/HttpExchange.h"
 #include "platform/net/HttpTransfer.h"
-#include "platform/util/Error.h"
 
 namespace platform {
 
@@ -21,8 +21,9 @@ const HttpExchange* exchangeOf(CURL* handle) {
 
 }  // namespace
 
+// libcurl makes a multi handle unless it cannot allocate for it.
 CurlMulti::CurlMulti() : mMulti(CurlLibrary::get().multiInit()) {
-    if (!mMulti) throw Error("Could not start the HTTP transfers.");
+    if (!mMulti) throw std::bad_alloc();
 }
 
 CurlMulti::~CurlMulti() {
@@ -70,11 +71,18 @@ void CurlMulti::wait(int milliseconds) {
 
 void CurlMulti::wakeUp() noexcept { CurlLibrary::get().multiWakeup(mMulti); }
 
+// A transfer libcurl cannot take in ends at once, with the error that says why.
 void CurlMulti::startWaiting() {
     while (mInFlight < MAX_IN_FLIGHT && !mWaiting.empty()) {
-        Entry& entry = mTransfers.at(mWaiting.front());
+        const HttpExchange* exchange = mWaiting.front();
+        Entry& entry = mTransfers.at(exchange);
         mWaiting.pop_front();
-        CurlLibrary::get().multiAddHandle(mMulti, entry.transfer->handle());
+        const CURLMcode added = CurlLibrary::get().multiAddHandle(mMulti, entry.transfer->handle());
+        if (added != CURLM_OK) {
+            entry.transfer->finish(added == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT);
+            mTransfers.erase(exchange);
+            continue;
+        }
         entry.inFlight = true;
         ++mInFlight;
     }

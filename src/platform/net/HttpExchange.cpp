@@ -19,7 +19,12 @@ std::size_t HttpExchange::Head::bytes() const noexcept {
     return total;
 }
 
+bool HttpExchange::succeeds(const Ending& ending, int status) noexcept {
+    return (ending.result == CURLE_OK || ending.replyDropped) && !ending.outOfMemory && status >= 200 && status < 300;
+}
+
 void HttpExchange::setHead(Head head) {
+    mFinalStatus = head.status;
     const std::lock_guard lock(mMutex);
     mHead = std::move(head);
 }
@@ -81,7 +86,9 @@ void HttpExchange::markResumed() {
 
 // The text's byte-order mark is dropped here, so that the main thread neither copies nor moves it.
 void HttpExchange::finish(Ending ending) {
-    if (mText.starts_with(BYTE_ORDER_MARK)) {
+    if (!succeeds(ending, mFinalStatus)) {
+        letBodyGo();
+    } else if (mText.starts_with(BYTE_ORDER_MARK)) {
         mText.erase(0, BYTE_ORDER_MARK.size());
         mTextHadByteOrderMark = true;
     }

@@ -23,7 +23,9 @@ namespace platform {
 // grows; the copies that growing a body of unknown length takes happen on the network thread,
 // outside the mutex. A body that cannot be given room is let go at once. Behind the mutex are only
 // the head, how many body bytes were received and how many the main thread took so far (on its
-// turns, a bounded amount at a time), and the ending. At most HOLD_BYTES of body wait untaken: past
+// turns, a bounded amount at a time), and the ending. A body that a failed or refused exchange
+// received is let go on the network thread as the exchange ends: freeing hundreds of megabytes takes
+// a long while, which no turn of the main loop should pay. At most HOLD_BYTES of body wait untaken: past
 // them the transfer holds the rest back (pausing from libcurl's write callback) until the main
 // thread took enough and asks the network thread to resume it. Shared by both sides, so that either
 // may let go first.
@@ -72,8 +74,12 @@ public:
         // Why network requests are off in this process (libcurl could not be set up); empty when
         // they are on.
         std::string networkOff = {};
-        // The body, the head or the message that started the exchange could not be allocated.
+        // The body, the head, the message that started the exchange or anything libcurl needed for
+        // it could not be allocated.
         bool outOfMemory = false;
+        // The announced length of a body refused at its head, as longer than the reply limit or than
+        // this machine could hold; 0 when none was.
+        std::uint64_t refusedLength = 0;
     };
 
     // What one turn took: only what is new since the last.
@@ -87,6 +93,10 @@ public:
 
         std::size_t bytes() const noexcept { return (head ? head->bytes() : 0) + bodyBytes; }
     };
+
+    // Whether an exchange that ended so, its final head of `status` (0 without one), gives its body
+    // to the caller: only such a body is kept once the exchange ended.
+    static bool succeeds(const Ending& ending, int status) noexcept;
 
     explicit HttpExchange(Order order) : mOrder(std::move(order)) {}
     HttpExchange(const HttpExchange&) = delete;
@@ -111,8 +121,9 @@ public:
     Offer offerBody(const char* data, std::size_t length) noexcept;
     // The transfer goes on after a pause.
     void markResumed();
-    // Last: the body is the main thread's once it took the ending. From any thread for an exchange
-    // that never reached a transfer.
+    // Last: the body is the main thread's once it took the ending. A body the ending does not give
+    // to the caller is let go here, so that the main thread never frees one. From any thread for an
+    // exchange that never reached a transfer.
     void finish(Ending ending);
 
     // Main thread: counts at most `budget` bytes of those received as taken, with the head first
@@ -135,6 +146,8 @@ private:
     Bytes mBody;
     std::string mText;
     bool mTextHadByteOrderMark = false;
+    // The network thread's: the status of the final head it set, 0 before.
+    int mFinalStatus = 0;
     std::mutex mMutex;
     std::optional<Head> mHead;
     std::size_t mReceived = 0;

@@ -45,8 +45,13 @@ std::uint64_t HttpHandOver::add(HttpLoad& load) {
     if (current.loads.size() >= MAX_OPEN) return 0;
     const std::uint64_t id = ++current.lastId;
     current.loads.emplace(id, &load);
+    try {
+        keepPolling();
+    } catch (...) {
+        current.loads.erase(id);
+        throw;
+    }
     startTimeouts();
-    keepPolling();
     return id;
 }
 

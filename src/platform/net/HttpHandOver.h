@@ -33,6 +33,7 @@ public:
     HttpHandOver() = delete;
 
     // Registers a load; returns the id that unregisters it, or 0 when MAX_OPEN loads are open.
+    // std::bad_alloc, with nothing registered, when there is no room for it.
     static std::uint64_t add(HttpLoad& load);
     // Unknown ids are ignored. Safe while news is being delivered.
     static void remove(std::uint64_t id) noexcept;

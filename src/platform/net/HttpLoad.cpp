@@ -29,13 +29,21 @@ HttpExchange::Order orderOf(const URLRequest& request, bool asText) {
 HttpLoad::HttpLoad(const URLRequest& request, bool asText, News news)
     : mExchange(std::make_shared<HttpExchange>(orderOf(request, asText))), mNews(std::move(news)) {
     mId = HttpHandOver::add(*this);
-    if (mId != 0) NetworkThread::add(mExchange);
+    if (mId == 0) return;
+    try {
+        NetworkThread::add(mExchange);
+    } catch (...) {
+        HttpHandOver::remove(mId);
+        throw;
+    }
 }
 
+// Unless the network thread handed the ending over, the exchange goes to it with the message, so
+// that a body it still holds is freed there.
 HttpLoad::~HttpLoad() {
     if (refused()) return;
     HttpHandOver::remove(mId);
-    if (!mTransferGone) NetworkThread::cancel(mExchange);
+    if (!mEndingHandedOver) NetworkThread::cancel(std::move(mExchange));
 }
 
 const std::vector<URLRequestHeader>& HttpLoad::headers() const noexcept {
@@ -64,10 +72,7 @@ std::shared_ptr<HttpLoad::Bytes> HttpLoad::takeBody() {
 
 std::string HttpLoad::takeText() { return succeeded() ? mExchange->takeText() : std::string(); }
 
-bool HttpLoad::succeeded() const noexcept {
-    return mEnding && (mEnding->result == CURLE_OK || mEnding->replyDropped) && !mEnding->outOfMemory && mHead &&
-           mHead->status < 300;
-}
+bool HttpLoad::succeeded() const noexcept { return mEnding && HttpExchange::succeeds(*mEnding, status()); }
 
 std::size_t HttpLoad::takeHandOver(std::size_t budget) {
     if (finished()) return 0;
@@ -76,7 +81,7 @@ std::size_t HttpLoad::takeHandOver(std::size_t budget) {
     if (taken.head) mHead = std::move(taken.head);
     if (taken.ending) {
         mEnding = std::move(taken.ending);
-        mTransferGone = true;
+        mEndingHandedOver = true;
     }
     if (taken.resumable) NetworkThread::resume(mExchange);
     return taken.bytes();
@@ -90,7 +95,6 @@ void HttpLoad::endIfOverdue(double now) {
     if (finished() || !mDeadline || now < *mDeadline) return;
     mEnding = HttpExchange::Ending{CURLE_OPERATION_TIMEDOUT};
     NetworkThread::cancel(mExchange);
-    mTransferGone = true;
 }
 
 }  // namespace platform

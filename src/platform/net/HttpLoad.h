@@ -21,7 +21,8 @@ class URLRequest;
 // Clock from the moment HttpHandOver counts the load among those under way: past it the load ends
 // at once and the network thread is told to free the transfer (libcurl also holds each transfer to
 // it in real time). Destroying the load ends it for the caller at once and tells the network thread
-// to free the transfer. Main thread only.
+// to free the transfer; the exchange goes along with that message, so that a body it holds is freed
+// there, never on the main thread. Main thread only.
 class HttpLoad {
 public:
     using News = std::function<void()>;
@@ -29,6 +30,7 @@ public:
 
     // Starts on a later turn, or waits for a place among the exchanges under way; refused() when
     // too many are open already. The body is kept as text when `asText`, as bytes otherwise.
+    // std::bad_alloc when there is no room to start, leaving nothing registered nor queued.
     HttpLoad(const URLRequest& request, bool asText, News news);
     ~HttpLoad();
     HttpLoad(const HttpLoad&) = delete;
@@ -65,11 +67,15 @@ public:
     // of them libcurl's own cap, which ended the exchange.
     bool headersTooLong() const noexcept { return mEnding && mEnding->headersTooLong; }
     std::size_t replyLimit() const noexcept { return mExchange->order().replyLimit; }
+    // The announced length of a body refused at its head, as longer than the reply limit or than
+    // this machine could hold, which ended the exchange; 0 when none was.
+    std::uint64_t refusedLength() const noexcept { return mEnding ? mEnding->refusedLength : 0; }
     // The encoding, as the response names it, for which the reply was refused; empty when none.
     const std::string& refusedEncoding() const noexcept;
     // True when a "101 Switching Protocols" came, which ended the exchange.
     bool switchedProtocols() const noexcept { return mEnding && mEnding->switchedProtocols; }
-    // True when the body, the head or the request could not be allocated, which ended the exchange.
+    // True when the body, the head, the request or anything libcurl needed for the exchange could
+    // not be allocated, which ended it.
     bool outOfMemory() const noexcept { return mEnding && mEnding->outOfMemory; }
     // Why network requests are off in this process; empty when they are on.
     const std::string& networkOff() const noexcept;
@@ -91,8 +97,9 @@ private:
     std::optional<HttpExchange::Head> mHead;
     std::size_t mBytesTaken = 0;
     std::optional<HttpExchange::Ending> mEnding;
-    // The network thread freed the transfer already, or was told to.
-    bool mTransferGone = false;
+    // The network thread handed the ending over, having freed the transfer and let go of a body
+    // the caller does not get.
+    bool mEndingHandedOver = false;
 };
 
 }  // namespace platform

@@ -1,12 +1,18 @@
 #include "platform/net/HttpTransfer.h"
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
+#include <new>
 #include <utility>
 
+#include "platform/net/CurlAllocator.h"
 #include "platform/util/Error.h"
 
 namespace platform {
@@ -31,6 +37,22 @@ std::string escapeUnsafeBytes(const std::string& url) {
         }
     }
     return escaped;
+}
+
+// The most memory a body on this machine could ever be given: its memory and swap together, which
+// Linux's default overcommit policy refuses any single allocation beyond, and no more than the
+// process's address space limit, when it has one.
+std::uint64_t mostMemoryOfThisMachine() noexcept {
+    std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    struct sysinfo machine {};
+    if (sysinfo(&machine) == 0) {
+        most = (static_cast<std::uint64_t>(machine.totalram) + machine.totalswap) * machine.mem_unit;
+    }
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+        most = std::min<std::uint64_t>(most, addressSpace.rlim_cur);
+    }
+    return most;
 }
 
 long wholeMilliseconds(double milliseconds) { return std::max(1L, std::lround(milliseconds)); }
@@ -71,41 +93,46 @@ std::string unaskedEncoding(const std::vector<URLRequestHeader>& headers) {
 
 }  // namespace
 
+// libcurl makes an easy handle and copies the options it keeps unless it cannot allocate for them.
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpExchange> exchange)
-    : mExchange(std::move(exchange)), mHandle(CurlLibrary::get().easyInit()) {
-    if (!mHandle) throw Error("Could not start an HTTP transfer.");
-    CURL* easy = mHandle.get();
-    const CurlLibrary& curl = CurlLibrary::get();
+    : mExchange(std::move(exchange)),
+      mAllocationFailuresBefore(CurlAllocator::failures()),
+      mHandle(CurlLibrary::get().easyInit()) {
+    if (!mHandle) throw std::bad_alloc();
     const HttpExchange::Order& order = mExchange->order();
     const std::string escaped = escapeUnsafeBytes(order.url);
-    curl.easySetopt(easy, CURLOPT_URL, escaped.c_str());
-    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
-    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, mErrorText);
+    setOption(CURLOPT_URL, escaped.c_str());
+    setOption(CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
+    setOption(CURLOPT_NOSIGNAL, 1L);
+    setOption(CURLOPT_ERRORBUFFER, mErrorText);
     // Freeing a transfer never waits for its name lookup, so that the thread stops at once.
-    curl.easySetopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(order.connectTimeout));
-    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, wholeMilliseconds(order.totalTimeout));
-    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
-    curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
-    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
-    curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
+    setOption(CURLOPT_QUICK_EXIT, 1L);
+    setOption(CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(order.connectTimeout));
+    setOption(CURLOPT_TIMEOUT_MS, wholeMilliseconds(order.totalTimeout));
+    setOption(CURLOPT_WRITEFUNCTION, &HttpTransfer::receiveBody);
+    setOption(CURLOPT_WRITEDATA, this);
+    setOption(CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
+    setOption(CURLOPT_HEADERDATA, this);
     // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold;
     // such a reply is refused at its headers instead, and nothing is ever decoded.
-    curl.easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (order.post) setUpPost();
 }
 
+template <class Value>
+void HttpTransfer::setOption(CURLoption option, Value value) {
+    if (CurlLibrary::get().easySetopt(mHandle.get(), option, value) == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
 void HttpTransfer::setUpPost() {
-    CURL* easy = mHandle.get();
-    const CurlLibrary& curl = CurlLibrary::get();
     const HttpExchange::Order& order = mExchange->order();
-    curl.easySetopt(easy, CURLOPT_POST, 1L);
-    curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(order.body.size()));
-    curl.easySetopt(easy, CURLOPT_COPYPOSTFIELDS, order.body.c_str());
+    setOption(CURLOPT_POST, 1L);
+    setOption(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(order.body.size()));
+    setOption(CURLOPT_COPYPOSTFIELDS, order.body.c_str());
     const std::string contentType = "Content-Type: " + order.contentType;
-    mRequestHeaders.reset(curl.slistAppend(nullptr, contentType.c_str()));
-    curl.easySetopt(easy, CURLOPT_HTTPHEADER, mRequestHeaders.get());
+    mRequestHeaders.reset(CurlLibrary::get().slistAppend(nullptr, contentType.c_str()));
+    if (!mRequestHeaders) throw std::bad_alloc();
+    setOption(CURLOPT_HTTPHEADER, mRequestHeaders.get());
 }
 
 // libcurl hands over the bytes it held back inside the call, which may pause the exchange again.
@@ -114,16 +141,29 @@ CURLcode HttpTransfer::resume() {
     return CurlLibrary::get().easyPause(mHandle.get(), CURLPAUSE_CONT);
 }
 
+// A transfer that failed for no reason of its own while libcurl could not allocate failed for want
+// of memory, whatever error libcurl gives for it; concurrent transfers share the count, so that
+// one failing then may be said to have run out of memory too, which it nearly did.
 void HttpTransfer::finish(CURLcode result) {
-    mExchange->finish(HttpExchange::Ending{result, mReplyTooLong, mHeadersTooLong || endedAtLongLine(result),
-                                           mReplyDropped, std::move(mRefusedEncoding), mSwitchedProtocols, {},
-                                           mOutOfMemory});
+    const bool refused = mReplyTooLong || mHeadersTooLong || endsAtHeaders() || mOutOfMemory;
+    if (result != CURLE_OK && !refused && CurlAllocator::failures() != mAllocationFailuresBefore) {
+        mOutOfMemory = true;
+    }
+    HttpExchange::Ending ending{result};
+    ending.replyTooLong = mReplyTooLong;
+    ending.headersTooLong = mHeadersTooLong || (!mOutOfMemory && endedAtLongLine(result));
+    ending.replyDropped = mReplyDropped;
+    ending.refusedEncoding = std::move(mRefusedEncoding);
+    ending.switchedProtocols = mSwitchedProtocols;
+    ending.outOfMemory = mOutOfMemory;
+    ending.refusedLength = mRefusedLength;
+    mExchange->finish(std::move(ending));
 }
 
 // libcurl ends an exchange whose single header line outgrows its own cap (far above HEADER_LIMIT)
 // as out of memory, before the head is complete; one whose trailer line does, as a failed receive
-// whose error text says that the chunked decoding ran out of memory, which only a trailer line
-// outgrowing its buffer makes it do.
+// whose error text says that the chunked decoding ran out of memory. Neither is one when none of
+// libcurl's allocations failed.
 bool HttpTransfer::endedAtLongLine(CURLcode result) const noexcept {
     if (!mHeadersFinal) return result == CURLE_OUT_OF_MEMORY;
     return result == CURLE_RECV_ERROR && std::string_view(mErrorText).starts_with("Out of memory");
@@ -225,36 +265,37 @@ void HttpTransfer::endHead() {
     mHeadersFinal = mStatus >= 200;
     mSwitchedProtocols = mStatus == 101;
     if (!mHeadersFinal) return;
-    judgeFinalHeaders();
-    handOverHead();
+    curl_off_t length = -1;
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    const std::uint64_t announced = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    judgeFinalHeaders(announced);
+    handOverHead(announced);
 }
 
 // A reply nobody reads ends here, counted as received; one in an encoding not asked for ends
-// here too, refused.
-void HttpTransfer::judgeFinalHeaders() {
+// here too, refused, and so does one whose announced body is longer than the reply limit or than
+// this machine could hold: nothing of such a body is read.
+void HttpTransfer::judgeFinalHeaders(std::uint64_t announced) {
     if (mExchange->order().dropsReply) {
         mReplyDropped = true;
-    } else {
-        mRefusedEncoding = unaskedEncoding(mHeaders);
+        return;
     }
+    mRefusedEncoding = unaskedEncoding(mHeaders);
+    if (mRefusedEncoding.empty() && announced > mExchange->order().replyLimit) mRefusedLength = announced;
+    if (mRefusedEncoding.empty() && announced > mostMemoryOfThisMachine()) mRefusedLength = announced;
 }
 
-// A body whose announced length is within the reply limit gets its room here, once; one whose room
-// cannot be had ends the exchange before any of it is read.
-void HttpTransfer::handOverHead() {
-    const CurlLibrary& curl = CurlLibrary::get();
+// A body whose length is announced gets its room here, once; one whose room cannot be had ends the
+// exchange before any of it is read.
+void HttpTransfer::handOverHead(std::uint64_t announced) {
     char* url = nullptr;
-    curl.easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
-    curl_off_t length = -1;
-    curl.easyGetinfo(mHandle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    const bool readsBody = !endsAtHeaders();
-    if (readsBody && length > 0 && static_cast<std::uint64_t>(length) <= mExchange->order().replyLimit &&
-        !mExchange->expectBody(static_cast<std::size_t>(length))) {
+    CurlLibrary::get().easyGetinfo(mHandle.get(), CURLINFO_EFFECTIVE_URL, &url);
+    if (!endsAtHeaders() && announced > 0 && !mExchange->expectBody(static_cast<std::size_t>(announced))) {
         mOutOfMemory = true;
         return;
     }
-    mExchange->setHead(HttpExchange::Head{mStatus, std::move(mHeaders), url ? url : "",
-                                          length > 0 ? static_cast<double>(length) : 0.0});
+    mExchange->setHead(
+        HttpExchange::Head{mStatus, std::move(mHeaders), url ? url : "", static_cast<double>(announced)});
 }
 
 }  // namespace platform

@@ -225,22 +225,30 @@ void postNow(Message message) {
 }  // namespace
 
 // The thread is started or woken on the next turn for every request added in this one, so that
-// load() never waits for it and a burst of requests costs one wake-up. A request without room for
-// its message fails on a later turn.
+// load() never waits for it and a burst of requests costs one wake-up. The wake-up is scheduled
+// before the request is queued: when it cannot be, nothing was queued and nothing is pending. A
+// request without room for its message fails on a later turn.
 void NetworkThread::add(std::shared_ptr<HttpExchange> exchange) {
     State& current = state();
+    if (!current.wakeScheduled) {
+        MainLoop::post(&startOrWakeUp);
+        current.wakeScheduled = true;
+    }
     HttpExchange& added = *exchange;
     try {
-        if (queue(current, {Message::Kind::ADD, std::move(exchange)}) == Queued::ANSWERED) return;
+        queue(current, {Message::Kind::ADD, std::move(exchange)});
     } catch (const std::bad_alloc&) {
         failForWantOfMemory(added);
-        return;
     }
-    if (!std::exchange(current.wakeScheduled, true)) MainLoop::post(&startOrWakeUp);
 }
 
-void NetworkThread::cancel(std::shared_ptr<HttpExchange> exchange) {
-    postNow({Message::Kind::CANCEL, std::move(exchange)});
+// Without room for the message, the transfer runs on to its end (at the latest its total timeout),
+// and nobody reads it.
+void NetworkThread::cancel(std::shared_ptr<HttpExchange> exchange) noexcept {
+    try {
+        postNow({Message::Kind::CANCEL, std::move(exchange)});
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void NetworkThread::resume(std::shared_ptr<HttpExchange> exchange) {

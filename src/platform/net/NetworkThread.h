@@ -28,10 +28,11 @@ public:
     NetworkThread() = delete;
 
     // Makes the exchange's transfer on the network thread, which starts it in turn; from the next
-    // turn of the main loop on.
+    // turn of the main loop on. std::bad_alloc, with nothing queued, when the turn that starts or
+    // wakes the thread cannot be scheduled.
     static void add(std::shared_ptr<HttpExchange> exchange);
     // Frees the exchange's transfer on the network thread, wherever it is.
-    static void cancel(std::shared_ptr<HttpExchange> exchange);
+    static void cancel(std::shared_ptr<HttpExchange> exchange) noexcept;
     // Goes on with the exchange's transfer, which held its reply back.
     static void resume(std::shared_ptr<HttpExchange> exchange);
 

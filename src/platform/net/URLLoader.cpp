@@ -62,17 +62,24 @@ void URLLoader::setDataFormat(std::string_view format) {
     mDataFormat = format;
 }
 
+// A load that cannot be started for want of memory leaves nothing behind: the loader is closed and
+// the std::bad_alloc reaches the caller.
 void URLLoader::load(const URLRequest& request) {
     close();
-    mUrl = request.url();
-    mBytesLoaded = mBytesTotal = 0.0;
-    mStatusReported = false;
-    if (isHttp(mUrl)) {
-        startTransfer(request);
-    } else {
-        loadLocal(mUrl);
+    try {
+        mUrl = request.url();
+        mBytesLoaded = mBytesTotal = 0.0;
+        mStatusReported = false;
+        if (isHttp(mUrl)) {
+            startTransfer(request);
+        } else {
+            loadLocal(mUrl);
+        }
+        keepWhileLoading();
+    } catch (...) {
+        close();
+        throw;
     }
-    keepWhileLoading();
 }
 
 void URLLoader::close() noexcept {
@@ -175,6 +182,12 @@ void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) 
         if (!std::exchange(networkOffSaid, true)) trace("[platform] Network requests are off: " + load.networkOff());
     } else if (load.outOfMemory()) {
         trace("[platform] HTTP request failed: there is not enough memory for it. URL: " + url);
+    } else if (load.refusedLength() != 0) {
+        const std::uint64_t announced = load.refusedLength();
+        trace("[platform] HTTP reply dropped: its body is announced as " + std::to_string(announced) + " bytes, " +
+              (announced > load.replyLimit() ? "longer than " + std::to_string(load.replyLimit()) + " bytes"
+                                             : std::string("more than this machine can hold")) +
+              ". URL: " + url);
     } else if (load.replyTooLong()) {
         trace("[platform] HTTP reply dropped: its body is longer than " + std::to_string(load.replyLimit()) +
               " bytes. URL: " + url);

@@ -29,11 +29,12 @@ class HttpLoad;
 // either "complete" (data() or text() holds the body) or "ioError" (IOErrorEvent 2032: missing or
 // unreadable file, failed connection, timeout, HTTP status 400 or above, a request still under way
 // when NetworkThread::stop() ran; and, each also traced, a redirect (3xx, never followed), a body
-// longer than the request's reply limit, header lines longer than HttpTransfer::HEADER_LIMIT (or
-// one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101 Switching
-// Protocols", too many HTTP requests waiting, a body, a head or a request that could not be
-// allocated; and every HTTP request when libcurl could not be
-// loaded on the network thread, which is traced once) or
+// longer than the request's reply limit (refused at its head when it announces a length past that
+// limit or past what this machine could hold), header lines longer than HttpTransfer::HEADER_LIMIT
+// (or one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101
+// Switching Protocols", too many HTTP requests waiting, a body, a head, a request or anything
+// libcurl needed for it that could not be allocated; and every HTTP request when libcurl could not
+// be loaded on the network thread, which is traced once) or
 // "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a
 // listener is reported as uncaught and the load goes on.
 //
@@ -51,7 +52,8 @@ public:
     URLLoader();
     ~URLLoader() override;
 
-    // Ends a load under way (without events) and starts this one.
+    // Ends a load under way (without events) and starts this one. std::bad_alloc when there is no
+    // room to start it, the loader then closed, with nothing left registered or pending.
     void load(const URLRequest& request);
     // Ends the load under way; it raises no further events.
     void close() noexcept;

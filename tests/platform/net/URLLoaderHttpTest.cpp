@@ -112,27 +112,40 @@ TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndRedirectsAsIo
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/target"), 0) << "a redirect is not followed";
 }
 
+// A body past the reply limit ends the exchange with one trace: at its head, before any of it is
+// read, when its announced length passes the limit, or, with no limit, what this machine could hold;
+// as it passes the limit otherwise. A reply nobody reads ends at its head whatever it announces.
 TEST_F(URLLoaderHttpTest, ABodyPastTheReplyLimitEndsTheExchangeWithOneTraceAndDroppedBodiesAreNotKept) {
     constexpr std::size_t LIMIT = 1000;
     constexpr std::size_t HUGE_BYTES = 50u << 20;
+    constexpr std::size_t TEBIBYTE = std::size_t{1} << 40;
+    const std::vector<std::string> refusedAtTheHead = {"httpResponseStatus", "ioError"};
     const struct {
         const char* name;
         HttpReply reply;
+        std::size_t limit;
         bool dropsReply;
         std::string event;
         std::size_t keptBytes;
+        std::string refusal;  // the trace's reason, empty when nothing is traced
     } cases[] = {
-        {"at the limit", HttpReply{200, {}, "{}", 0, 0, LIMIT - 2}, false, "complete", LIMIT},
-        {"huge", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, false, "ioError", 0},
-        {"streamed", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}, false, "ioError", 0},
-        {"huge, dropped", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, true, "complete", 0},
+        {"at the limit", HttpReply{200, {}, "{}", 0, 0, LIMIT - 2}, LIMIT, false, "complete", LIMIT, ""},
+        {"announced past the limit", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, LIMIT, false, "ioError", 0,
+         "its body is announced as 52428802 bytes, longer than 1000 bytes"},
+        {"announced past what the machine holds, no limit", HttpReply{200, {}, "{}", 0, 0, TEBIBYTE},
+         URLRequest::NO_REPLY_LIMIT, false, "ioError", 0,
+         "its body is announced as 1099511627778 bytes, more than this machine can hold"},
+        {"streamed past the limit", HttpReply{200, {}, "{}", 0, 0, testsupport::ENDLESS, false}, LIMIT, false,
+         "ioError", 0, "its body is longer than 1000 bytes"},
+        {"announced past the limit, dropped", HttpReply{200, {}, "{}", 0, 0, HUGE_BYTES}, LIMIT, true, "complete", 0,
+         ""},
     };
-    for (const auto& [name, reply, dropsReply, event, keptBytes] : cases) {
+    for (const auto& [name, reply, limit, dropsReply, event, keptBytes, refusal] : cases) {
         SCOPED_TRACE(name);
         server.reply("/reply", reply);
         const int abandonedBefore = server.abandonedReplies();
         URLRequest request(server.url("/reply"));
-        request.setReplyLimit(LIMIT);
+        request.setReplyLimit(limit);
         request.setDropsReply(dropsReply);
         const testsupport::TraceCapture trace;
         URLLoader loader;
@@ -141,13 +154,17 @@ TEST_F(URLLoaderHttpTest, ABodyPastTheReplyLimitEndsTheExchangeWithOneTraceAndDr
         ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
         EXPECT_EQ(recorder.events.back(), event);
         EXPECT_EQ(loader.data() ? loader.data()->size() : 0u, keptBytes);
-        if (event == "complete") {
+        if (refusal.empty()) {
             EXPECT_TRUE(trace.lines().empty());
             continue;
         }
-        ASSERT_EQ(trace.lines().size(), 1u) << "a refused reply is traced once";
-        EXPECT_EQ(trace.lines()[0], "[platform] HTTP reply dropped: its body is longer than 1000 bytes. URL: " +
-                                        server.url("/reply"));
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP reply dropped: " + refusal +
+                                                          ". URL: " + server.url("/reply")})
+            << "a refused reply is traced once";
+        if (refusal.find("announced") != std::string::npos) {
+            EXPECT_EQ(recorder.events, refusedAtTheHead) << "nothing of the body was read";
+            EXPECT_EQ(loader.bytesLoaded(), 0.0);
+        }
         EXPECT_TRUE(runUntil([&] { return server.abandonedReplies() == abandonedBefore + 1; }))
             << "the client hung up instead of reading the rest";
     }

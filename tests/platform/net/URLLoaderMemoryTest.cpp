@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoadRecorder.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/RunLoop.h"
+#include "platform/app/ThreadName.h"
 #include "platform/net/HttpHandOver.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
@@ -42,6 +48,51 @@ HttpReply withoutLength(HttpReply reply) {
 HttpReply inChunksOf(std::size_t bytes, HttpReply reply) {
     reply.chunkBytes = bytes;
     return reply;
+}
+
+HttpReply cutShortBy(std::size_t bytes, HttpReply reply) {
+    reply.missingBytes = bytes;
+    return reply;
+}
+
+// A body that a failed or refused reply brought is let go on the network thread, whatever ended
+// it: the main thread frees none of it, so that no turn of the main loop grows with its size.
+TEST_F(URLLoaderMemoryTest, AFailedOrRefusedBodyIsLetGoOnTheNetworkThread) {
+    constexpr std::size_t BODY_BYTES = 8u << 20;
+    constexpr std::size_t LARGE = 64u << 10;
+    const HttpReply body{200, {}, "{}", 0, 0, BODY_BYTES - 2};
+    const struct {
+        const char* name;
+        HttpReply reply;
+        const char* format;
+        std::size_t limit;
+    } cases[] = {
+        {"announced, cut short", cutShortBy(1u << 20, body), URLLoaderDataFormat::BINARY, URLRequest::NO_REPLY_LIMIT},
+        {"announced, cut short, as text", cutShortBy(1u << 20, body), URLLoaderDataFormat::TEXT,
+         URLRequest::NO_REPLY_LIMIT},
+        {"of unknown length, past the limit", withoutLength(body), URLLoaderDataFormat::BINARY, BODY_BYTES / 2},
+        {"chunked, past the limit, as text", inChunksOf(64u << 10, body), URLLoaderDataFormat::TEXT, BODY_BYTES / 2},
+        {"with an error status", HttpReply{404, {}, "{}", 0, 0, BODY_BYTES - 2}, URLLoaderDataFormat::BINARY,
+         URLRequest::NO_REPLY_LIMIT},
+    };
+    for (const auto& [name, reply, format, limit] : cases) {
+        SCOPED_TRACE(name);
+        server.reply("/failing", reply);
+        URLRequest request(server.url("/failing"));
+        request.setReplyLimit(limit);
+        testsupport::watchLargeAllocations(NETWORK_THREAD, LARGE, false);
+        {
+            const testsupport::TraceCapture trace;
+            URLLoader loader;
+            loader.setDataFormat(format);
+            LoadRecorder recorder(loader);
+            loader.load(request);
+            ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+            EXPECT_EQ(recorder.events.back(), "ioError");
+        }
+        EXPECT_GE(testsupport::watchedAllocationBytes(), BODY_BYTES / 2) << "the body the network thread received";
+        EXPECT_EQ(testsupport::watchedBytesFreedElsewhere(), 0u) << "bytes of it that the main thread freed";
+    }
 }
 
 // The network thread fails every allocation above a few kilobytes, as a process out of memory
@@ -127,6 +178,108 @@ TEST_F(URLLoaderMemoryTest, WithoutRoomOnTheNetworkThreadARequestFailsWithOneTra
         EXPECT_EQ(load(), "complete");
         EXPECT_TRUE(platform::NetworkThread::running());
     }
+}
+
+// Any allocation that load() makes may fail: the load then either throws std::bad_alloc, leaving
+// nothing registered and no wake-up of the network thread pending, or fails on a later turn. Either
+// way the loader can be dropped at once, and the next load starts and completes, whether the
+// network thread was running or stopped. Tasks already waiting on the main loop vary, so that the
+// post that wakes the network thread is among the allocations: it needs one when it starts a new
+// block of the loop's queue.
+TEST_F(URLLoaderMemoryTest, ALoadWithoutRoomToStartLeavesNothingBehindAndTheNextLoadCompletes) {
+    constexpr const char* CALLER = "qm-net-caller";
+    constexpr int MOST_TASKS_WAITING = 16;
+    server.reply("/small", HttpReply{200, {}, "small", 0});
+    const std::string callerBefore = testsupport::currentThreadName();
+    // The server's threads keep the name they were started with: only this thread's allocations fail.
+    platform::ThreadName::set(CALLER);
+    std::chrono::duration<double, std::milli> longestWait{0};
+    const auto nextLoadCompletes = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(URLRequest(server.url("/small")));
+        const bool completed = runUntil([&] { return recorder.ended(); }) && recorder.events.back() == "complete";
+        longestWait = std::max<std::chrono::duration<double, std::milli>>(longestWait,
+                                                                          std::chrono::steady_clock::now() - start);
+        return completed;
+    };
+    for (const bool threadRunning : {true, false}) {
+        SCOPED_TRACE(threadRunning ? "network thread running" : "network thread stopped");
+        for (int tasksWaiting = 0; tasksWaiting < MOST_TASKS_WAITING; ++tasksWaiting) {
+            SCOPED_TRACE(std::to_string(tasksWaiting) + " tasks waiting on the main loop");
+            bool anAllocationFailed = true;
+            for (std::size_t ordinal = 1; anAllocationFailed; ++ordinal) {
+                SCOPED_TRACE("allocation " + std::to_string(ordinal) + " of load()");
+                if (threadRunning) {
+                    ASSERT_TRUE(nextLoadCompletes());
+                } else {
+                    platform::NetworkThread::stop();
+                }
+                for (int task = 0; task < tasksWaiting; ++task) platform::MainLoop::post([] {});
+                const URLRequest request(server.url("/small"));
+                auto loader = std::make_shared<URLLoader>();
+                LoadRecorder recorder(*loader);
+                bool thrown = false;
+                testsupport::failAllocation(CALLER, ordinal);
+                try {
+                    loader->load(request);
+                } catch (const std::bad_alloc&) {
+                    thrown = true;
+                }
+                testsupport::failAllocation("", 0);
+                anAllocationFailed = testsupport::allocationFailed();
+                EXPECT_TRUE(anAllocationFailed || !thrown);
+                if (thrown) {
+                    loader.reset();
+                } else {
+                    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+                    EXPECT_NE(recorder.events.back(), "securityError");
+                }
+                ASSERT_TRUE(nextLoadCompletes()) << "the next load";
+            }
+        }
+    }
+    platform::ThreadName::set(callerBefore);
+    std::cout << "The longest wait for a load to complete: " << longestWait.count() << " ms\n";
+}
+
+// Any allocation that the network thread makes for a load may fail, its own or libcurl's: the load
+// then fails with one trace saying that there was not enough memory, never with another reason nor
+// without one, and the next load completes.
+TEST_F(URLLoaderMemoryTest, EachFailingAllocationOfTheNetworkThreadFailsItsLoadForWantOfMemory) {
+    server.reply("/small", HttpReply{200, {}, "small", 0});
+    const auto load = [&](std::vector<std::string>& traces) {
+        const testsupport::TraceCapture trace;
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.load(URLRequest(server.url("/small")));
+        EXPECT_TRUE(runUntil([&] { return recorder.ended(); }));
+        traces = trace.lines();
+        return recorder.events.empty() ? std::string() : recorder.events.back();
+    };
+    std::vector<std::string> traces;
+    ASSERT_EQ(load(traces), "complete") << "the network thread runs";
+    const std::vector<std::string> outOfMemory = {
+        "[platform] HTTP request failed: there is not enough memory for it. URL: " + server.url("/small")};
+    std::size_t failingPoints = 0;
+    bool anAllocationFailed = true;
+    for (std::size_t ordinal = 1; anAllocationFailed; ++ordinal) {
+        SCOPED_TRACE("allocation " + std::to_string(ordinal) + " of the network thread");
+        testsupport::failAllocation(NETWORK_THREAD, ordinal);
+        const std::string event = load(traces);
+        testsupport::failAllocation("", 0);
+        anAllocationFailed = testsupport::allocationFailed();
+        if (anAllocationFailed) {
+            ++failingPoints;
+            EXPECT_EQ(event, "ioError");
+            EXPECT_EQ(traces, outOfMemory);
+        } else {
+            EXPECT_EQ(event, "complete");
+        }
+        EXPECT_EQ(load(traces), "complete") << "the next load";
+    }
+    std::cout << "Allocations of the network thread for one load: " << failingPoints << "\n";
 }
 
 // A body whose length the reply announces is given its room once, in either format: the network
