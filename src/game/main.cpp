@@ -17,6 +17,7 @@
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
 #include "platform/app/ProcessHeapPolicy.h"
+#include "platform/app/TerminationSignals.h"
 #include "platform/fs/ExecutablePlace.h"
 #include "platform/fs/File.h"
 #include "platform/fs/FolderLock.h"
@@ -158,6 +159,7 @@ int runHeadless(const game::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::TerminationSignals::install();
     platform::ExecutablePlace::remember(platform::ExecutablePlace::cluesOfThisProcess(argc > 0 ? argv[0] : ""));
     platform::ProcessHeapPolicy::useOneGlibcHeapInHugePages();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/app/Clock.h"
+#include "platform/app/TerminationSignals.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
@@ -167,7 +168,7 @@ void SdlStage::processNativeEvents() {
     while (SDL_PollEvent(&event)) handle(event);
     // SDL tells no size that it takes for granted: the window is looked at again.
     if (mOutOfBounds) fitWindow();
-    if (HangupSignal::take()) requestClose();
+    if (HangupSignal::take() || TerminationSignals::take()) requestClose();
     dispatchPendingResize();
 }
 

@@ -46,8 +46,9 @@ class WindowSystemGeometry;
 // a cursor; the right button opens context menus), keys become the runtime's key codes, SDL's
 // text input (on only while an input field has the focus) becomes typed text, focus changes
 // activate and deactivate the application, and Mouse's cursor shows in the window. SIGHUP, like
-// SIGTERM and SIGINT (which SDL turns into its quit event), asks to close the window as its close
-// button does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
+// SIGTERM and SIGINT (which SDL turns into its quit event, or TerminationSignals notes where it
+// handles them), asks to close the window as its close button does; a lost connection to the X
+// server has the application exit (DisplayConnectionLoss).
 // Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
 // available. One window per process.
 class SdlStage : public Stage {
