@@ -144,6 +144,7 @@ int runHeadless(const game::LaunchOptions& options) {
             return refuseScript(error);
         }
         game::HeadlessGame game(gameOptions);
+        platform::TerminationSignals::waitFor("a headless run was playing");
         const game::HeadlessGame::Result result = game.run(script);
         for (const std::string& line : result.lines) std::cout << platform::PrintableText::escaped(line) << "\n";
         std::cout << "frames: " << result.frames << "\n";
