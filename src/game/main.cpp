@@ -17,6 +17,8 @@
 #include "game/headless/HeadlessGame.h"
 #include "game/headless/HeadlessScript.h"
 #include "platform/app/ProcessHeapPolicy.h"
+#include "platform/app/TerminationSignals.h"
+#include "platform/fs/ExecutablePlace.h"
 #include "platform/fs/File.h"
 #include "platform/fs/FolderLock.h"
 #include "platform/gpu/SoftwareGlDriver.h"
@@ -142,6 +144,7 @@ int runHeadless(const game::LaunchOptions& options) {
             return refuseScript(error);
         }
         game::HeadlessGame game(gameOptions);
+        platform::TerminationSignals::waitFor("a headless run was playing");
         const game::HeadlessGame::Result result = game.run(script);
         for (const std::string& line : result.lines) std::cout << platform::PrintableText::escaped(line) << "\n";
         std::cout << "frames: " << result.frames << "\n";
@@ -157,6 +160,8 @@ int runHeadless(const game::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::TerminationSignals::install();
+    platform::ExecutablePlace::remember(platform::ExecutablePlace::cluesOfThisProcess(argc > 0 ? argv[0] : ""));
     platform::ProcessHeapPolicy::useOneGlibcHeapInHugePages();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     game::LaunchOptions options;

@@ -5,6 +5,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/TerminationSignals.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/stage/Stage.h"
 
@@ -27,6 +28,7 @@ void RunLoop::runTurn() {
 }
 
 void RunLoop::run() {
+    TerminationSignals::loopStarts();
     mQuit = false;
     while (!shouldStop()) {
         runTurn();

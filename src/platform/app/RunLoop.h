@@ -22,7 +22,7 @@ public:
 
     void runTurn();
     // Runs turns at the frame rate until quit() is called or the stage's window is closed, then
-    // has the application raise "exiting".
+    // has the application raise "exiting". From then on TerminationSignals only note signals.
     void run();
     // Runs `count` turns at the frame rate (fewer when quit() is called or the window is closed in
     // between, and then the application raises "exiting").

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/ExecutablePlace.h"
 #include "platform/fs/RegularFileReader.h"
 #include "platform/net/URIEncoding.h"
 #include "platform/util/Error.h"
@@ -49,24 +50,22 @@ fs::path normalized(const fs::path& path) {
     return normal;
 }
 
-fs::path executableDirectory() {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path() : executable.parent_path();
+fs::path dataBesideExecutable(const fs::path& executable) { return executable.parent_path() / "assets"; }
+
+fs::path installedData(const fs::path& executable) {
+    return normalized(executable.parent_path() / INSTALLED_DATA_FROM_EXECUTABLE);
 }
 
-fs::path dataBesideExecutable() { return executableDirectory() / "assets"; }
-
-fs::path installedData() { return normalized(executableDirectory() / INSTALLED_DATA_FROM_EXECUTABLE); }
-
 // The chosen folder, else "assets" beside the executable (the build tree) when it is a folder,
-// else the installed data folder.
+// else the installed data folder; empty when the executable's place is not known.
 fs::path applicationRoot() {
     const fs::path& chosen = chosenApplicationDirectory();
     if (!chosen.empty()) return chosen;
-    const fs::path beside = dataBesideExecutable();
+    const std::optional<fs::path>& executable = ExecutablePlace::executable();
+    if (!executable) return {};
+    const fs::path beside = dataBesideExecutable(*executable);
     std::error_code error;
-    return fs::is_directory(beside, error) ? beside : installedData();
+    return fs::is_directory(beside, error) ? beside : installedData(*executable);
 }
 
 fs::path userDataHome() {
@@ -223,12 +222,19 @@ File File::applicationDirectory() { return rootedAt(applicationRoot(), Base::App
 
 void File::checkApplicationDirectory() {
     std::error_code error;
-    if (fs::is_directory(applicationRoot(), error)) return;
+    const fs::path root = applicationRoot();
+    if (!root.empty() && fs::is_directory(root, error)) return;
     if (!chosenApplicationDirectory().empty()) {
         throw Error("the game's data folder " + chosenApplicationDirectory().string() + " is missing", DOES_NOT_EXIST_ID);
     }
-    throw Error("the game's data is missing: neither " + dataBesideExecutable().string() + " nor " +
-                    installedData().string() + " is a folder",
+    const std::optional<fs::path>& executable = ExecutablePlace::executable();
+    if (!executable) {
+        throw Error("the game's data is missing: the executable's place is not known (no /proc/self/exe, and its "
+                    "name as started is found neither from the working folder nor on the PATH)",
+                    DOES_NOT_EXIST_ID);
+    }
+    throw Error("the game's data is missing: neither " + dataBesideExecutable(*executable).string() + " nor " +
+                    installedData(*executable).string() + " is a folder",
                 DOES_NOT_EXIST_ID);
 }
 

@@ -35,9 +35,10 @@ public:
 
     // The game's read-only data folder: the folder the application named at start
     // (setApplicationDirectory), else "assets" beside the executable when there is one (the build
-    // tree), else the installed data folder, found from the executable's own place.
+    // tree), else the installed data folder, found from the executable's own place (ExecutablePlace).
     static File applicationDirectory();
-    // Error 3003 naming where the data was looked for when applicationDirectory() is no folder.
+    // Error 3003 naming where the data was looked for when applicationDirectory() is no folder, or
+    // saying that the executable's place is not known.
     static void checkApplicationDirectory();
     // An empty path goes back to the default folder.
     static void setApplicationDirectory(const std::string& nativePath);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/app/Clock.h"
+#include "platform/app/TerminationSignals.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
@@ -170,7 +171,7 @@ void SdlStage::processNativeEvents() {
     while (SDL_PollEvent(&event)) handle(event);
     // SDL tells no size that it takes for granted: the window is looked at again.
     if (mOutOfBounds) fitWindow();
-    if (HangupSignal::take()) requestClose();
+    if (HangupSignal::take() || TerminationSignals::take()) requestClose();
     dispatchPendingResize();
 }
 
@@ -236,6 +237,7 @@ void SdlStage::fitWindow() {
     const int width = std::clamp(geometry.width(), minimumWidth, mLargestWidth);
     const int height = std::clamp(geometry.height(), minimumHeight, mLargestHeight);
     if (mAskedOntoDesktop && liesOnDesktop(geometry)) mAskedOntoDesktop = false;
+    mFullScreen = geometry.fullScreen();
     mOutOfBounds = !mFullScreen && (width != geometry.width() || height != geometry.height() || mAskedOntoDesktop);
     if (mOutOfBounds) askBack(geometry, width, height);
     traceOversize(geometry.width(), geometry.height());
@@ -256,8 +258,12 @@ void SdlStage::askBack(const WindowSystemGeometry& geometry, int width, int heig
     // A clock installed since may read earlier than the last ask.
     if (mAskedBackAt && now >= *mAskedBackAt && now < *mAskedBackAt + ASK_BACK_INTERVAL_MS) return;
     mAskedBackAt = now;
+    // SDL takes a window it asked full screen for as full screen, granted or not, and then passes
+    // over the sizes and places asked of it: a request that no window manager granted is withdrawn.
+    SDL_Window* window = mWindow->window.get();
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window, 0);
     if (width != geometry.width() || height != geometry.height()) {
-        SDL_SetWindowSize(mWindow->window.get(), width, height);
+        SDL_SetWindowSize(window, width, height);
     }
     keepOnDesktop(geometry, width, height);
 }
@@ -285,8 +291,8 @@ void SdlStage::keepOnDesktop(const WindowSystemGeometry& geometry, int width, in
 }
 
 void SdlStage::setFullScreen(bool fullScreen) {
-    if (fullScreen == mFullScreen) return;
     SDL_Window* window = mWindow->window.get();
+    if (fullScreen == WindowSystemGeometry(window).fullScreen()) return;
     if (fullScreen) {
         if (!screenFitsCap()) return;
         const WindowSystemGeometry geometry(window);
@@ -296,7 +302,6 @@ void SdlStage::setFullScreen(bool fullScreen) {
         trace(std::string("[platform] The window cannot change to or from full screen: ") + SDL_GetError());
         return;
     }
-    mFullScreen = fullScreen;
     // Back at the size and place it had, whether or not the window manager remembers them.
     if (!fullScreen) {
         SDL_SetWindowSize(window, mWindowedPlace.width, mWindowedPlace.height);
@@ -304,6 +309,8 @@ void SdlStage::setFullScreen(bool fullScreen) {
     }
     fitWindow();
 }
+
+void SdlStage::toggleFullScreen() { setFullScreen(!WindowSystemGeometry(mWindow->window.get()).fullScreen()); }
 
 bool SdlStage::screenFitsCap() const {
     SDL_Rect screen;
@@ -345,7 +352,7 @@ void SdlStage::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (isFullScreenKey(event.key.keysym)) {
-                if (event.type == SDL_KEYDOWN && !event.key.repeat) setFullScreen(!mFullScreen);
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) toggleFullScreen();
                 break;
             }
             pressKey(SdlKeyMap::keyFor(event.key.keysym.sym, event.key.keysym.mod), event.type == SDL_KEYDOWN);

@@ -48,9 +48,9 @@ class WindowSystemGeometry;
 // key repeats its key-down, as the runtime's do), game controllers become the keys they stand
 // for (SdlGamepads), SDL's text input (on only while an input field has the focus) becomes typed
 // text, focus changes activate and deactivate the application, and Mouse's cursor shows in the
-// window. SIGHUP, like
-// SIGTERM and SIGINT (which SDL turns into its quit event), asks to close the window as its close
-// button does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
+// window. SIGHUP, like SIGTERM and SIGINT (which SDL turns into its quit event, or
+// TerminationSignals notes where it handles them), asks to close the window as its close button
+// does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
 // Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
 // available. One window per process.
 class SdlStage : public Stage {
@@ -68,7 +68,8 @@ public:
     std::uint32_t windowID() const noexcept;
     // Names the window in its title bar and the desktop's task list.
     void setTitle(const std::string& title);
-    // Shows the window full screen on its display, or back at the size and place it had before.
+    // Asks for the window full screen on its display, or back at the size and place it had before,
+    // unless its window manager shows it so already.
     void setFullScreen(bool fullScreen);
     // What the window shows now, at its pixel size (null without OpenGL, or while the window is
     // larger than it is drawn); with `rows` above 0, only the window's top rows, up to that many
@@ -93,6 +94,8 @@ private:
     void traceOversize(int width, int height);
     // Moves the window, at this size, where needed, so that it lies within the desktop's bounds.
     void keepOnDesktop(const WindowSystemGeometry& geometry, int width, int height);
+    // Full screen unless its window manager shows the window so, else back as it was.
+    void toggleFullScreen();
     // Whether the window's display is no larger than the window's cap (said in the trace if not).
     bool screenFitsCap() const;
     void handle(const SDL_Event& event);
@@ -115,7 +118,8 @@ private:
     std::optional<double> mAskedBackAt;
     // Whether the window was asked back onto the desktop and has not lain on it since.
     bool mAskedOntoDesktop = false;
-    // Whether the window was last set full screen (its window manager may not have granted it yet).
+    // Whether the window was full screen when last fitted, as its window manager made it (a request
+    // that none granted changes nothing).
     bool mFullScreen = false;
     // The window's place and size before it went full screen, in window units.
     struct Place {

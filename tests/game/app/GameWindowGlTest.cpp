@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -907,16 +908,29 @@ std::vector<std::filesystem::path> filesOtherThanLocks(const std::filesystem::pa
     return files;
 }
 
-// Whether a lock file lies under the folder, once one does or after a minute.
-bool lockFileAppearsUnder(const std::filesystem::path& folder) {
+// Whether a record file (not a lock) lies under the folder, once one does or after a minute: the
+// game that writes it runs its loop.
+bool recordAppearsUnder(const std::filesystem::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.path().filename() == platform::FolderLock::FILE_NAME) return true;
-        }
+        if (!filesOtherThanLocks(folder).empty()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// The game's one line where libraries and a sanitizer may write lines of theirs; empty when it
+// wrote no line or more than one.
+std::string theGamesLine(const std::string& output) {
+    const std::vector<std::string> said = linesStartingWith(output, "quartzmeadow: ");
+    return said.size() == 1 ? said[0] : "";
+}
+
+// The records under the data home are as before the game (none), and the next launch takes them.
+void expectRecordsLeftAlone(const testsupport::TemporaryStorage& storage, const std::string& launch) {
+    EXPECT_EQ(filesOtherThanLocks(storage.dataHome()), std::vector<std::filesystem::path>()) << launch;
+    const platform::FolderLock next(platform::File::applicationStorageDirectory());
+    EXPECT_TRUE(next.held()) << launch << ": the next launch is turned away";
 }
 
 // The game's executable launched for a window where no display shows one (no display named, or
@@ -936,7 +950,7 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
     } launches[] = {
         {"no display", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"a display that nobody serves", unserved.c_str(), nullptr,
-         "DISPLAY=\"" + unserved + "\" cannot be opened (x11 not available)"},
+         "DISPLAY=\"" + unserved + "\" cannot be opened: it refuses the connection ("},
         {"the offscreen driver named by the user", nullptr, "offscreen", ""}};
     for (const auto& launch : launches) {
         const testsupport::TempFolder folder;
@@ -948,7 +962,7 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
         const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output);
         ASSERT_GT(game, 0) << launch.name;
         if (launch.said.empty()) {
-            EXPECT_TRUE(lockFileAppearsUnder(storage.dataHome())) << launch.name << ": the game took its records";
+            EXPECT_TRUE(recordAppearsUnder(storage.dataHome())) << launch.name << ": the game plays";
             ::kill(game, SIGTERM);
             const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
             EXPECT_EQ(ended.exitStatus, 0) << launch.name << ": " << ended.output;
@@ -956,13 +970,91 @@ TEST(GameWindowLaunch, WhereNoDisplayShowsTheWindowTheGameSaysSoAndLeavesTheReco
         }
         const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
         EXPECT_EQ(ended.exitStatus, 1) << launch.name << ": " << ended.output;
-        const std::vector<std::string> said = linesStartingWith(ended.output, "quartzmeadow: ");
-        ASSERT_EQ(said.size(), 1u) << launch.name << ": " << ended.output;
-        EXPECT_NE(said[0].find(launch.said), std::string::npos) << launch.name << ": " << said[0];
-        EXPECT_NE(said[0].find("--headless"), std::string::npos) << launch.name << ": " << said[0];
-        EXPECT_EQ(filesOtherThanLocks(storage.dataHome()), std::vector<std::filesystem::path>()) << launch.name;
-        const platform::FolderLock next(platform::File::applicationStorageDirectory());
-        EXPECT_TRUE(next.held()) << launch.name << ": the next launch is turned away";
+        const std::string said = theGamesLine(ended.output);
+        EXPECT_NE(said.find(launch.said), std::string::npos) << launch.name << ": " << ended.output;
+        EXPECT_NE(said.find("--headless"), std::string::npos) << launch.name << ": " << ended.output;
+        expectRecordsLeftAlone(storage, launch.name);
+    }
+}
+
+// The game launched on a display of the test's own, without a display server behind it, with
+// the records in a data home of the test's own; the game's line and status once it ended.
+struct FailedLaunch {
+    testsupport::ChildProcess ended;
+    std::string said;
+    bool endedByItself = false;
+};
+
+FailedLaunch launchOn(const std::string& display, const testsupport::TempFolder& folder,
+                      const std::function<void(pid_t)>& meanwhile = {}) {
+    const testsupport::ScopedEnvironment named("DISPLAY", display.c_str());
+    const testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    const testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+    const std::string output = folder.native("game.txt");
+    const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output);
+    if (game <= 0) return {};
+    if (meanwhile) meanwhile(game);
+    FailedLaunch launch;
+    launch.endedByItself = endsWithinAMinute(game);
+    if (!launch.endedByItself) ::kill(game, SIGKILL);
+    launch.ended = testsupport::ChildProcess::finish(game, output);
+    launch.said = theGamesLine(launch.ended.output);
+    return launch;
+}
+
+// X displays that take the connection but then fail it as a display should not, every time: the
+// game asks each twice, then says in one line why it cannot be opened, told apart from the others,
+// with status 1 and the records left alone; never Xlib's own line or exit.
+TEST(GameWindowLaunch, ADisplayThatBreaksOrRefusesTheConnectionIsTriedTwiceAndSaidWhy) {
+    using Fault = testsupport::FlakyDisplay::Fault;
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* said;
+    } displays[] = {{"a display that hangs up at once", Fault::HangUpAtOnce,
+                     "cannot be opened: it breaks the connection (it hung up before its first answer)"},
+                    {"a display that refuses the authorisation", Fault::RefuseAuthorisation,
+                     "cannot be opened: it refuses the authorisation (No protocol specified)"}};
+    for (const auto& each : displays) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        const testsupport::FlakyDisplay display("", each.fault, {});
+        ASSERT_FALSE(display.name().empty()) << "a display number of its own";
+        const FailedLaunch launch = launchOn(display.name(), folder);
+        EXPECT_EQ(launch.ended.exitStatus, 1) << each.name << ": " << launch.ended.output;
+        EXPECT_NE(launch.said.find("DISPLAY=\"" + display.name() + "\" " + each.said), std::string::npos)
+            << each.name << ": " << launch.ended.output;
+        EXPECT_EQ(display.clients(), 2) << each.name << ": asked twice";
+        expectRecordsLeftAlone(storage, each.name);
+    }
+}
+
+// A display that takes the connection and never answers holds the game in its start, where each of
+// SIGINT, SIGTERM and SIGHUP ends it with one line that says what it waited for, status 1 and the
+// records left alone.
+TEST(GameWindowLaunch, ADisplayThatNeverAnswersLeavesTheGameToEndOnEachSignal) {
+    const struct {
+        int signal;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& each : signals) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        const testsupport::FlakyDisplay silent("", testsupport::FlakyDisplay::Fault::NeverAnswer, {});
+        ASSERT_FALSE(silent.name().empty()) << "a display number of its own";
+        const FailedLaunch launch = launchOn(silent.name(), folder, [&silent, &each](pid_t game) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (silent.clients() == 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(game, each.signal);
+        });
+        EXPECT_TRUE(launch.endedByItself) << each.name << ": the game went on waiting";
+        EXPECT_EQ(launch.ended.exitStatus, 1) << each.name << ": " << launch.ended.output;
+        EXPECT_EQ(launch.said, "quartzmeadow: ended by " + std::string(each.name) + ": DISPLAY=\"" + silent.name() +
+                                   "\" has not answered")
+            << launch.ended.output;
+        expectRecordsLeftAlone(storage, each.name);
     }
 }
 
@@ -979,11 +1071,44 @@ TEST(GameWindowLaunch, ADisplayThatFailsOnceIsTriedAgainAndShowsTheWindow) {
     const std::string output = folder.native("game.txt");
     const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output, {"DISPLAY=" + flaky.name()});
     ASSERT_GT(game, 0);
-    EXPECT_TRUE(lockFileAppearsUnder(storage.dataHome())) << "the game took its records";
+    EXPECT_TRUE(recordAppearsUnder(storage.dataHome())) << "the game plays";
     ::kill(game, SIGTERM);
     const testsupport::ChildProcess ended = finishWithinAMinute(game, output);
     EXPECT_EQ(ended.exitStatus, 0) << ended.output;
     EXPECT_GE(flaky.clients(), 2) << "the display was tried again";
+}
+
+// A display whose server answers a client's set-up and then is gone: when it does so every time,
+// the game asks it twice and says why it cannot be opened; when it does so only to the connection
+// SDL opens, after the game's own asking went well, the game still ends with its own line, never
+// with Xlib's exit. Either way the status is 1 and the records are left alone.
+TEST(GameWindowLaunch, ADisplayThatBreaksAfterItsFirstAnswerIsSaidSoAndNeverEndedByXlib) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "windows on a virtual X display only";
+    const testsupport::TempFolder serverFolder;
+    const testsupport::DisplayServer server(serverFolder.path(), "1600x1200x24");
+    ASSERT_FALSE(server.name().empty()) << server.serverOutput();
+    const struct {
+        const char* name;
+        std::set<int> faultyClients;
+        const char* said;
+        int clients;
+    } displays[] = {
+        {"every connection", {}, "cannot be opened: it breaks the connection (it hung up after its first answer)", 2},
+        {"SDL's connection", {2}, "cannot be opened: it breaks the connection as it opens", 2}};
+    for (const auto& each : displays) {
+        const testsupport::TempFolder folder;
+        const testsupport::TemporaryStorage storage;
+        const testsupport::FlakyDisplay display(server.name(), testsupport::FlakyDisplay::Fault::HangUpAfterFirstAnswer,
+                                                each.faultyClients);
+        ASSERT_FALSE(display.name().empty()) << "a display number of its own";
+        const FailedLaunch launch = launchOn(display.name(), folder);
+        EXPECT_EQ(launch.ended.exitStatus, 1) << each.name << ": " << launch.ended.output;
+        EXPECT_NE(launch.said.find("DISPLAY=\"" + display.name() + "\" " + each.said), std::string::npos)
+            << each.name << ": " << launch.ended.output;
+        EXPECT_EQ(launch.ended.output.find("X connection to"), std::string::npos) << each.name << ": Xlib's own line";
+        EXPECT_GE(display.clients(), each.clients) << each.name;
+        expectRecordsLeftAlone(storage, each.name);
+    }
 }
 
 }  // namespace

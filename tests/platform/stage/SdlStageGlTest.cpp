@@ -454,6 +454,31 @@ TEST_F(SdlStageGlTest, AWindowResizedOffTheDesktopIsAskedBackOntoItEachSecondUnt
     sStage->processNativeEvents();
 }
 
+// F11 where no window manager runs to grant full screen: nothing changed, so the window is still a
+// window: made larger than its cap from outside, it is asked back at once.
+TEST_F(SdlStageGlTest, AFullScreenRequestNoWindowManagerGrantsLeavesTheWindowAskedBack) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "a window manager refuses on X11 only";
+    const SDL_Rect opened = testsupport::windowSystemGeometry(window());
+    const testsupport::ManualTime time;
+    // A day on: an earlier ask of the window, on this clock or the real one, lies far back.
+    time.clock().advanceBy(24 * 3600 * 1000.0);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    push(f11);
+    sStage->processNativeEvents();
+    {
+        testsupport::RefusingWindowManager manager(window());
+        testsupport::resizeFromOutside(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked back at once, F11 having changed nothing";
+    }
+    time.clock().advanceBy(1000);
+    sStage->processNativeEvents();
+    SDL_SetWindowSize(window(), opened.w, opened.h);
+    sStage->processNativeEvents();
+}
+
 // Window managers are told the window's largest size: the smaller of the desktop and what its GL
 // context draws whole, the size the stage would otherwise ask the window back to.
 TEST_F(SdlStageGlTest, TheWindowManagerHintsCapTheWindowAtTheDesktopAndWhatItsContextDraws) {
