@@ -5,14 +5,18 @@
 // to each of its tables (ENGINE=<this program>); scripts/bench-instructions does that.
 //
 // qm_engine_sprites [--frames=N] [--warmup=N] [--sync=finish|pixel|none] [--dump=last-frame.ppm]
-//                   [--look=plain|faded|tinted|turning]
+//                   [--look=plain|faded|tinted|turning|gradient|colours]
 //
-// The look changes the images alone: plain (white, opaque), faded (every image at alpha 0.9),
-// tinted (every image coloured 0xffcc99) or turning (every image turning by a speed of its own each
-// frame, about its top left corner).
+// The look changes the images alone, as the peers define it: plain (white, opaque), faded (every
+// image at alpha 0.9), tinted (every image coloured 0xffcc99), turning (every image turning by a
+// speed of its own each frame, about its top left corner), gradient (image i at alpha
+// (64 + i % 192) / 255) or colours (image i opaque, coloured (128 + i * 53 % 128, 128 + i * 97 % 128,
+// 128 + i * 29 % 128)).
 //
 // A frame: move the sprites and set the images' positions (t0..t1), the engine's frame (advance,
 // tree walk, batching, upload, draw, present: t1..t2), then the wait for the GPU (t2..t3).
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,8 @@ constexpr std::uint32_t CLEAR_COLOR = 0x202030;
 // where the peers' do.
 constexpr double EXACT_FOCAL_LENGTH = 1024.0;
 
+constexpr std::array<std::string_view, 6> LOOKS = {"plain", "faded", "tinted", "turning", "gradient", "colours"};
+
 struct Options {
     int frames = 600;
     int warmup = 60;
@@ -61,7 +67,7 @@ struct Options {
 [[noreturn]] void usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--sync=finish|pixel|none] [--frames=N] [--warmup=N] [--dump=out.ppm] "
-                 "[--look=plain|faded|tinted|turning]\n",
+                 "[--look=plain|faded|tinted|turning|gradient|colours]\n",
                  program);
     std::exit(2);
 }
@@ -89,10 +95,19 @@ Options parse(int argc, char** argv) {
     }
     if (options.frames <= options.warmup || options.warmup < 0) usage(argv[0]);
     if (options.sync != "finish" && options.sync != "pixel" && options.sync != "none") usage(argv[0]);
-    if (options.look != "plain" && options.look != "faded" && options.look != "tinted" && options.look != "turning") {
-        usage(argv[0]);
-    }
+    if (std::find(LOOKS.begin(), LOOKS.end(), options.look) == LOOKS.end()) usage(argv[0]);
     return options;
+}
+
+// Gives image i its look's colour and alpha.
+void applyLook(vovuvuzo::Image& image, std::string_view look, int i) {
+    if (look == "faded") image.setAlpha(0.9);
+    if (look == "tinted") image.setColor(0xFFCC99);
+    if (look == "gradient") image.setAlpha(static_cast<double>(64 + i % 192) / 255.0);
+    if (look == "colours") {
+        const auto channel = [i](int step) { return static_cast<std::uint32_t>(128 + (i * step) % 128); };
+        image.setColor(channel(53) << 16 | channel(97) << 8 | channel(29));
+    }
 }
 
 // Radians a frame, -0.05..0.05 in steps of 0.005, both ways.
@@ -156,8 +171,7 @@ int run(const Options& options) {
     auto& root = static_cast<vovuvuzo::Sprite&>(*engine->root());
     for (int i = 0; i < SpriteField::COUNT; ++i) {
         images.push_back(std::make_shared<vovuvuzo::Image>(texture));
-        if (options.look == "faded") images.back()->setAlpha(0.9);
-        if (options.look == "tinted") images.back()->setColor(0xFFCC99);
+        applyLook(*images.back(), options.look, i);
         root.addChild(images.back());
     }
     const bool turning = options.look == "turning";

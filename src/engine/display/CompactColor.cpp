@@ -33,11 +33,9 @@ bool allOf(const double* quadVertices, const std::array<std::uint64_t, 4>& color
 }  // namespace
 
 bool CompactColor::take(const double* quadVertices, double alphaFactor, bool premultipliedAlpha) noexcept {
-    std::array<std::uint64_t, 4> source;
-    std::transform(quadVertices + COLOR, quadVertices + COLOR + 4, source.begin(),
+    if (!sharedBy(quadVertices)) return false;
+    std::transform(quadVertices + COLOR, quadVertices + COLOR + 4, mSource.begin(),
                    [](double channel) { return std::bit_cast<std::uint64_t>(channel); });
-    if (!allOf(quadVertices, source)) return false;
-    mSource = source;
     mAlphaFactor = std::bit_cast<std::uint64_t>(alphaFactor);
     mPremultipliedAlpha = premultipliedAlpha;
     // The full form holds an unscaled colour as it stands and a scaled one as the vertex data

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/utils/VertexData.h"
 
 namespace vovuvuzo {
 
@@ -14,6 +18,20 @@ namespace vovuvuzo {
 // colour as the full GPU form would hold it.
 class CompactColor {
 public:
+    // Whether a quad's four vertices (in VertexData's layout) have one colour and alpha, to the bit.
+    // Inline: the batches ask it for every quad of another colour they take.
+    static bool sharedBy(const double* quadVertices) noexcept {
+        constexpr std::size_t stride = VertexData::ELEMENTS_PER_VERTEX;
+        constexpr std::size_t color = VertexData::COLOR_OFFSET;
+        std::uint64_t differing = 0;
+        for (std::size_t vertex = 1; vertex < 4; ++vertex) {
+            for (std::size_t channel = color; channel < color + 4; ++channel) {
+                differing |= std::bit_cast<std::uint64_t>(quadVertices[vertex * stride + channel]) ^
+                             std::bit_cast<std::uint64_t>(quadVertices[channel]);
+            }
+        }
+        return differing == 0;
+    }
     // Takes the colour of a quad's four vertices (in VertexData's layout) with their alpha scaled by
     // the factor, as the full form writes it; false, with nothing changed, when the four differ.
     bool take(const double* quadVertices, double alphaFactor, bool premultipliedAlpha) noexcept;

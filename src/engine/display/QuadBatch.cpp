@@ -79,31 +79,38 @@ bool scalesAndTranslates(const platform::Matrix& m) noexcept {
     return m.b == 0.0 && m.c == 0.0 && m.tx != 0.0 && m.ty != 0.0;
 }
 
-// Colour (unless Compact) and texture coordinates, converted one by one so that the compiler sees
-// a straight line of conversions instead of a loop.
-template <bool Compact>
+// What a writer of the GPU form writes beside the positions: the full form's colours and texture
+// coordinates, the compact form's texture coordinates, or the full form's texture coordinates alone
+// (its colours written apart).
+enum class Form { Full, Compact, FullWithoutColor };
+
+// The attributes of the form, converted one by one so that the compiler sees a straight line of
+// conversions instead of a loop.
+template <Form Written>
 void writeAttributes(const double* source, float* gpu) noexcept {
     static_assert(STRIDE == 8, "x, y, r, g, b, a, u, v");
-    if constexpr (Compact) {
+    if constexpr (Written == Form::Compact) {
         gpu[2] = static_cast<float>(source[6]);
         gpu[3] = static_cast<float>(source[7]);
     } else {
-        gpu[2] = static_cast<float>(source[2]);
-        gpu[3] = static_cast<float>(source[3]);
-        gpu[4] = static_cast<float>(source[4]);
-        gpu[5] = static_cast<float>(source[5]);
+        if constexpr (Written == Form::Full) {
+            gpu[2] = static_cast<float>(source[2]);
+            gpu[3] = static_cast<float>(source[3]);
+            gpu[4] = static_cast<float>(source[4]);
+            gpu[5] = static_cast<float>(source[5]);
+        }
         gpu[6] = static_cast<float>(source[6]);
         gpu[7] = static_cast<float>(source[7]);
     }
 }
 
 // Writes count vertices with their positions mapped through the matrix (as VertexData maps them)
-// as 32-bit floats into gpu, in the full or the compact form. The matrix is read into locals once:
-// the stores cannot change it.
-template <bool ScalesAndTranslates, bool Compact>
+// as 32-bit floats into gpu, in the form. The matrix is read into locals once: the stores cannot
+// change it.
+template <bool ScalesAndTranslates, Form Written>
 void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& matrix,
                          float* gpu) noexcept {
-    constexpr std::size_t gpuStride = Compact ? COMPACT_STRIDE : STRIDE;
+    constexpr std::size_t gpuStride = Written == Form::Compact ? COMPACT_STRIDE : STRIDE;
     const platform::Matrix m = matrix;
     for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += gpuStride) {
         if constexpr (ScalesAndTranslates) {
@@ -113,16 +120,16 @@ void writeGpuTransformed(const double* source, std::size_t count, const platform
             gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
             gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
         }
-        writeAttributes<Compact>(source, gpu);
+        writeAttributes<Written>(source, gpu);
     }
 }
 
-template <bool Compact>
+template <Form Written>
 void writeGpuTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu) noexcept {
     if (scalesAndTranslates(m)) {
-        writeGpuTransformed<true, Compact>(source, count, m, gpu);
+        writeGpuTransformed<true, Written>(source, count, m, gpu);
     } else {
-        writeGpuTransformed<false, Compact>(source, count, m, gpu);
+        writeGpuTransformed<false, Written>(source, count, m, gpu);
     }
 }
 
@@ -131,9 +138,9 @@ void writeGpuTransformed(const double* source, std::size_t count, const platform
 void writeTransformed(const double* source, std::size_t count, const platform::Matrix& m, float* gpu,
                       std::size_t gpuStride, double* numbers) noexcept {
     if (gpuStride == COMPACT_STRIDE) {
-        writeGpuTransformed<true>(source, count, m, gpu);
+        writeGpuTransformed<Form::Compact>(source, count, m, gpu);
     } else {
-        writeGpuTransformed<false>(source, count, m, gpu);
+        writeGpuTransformed<Form::Full>(source, count, m, gpu);
     }
     if (!numbers) return;
     for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, numbers += STRIDE) {
@@ -143,36 +150,77 @@ void writeTransformed(const double* source, std::size_t count, const platform::M
     }
 }
 
-// Writes count vertices mapped through the matrix with their alpha scaled by the factor (as
-// VertexData::scaleAlpha scales it) as 32-bit floats into gpu, in the full form. A vertex of the
-// colour and alpha of the one before it takes that one's colour, so a quad's colour is worked out
-// once.
-void writeGpuScaled(const double* source, std::size_t count, const platform::Matrix& m, double factor,
-                    bool premultipliedAlpha, float* gpu) noexcept {
+// The colour channels and alpha of a vertex as the full GPU form holds them, its alpha scaled by the
+// factor (as VertexData::scaleAlpha scales it) unless that is 1.
+std::array<float, 4> gpuColorOf(const double* vertex, double factor, bool premultipliedAlpha) noexcept {
     constexpr std::size_t colour = VertexData::COLOR_OFFSET;
-    for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += STRIDE) {
-        gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
-        gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
-        if (vertex > 0 && std::equal(source + colour, source + colour + 4, source - STRIDE + colour)) {
-            std::copy(gpu - STRIDE + colour, gpu - STRIDE + colour + 4, gpu + colour);
+    std::array<double, 4> channels = {vertex[colour], vertex[colour + 1], vertex[colour + 2], vertex[colour + 3]};
+    if (factor != 1.0) VertexData::scaledColorAndAlpha(vertex, factor, premultipliedAlpha, channels.data());
+    return {static_cast<float>(channels[0]), static_cast<float>(channels[1]), static_cast<float>(channels[2]),
+            static_cast<float>(channels[3])};
+}
+
+// Writes a quad's four vertices mapped through the matrix as 32-bit floats into gpu, in the full
+// form, all of them in the colour given.
+template <bool ScalesAndTranslates>
+void writeGpuQuadOfOneColor(const double* source, const platform::Matrix& matrix, const std::array<float, 4>& color,
+                            float* gpu) noexcept {
+    const platform::Matrix m = matrix;
+    for (std::size_t vertex = 0; vertex < 4; ++vertex, source += STRIDE, gpu += STRIDE) {
+        if constexpr (ScalesAndTranslates) {
+            gpu[0] = static_cast<float>(m.a * source[0] + m.tx);
+            gpu[1] = static_cast<float>(m.d * source[1] + m.ty);
         } else {
-            std::array<double, 4> channels;
-            VertexData::scaledColorAndAlpha(source, factor, premultipliedAlpha, channels.data());
-            for (std::size_t k = 0; k < 4; ++k) gpu[colour + k] = static_cast<float>(channels[k]);
+            gpu[0] = static_cast<float>((m.a * source[0] + m.c * source[1]) + m.tx);
+            gpu[1] = static_cast<float>((m.d * source[1] + m.b * source[0]) + m.ty);
         }
+        gpu[2] = color[0];
+        gpu[3] = color[1];
+        gpu[4] = color[2];
+        gpu[5] = color[3];
         gpu[6] = static_cast<float>(source[6]);
         gpu[7] = static_cast<float>(source[7]);
     }
 }
 
+// Writes numQuads quads mapped through the matrix, their alpha scaled by the factor, as 32-bit floats
+// into gpu, in the full form. A quad's colour is worked out once when its four vertices share it,
+// as nearly every quad's vertices do, and vertex by vertex otherwise.
+template <bool ScalesAndTranslates>
+void writeGpuQuads(const double* source, std::size_t numQuads, const platform::Matrix& matrix, double factor,
+                   bool premultipliedAlpha, float* gpu) noexcept {
+    constexpr std::size_t colour = VertexData::COLOR_OFFSET;
+    for (std::size_t quad = 0; quad < numQuads; ++quad, source += 4 * STRIDE, gpu += 4 * STRIDE) {
+        if (CompactColor::sharedBy(source)) {
+            writeGpuQuadOfOneColor<ScalesAndTranslates>(source, matrix, gpuColorOf(source, factor, premultipliedAlpha),
+                                                        gpu);
+            continue;
+        }
+        writeGpuTransformed<ScalesAndTranslates, Form::FullWithoutColor>(source, 4, matrix, gpu);
+        for (std::size_t vertex = 0; vertex < 4; ++vertex) {
+            const std::array<float, 4> channels = gpuColorOf(source + vertex * STRIDE, factor, premultipliedAlpha);
+            std::copy(channels.begin(), channels.end(), gpu + vertex * STRIDE + colour);
+        }
+    }
+}
+
+void writeGpuQuads(const double* source, std::size_t numQuads, const platform::Matrix& m, double factor,
+                   bool premultipliedAlpha, float* gpu) noexcept {
+    if (scalesAndTranslates(m)) {
+        writeGpuQuads<true>(source, numQuads, m, factor, premultipliedAlpha, gpu);
+    } else {
+        writeGpuQuads<false>(source, numQuads, m, factor, premultipliedAlpha, gpu);
+    }
+}
+
 // Copies count vertices as they are into gpu, in the full or the compact form.
-template <bool Compact>
+template <Form Written>
 void copyToGpu(const double* source, std::size_t count, float* gpu) noexcept {
-    constexpr std::size_t gpuStride = Compact ? COMPACT_STRIDE : STRIDE;
+    constexpr std::size_t gpuStride = Written == Form::Compact ? COMPACT_STRIDE : STRIDE;
     for (std::size_t vertex = 0; vertex < count; ++vertex, source += STRIDE, gpu += gpuStride) {
         gpu[0] = static_cast<float>(source[0]);
         gpu[1] = static_cast<float>(source[1]);
-        writeAttributes<Compact>(source, gpu);
+        writeAttributes<Written>(source, gpu);
     }
 }
 
@@ -576,9 +624,9 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
         // choices.
         float* const gpu = mGpuVertexData.data() + elementOf(vertexID, COMPACT_STRIDE);
         if (scalesAndTranslates(modelViewMatrix)) {
-            writeGpuTransformed<true, true>(vertices, 4, modelViewMatrix, gpu);
+            writeGpuTransformed<true, Form::Compact>(vertices, 4, modelViewMatrix, gpu);
         } else {
-            writeGpuTransformed<false, true>(vertices, 4, modelViewMatrix, gpu);
+            writeGpuTransformed<false, Form::Compact>(vertices, 4, modelViewMatrix, gpu);
         }
         mSyncRequired = true;
     } else {
@@ -614,18 +662,18 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
     mNumQuads += numQuads;
 }
 
-// Unscaled vertices go straight into both forms. Scaled alphas follow the vertex data's rules
-// (premultiplied colours re-multiplied, alphas clamped): a batch that keeps its vertex data scales
-// them there first, one that is only drawn writes them straight into the full GPU form.
+// A batch that is only drawn writes the full form straight, its alphas scaled there. Otherwise
+// unscaled vertices go straight into both forms, and scaled alphas follow the vertex data's rules
+// (premultiplied colours re-multiplied, alphas clamped) there first.
 void QuadBatch::writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
                               double alpha) {
-    if (alpha == 1.0) {
+    if (!mKeepsVertexData && mGpuStride == STRIDE) {
+        writeGpuQuads(source.rawData().data(), static_cast<std::size_t>(numVertices / 4), matrix, alpha,
+                      source.premultipliedAlpha(), mGpuVertexData.data() + elementOf(vertexID));
+    } else if (alpha == 1.0) {
         double* const numbers = mKeepsVertexData ? mVertexData.rawData().data() + elementOf(vertexID) : nullptr;
         writeTransformed(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix,
                          mGpuVertexData.data() + elementOf(vertexID, mGpuStride), mGpuStride, numbers);
-    } else if (!mKeepsVertexData && mGpuStride == STRIDE) {
-        writeGpuScaled(source.rawData().data(), static_cast<std::size_t>(numVertices), matrix, alpha,
-                       source.premultipliedAlpha(), mGpuVertexData.data() + elementOf(vertexID));
     } else {
         source.copyTransformedTo(mVertexData, vertexID, &matrix, 0, numVertices);
         mVertexData.scaleAlpha(vertexID, alpha, numVertices);
@@ -639,31 +687,41 @@ void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
     float* const gpu = mGpuVertexData.data() + elementOf(vertexID, mGpuStride);
     const auto count = static_cast<std::size_t>(numVertices);
     if (mGpuStride == COMPACT_STRIDE) {
-        copyToGpu<true>(source, count, gpu);
+        copyToGpu<Form::Compact>(source, count, gpu);
     } else {
-        copyToGpu<false>(source, count, gpu);
+        copyToGpu<Form::Full>(source, count, gpu);
     }
     mSyncRequired = true;
 }
 
 // The compact form holds quads of one colour only (which it leaves out); a quad of another colour,
-// or a batch, joining it needs the full form, rebuilt here with that colour on every vertex.
+// or a batch, joining it needs the full form, with that colour on every vertex. The quads in use
+// are widened where they lie, in the storage sized for the full form, from the last vertex back: a
+// wide vertex covers only compact ones at or after its own, which are read before it is written.
 void QuadBatch::useFullGpuForm() {
     if (mGpuStride == STRIDE) return;
     const std::array<float, 4>& color = mCompactColor.gpuColor();
-    std::vector<float> full(mGpuVertexData.size());
-    for (std::size_t vertex = 0; vertex < full.size() / STRIDE; ++vertex) {
-        const float* const compact = mGpuVertexData.data() + vertex * COMPACT_STRIDE;
-        float* const wide = full.data() + vertex * STRIDE;
-        wide[0] = compact[0];
-        wide[1] = compact[1];
+    float* const data = mGpuVertexData.data();
+    for (std::size_t vertex = elementOf(mNumQuads * 4, 1); vertex-- > 0;) {
+        const float* const compact = data + vertex * COMPACT_STRIDE;
+        const std::array<float, 4> kept = {compact[0], compact[1], compact[2], compact[3]};
+        float* const wide = data + vertex * STRIDE;
+        wide[0] = kept[0];
+        wide[1] = kept[1];
         std::copy(color.begin(), color.end(), wide + VertexData::COLOR_OFFSET);
-        wide[6] = compact[2];
-        wide[7] = compact[3];
+        wide[6] = kept[2];
+        wide[7] = kept[3];
     }
-    mGpuVertexData = std::move(full);
     mGpuStride = STRIDE;
     mSyncRequired = true;
+}
+
+// A batch takes quads of its own tint. A batch that is only drawn and tinted takes untinted ones too:
+// their vertices are white and opaque, and the tinting program draws a texel times white as the
+// other program draws the texel, to the bit, so a run of images of which a few are at full alpha
+// (or white) stays one draw.
+bool QuadBatch::takesTint(bool tinted) const noexcept {
+    return mTinted == (mForceTinted || tinted) || (mTinted && !mKeepsVertexData);
 }
 
 bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const std::shared_ptr<Texture>& texture,
@@ -677,7 +735,7 @@ bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, co
     if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
     if (!mTexture && !texture) return blendModeId() != blendMode;
     if (!mTexture || !texture) return true;
-    const bool tintChange = mTinted != (mForceTinted || tinted || parentAlpha != 1.0);
+    const bool tintChange = !takesTint(tinted || parentAlpha != 1.0);
     // Most quads come with the batch's own texture, which samples alike without a look at roots,
     // bases or repeat flags.
     if (texture == mTexture) return !sameName(*mSmoothing, smoothing) || tintChange || blendModeId() != blendMode;
@@ -693,7 +751,7 @@ bool QuadBatch::isStateChangeWithBlendModeId(bool tinted, double parentAlpha, co
 bool QuadBatch::isStateChangeForImage(const Image& image, double parentAlpha, BlendMode::Id blendMode) const {
     const bool joins = mNumQuads != 0 && mNumQuads < MAX_NUM_QUADS && image.texture() == mTexture &&
                        &image.smoothing() == mSmoothing && blendModeId() == blendMode &&
-                       mTinted == (mForceTinted || image.tinted() || parentAlpha != 1.0);
+                       takesTint(image.tinted() || parentAlpha != 1.0);
     return !joins && isStateChangeWithBlendModeId(image.tinted(), parentAlpha, image.texture(), image.smoothing(),
                                                   blendMode, 1);
 }

@@ -42,9 +42,11 @@ class Texture;
 //   form's colour straight into it: nearly every image of a frame takes this way, plain, faded or
 //   tinted alike, and it keeps the cost of images down;
 // - writeVertices writes added quads and batches through their matrix into both forms; a batch that
-//   is only drawn writes those whose alpha it scales straight into the full GPU form;
+//   is only drawn writes them straight into the full GPU form, their alpha scaled there, each quad's
+//   colour worked out once when its four vertices share it;
 // - writeGpuVertices copies the vertex data after the setters changed it;
-// - useFullGpuForm widens the compact form when a quad of another colour, or a batch, joins it.
+// - useFullGpuForm widens the quads in use of the compact form where they lie when a quad of
+//   another colour, or a batch, joins it.
 class QuadBatch : public DisplayObject {
 public:
     static constexpr int MAX_NUM_QUADS = 16383;
@@ -197,10 +199,12 @@ private:
     void onContextCreated();
     // Whether the vertices are not all white and opaque or the batch's own alpha is below 1.
     bool carriesTint() const noexcept { return mTinted || alpha() < 1.0; }
+    // Whether quads of the tint (their own, or from an alpha) can join the batch as far as tint goes.
+    bool takesTint(bool tinted) const noexcept;
     // Marks the batch tinted once a vertex takes a colour other than white or an alpha below 1.
     void noteTint(bool tinted) noexcept { mTinted = mTinted || tinted; }
-    // Appends or overwrites numVertices vertices from vertexID on with the first ones of source,
-    // positions through the matrix and alphas scaled, in both forms.
+    // Appends or overwrites numVertices vertices (whole quads) from vertexID on with the first ones of
+    // source, positions through the matrix and alphas scaled, in both forms.
     void writeVertices(const VertexData& source, int vertexID, int numVertices, const platform::Matrix& matrix,
                        double alpha);
     // Brings the vertices' GPU form up to date with the vertex data after a change there.
@@ -224,7 +228,8 @@ private:
     const std::string* mSmoothing;
     // The vertices as the vertex buffer holds them (32-bit floats), written as quads are added and
     // uploaded as they stand: in VertexData's layout, or, while a batch that is only drawn holds
-    // quads of one colour alone, x, y, u, v (the compact form). Sized for the full layout either way.
+    // quads of one colour alone, x, y, u, v (the compact form). Sized for the full layout of the
+    // capacity either way, so that the compact form widens in place.
     std::vector<float> mGpuVertexData;
     // The colour of the compact form's quads.
     CompactColor mCompactColor;

@@ -291,9 +291,14 @@ void VertexData::scaledColorAndAlpha(const double* vertex, double factor, bool p
         channels[kAlpha - kRed] = vertex[kAlpha] * factor;
         return;
     }
-    const std::uint32_t color = colorOf(vertex, true);
+    // A premultiplied white vertex holds its alpha in every channel and reads back as white (a
+    // channel divided by an alpha of 0..1 equal to it is 1 exactly), without the divisions.
+    const double alpha = vertex[kAlpha];
+    const bool white = vertex[kRed] == alpha && vertex[kGreen] == alpha && vertex[kBlue] == alpha && alpha > 0.0 &&
+                       alpha <= 1.0;
+    const std::uint32_t color = white ? 0xFFFFFFu : colorOf(vertex, true);
     double result[kStride];
-    storeColorAndAlpha(result, color, vertex[kAlpha] * factor, true);
+    storeColorAndAlpha(result, color, alpha * factor, true);
     std::copy(result + kRed, result + kAlpha + 1, channels);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/render/GlSceneSupport.h"
 #include "engine/textures/Texture.h"
 #include "platform/media/BitmapData.h"
+#include "support/AllocationCounter.h"
 #include "support/TestFilters.h"
 
 namespace {
@@ -252,42 +254,63 @@ TEST_F(RenderPathsGlTest, EveryLookDrawsWhatTheGeneralPathDraws) {
     }
 }
 
-// A batch of images of one colour draws them from its compact form, their colour in the program's
-// alpha constant; an image of another colour at its end widens it to the full form, with a colour
-// on every vertex. Both draw the same pixels, for images straight on the stage and in a faded group.
+// Images of one colour, and on top of them one of another colour, in a group of the alpha; besides
+// them, off the stage, an image whose vertices differ in colour, first or last. A pooled batch whose
+// first image is of one colour keeps them in its compact form, their colour in the program's alpha
+// constant, until the image of another colour widens it to the full form; one that starts with the
+// image of mixed colours holds the full form from the start. Both draw the same pixels.
+BitmapData frameOfOneColour(const std::string& profile, Look look, double groupAlpha, bool widened) {
+    GlScene scene(profile);
+    const std::shared_ptr<Texture> texture = patternTexture();
+    auto group = std::make_shared<Sprite>();
+    group->setAlpha(groupAlpha);
+    scene.root().addChild(group);
+    auto mixed = placedImage(texture, -100.0, 0.0);
+    mixed->setVertexColor(1, 0x808080);
+    if (!widened) group->addChild(mixed);
+    for (int i = 0; i < 40; ++i) {
+        auto image = placedImage(texture, 1.25 * i, 40.0 - 0.75 * i);
+        if (look == Look::Faded) image->setAlpha(0.9);
+        if (look == Look::Tinted) image->setColor(0xFFCC99);
+        group->addChild(image);
+    }
+    auto other = placedImage(texture, 20.0, 12.0);
+    other->setColor(0x3366FF);
+    group->addChild(other);
+    if (widened) group->addChild(mixed);
+    scene.drawFrame();
+    return scene.readBack();
+}
+
 TEST_F(RenderPathsGlTest, ImagesOfOneColourDrawAsTheFullFormDrawsThem) {
-    const auto frameOf = [](const std::string& profile, Look look, double groupAlpha, bool widened) {
-        GlScene scene(profile);
-        const std::shared_ptr<Texture> texture = patternTexture();
-        auto group = std::make_shared<Sprite>();
-        group->setAlpha(groupAlpha);
-        scene.root().addChild(group);
-        for (int i = 0; i < 40; ++i) {
-            auto image = placedImage(texture, 1.25 * i, 40.0 - 0.75 * i);
-            if (look == Look::Faded) image->setAlpha(0.9);
-            if (look == Look::Tinted) image->setColor(0xFFCC99);
-            group->addChild(image);
-        }
-        if (widened) {
-            // Off the stage: it changes the batch's form alone.
-            auto other = placedImage(texture, -100.0, 0.0);
-            other->setColor(0x3366FF);
-            group->addChild(other);
-        }
-        scene.drawFrame();
-        return scene.readBack();
-    };
     for (const char* profile : {"standard", "baselineConstrained"}) {
         for (const double groupAlpha : {1.0, 0.75}) {
             for (const auto& [look, name] : std::vector<std::pair<Look, const char*>>{
                      {Look::Plain, "plain"}, {Look::Faded, "faded"}, {Look::Tinted, "tinted"}}) {
                 SCOPED_TRACE(std::string(profile) + ", " + name + ", group alpha " + std::to_string(groupAlpha));
-                EXPECT_EQ(differingPixels(frameOf(profile, look, groupAlpha, false),
-                                          frameOf(profile, look, groupAlpha, true)),
+                EXPECT_EQ(differingPixels(frameOfOneColour(profile, look, groupAlpha, true),
+                                          frameOfOneColour(profile, look, groupAlpha, false)),
                           0);
             }
         }
     }
+}
+
+// A frame whose pooled batch is widened from the compact form (tinted images of one colour, then one
+// of another), as every frame of this scene is, allocates nothing once the pool has its batches and
+// buffers.
+TEST_F(RenderPathsGlTest, AFrameThatWidensABatchAllocatesNothing) {
+    GlScene scene;
+    const std::shared_ptr<Texture> texture = patternTexture();
+    for (int i = 0; i < 80; ++i) {
+        auto image = placedImage(texture, 0.75 * i, 40.0 - 0.5 * i);
+        image->setColor(i == 40 ? 0x3366FF : 0xFFCC99);
+        scene.root().addChild(image);
+    }
+    for (int frame = 0; frame < 3; ++frame) scene.drawFrame();
+    const std::size_t before = testsupport::allocationCount();
+    scene.drawFrame();
+    EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 }
 
 }  // namespace

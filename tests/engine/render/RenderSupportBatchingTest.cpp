@@ -142,12 +142,18 @@ TEST_F(RenderSupportBatching, PooledBatchesUploadWhatABatchFilledAlikeHolds) {
     const auto shaded = std::make_shared<Quad>(6, 6, 0x000000);
     shaded->setVertexAlpha(1, 0.4);
     shaded->setVertexAlpha(3, 0.7);
+    // Faded and tinted, one vertex in another colour at the same alpha: neighbours that differ in
+    // their colour alone.
+    const auto mixed = std::make_shared<Image>(atlas);
+    mixed->setColor(0xFFCC99);
+    mixed->setVertexColor(2, 0x3366FF);
+    mixed->setAlpha(0.9);
     vovuvuzo::RenderSupport support;
     support.prependMatrix(placement);
     QuadBatch expected;
     for (const auto& [quad, alpha] : {std::pair{std::shared_ptr<Quad>(image), 1.0}, std::pair{straight, 0.5},
                                       std::pair{premultiplied, 0.3}, std::pair{premultiplied, 1.0},
-                                      std::pair{shaded, 0.5}}) {
+                                      std::pair{shaded, 0.5}, std::pair{std::shared_ptr<Quad>(mixed), 1.0}}) {
         auto& context = dynamic_cast<RecordingContext3D&>(engine.context());
         const std::size_t drawsBefore = context.draws().size();
         const auto* const texture = dynamic_cast<const Image*>(quad.get());
@@ -246,7 +252,8 @@ TEST_F(RenderSupportBatching, PooledBatchesWriteTheBitsOfTheGeneralMappingForEve
 }
 
 // Runs of images straight on the stage in which the state changes: each change starts a new batch
-// exactly where it happens, and every quad keeps the bits of the general mapping at its alpha.
+// exactly where it happens (a tinted batch takes untinted images, which it draws alike), and every
+// quad keeps the bits of the general mapping at its alpha.
 TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) {
     struct Look {
         bool otherTexture = false;
@@ -267,7 +274,9 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
         {"one state", {same, same, same, same}, 1},
         {"another texture", {same, same, {.otherTexture = true}, same, same}, 3},
         {"another smoothing", {same, same, {.smoothing = "none"}, same, same}, 3},
-        {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 3},
+        // The tinted batch the faded image starts takes the images at full alpha after it.
+        {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 2},
+        {"full alphas among alphas below 1", {{.alpha = 0.5}, same, {.alpha = 0.25}, same}, 1},
         {"alpha below 1 throughout", {{.alpha = 0.5}, {.alpha = 0.25}, {.alpha = 0.75}}, 1},
         {"a blend mode of its own", {same, same, {.blendMode = "add"}, same, same}, 3},
         {"a full batch", sameFull, 1},

@@ -153,11 +153,13 @@ TEST(VertexData, ScaleAlphaMultipliesARange) {
 }
 
 // A range of premultiplied vertices scaled at once ends as each scaled on its own through setAlpha,
-// also where neighbours share their colour or their alpha but not both.
+// also where neighbours share their colour or their alpha but not both, and for white vertices
+// below full alpha and vertices white in some channels alone.
 TEST(VertexData, ScaleAlphaOfARangeEqualsScalingEachVertex) {
     const std::vector<std::pair<std::uint32_t, double>> vertices = {
         {0xFFCC99, 0.9}, {0xFFCC99, 0.9}, {0xFFCC99, 0.5}, {0x336699, 0.5}, {0x336699, 0.5}, {0xFFFFFF, 1.0},
-        {0xFFFFFF, 1.0}, {0x000000, 0.0005}, {0x000000, 0.0005}, {0x000000, 0.3}, {0x80FF01, 0.7}};
+        {0xFFFFFF, 1.0}, {0x000000, 0.0005}, {0x000000, 0.0005}, {0x000000, 0.3}, {0x80FF01, 0.7},
+        {0xFFFFFF, 0.4}, {0xFFFF66, 0.4}, {0xFF33FF, 0.4}, {0x66FFFF, 0.4}, {0xFFFFFF, 0.0005}};
     VertexData scaled(static_cast<int>(vertices.size()), true);
     VertexData expected(static_cast<int>(vertices.size()), true);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
