@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/stage/HeadlessStage.h"
+#include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/DeviceProfile.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
@@ -64,6 +66,18 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // A key going down or up on the keyboard, heard in the next frame.
+    void key(std::uint32_t keyCode, bool down) {
+        platform::NativeKeyboardEvent::Key key;
+        key.keyCode = keyCode;
+        if (down) {
+            stage->keyDown(key);
+        } else {
+            stage->keyUp(key);
+        }
+        loop.runFrames(1);
     }
 
     testsupport::DeviceSwitches switches;

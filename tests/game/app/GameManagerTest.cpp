@@ -23,7 +23,6 @@
 #include "game/ui/WaitingPanel.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/stage/Keyboard.h"
-#include "platform/stage/NativeKeyboardEvent.h"
 #include "support/RecordingGameServices.h"
 #include "toolkit/widgets/YoltButton.h"
 
@@ -56,17 +55,7 @@ protected:
         touch(target, "ended");
     }
 
-    // A key going down or up on the keyboard, heard in the next frame.
-    void key(std::uint32_t keyCode, bool down) {
-        platform::NativeKeyboardEvent::Key key;
-        key.keyCode = keyCode;
-        if (down) {
-            launch.stage->keyDown(key);
-        } else {
-            launch.stage->keyUp(key);
-        }
-        launch.loop.runFrames(1);
-    }
+    void key(std::uint32_t keyCode, bool down) { launch.key(keyCode, down); }
 
     // The calls recorded since the last look.
     std::vector<std::string> newCalls() {

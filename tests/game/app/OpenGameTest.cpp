@@ -40,7 +40,6 @@
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/stage/Keyboard.h"
-#include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/util/NativeEvent.h"
@@ -157,16 +156,7 @@ TEST(OpenGame, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPressedAga
     const testsupport::InstalledGameServices silent;
     const game::GameView& view = *launch.game->gameManager()->gameView();
     const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
-    const auto press = [&launch](std::uint32_t keyCode, bool down) {
-        platform::NativeKeyboardEvent::Key key;
-        key.keyCode = keyCode;
-        if (down) {
-            launch.stage->keyDown(key);
-        } else {
-            launch.stage->keyUp(key);
-        }
-        launch.loop.runFrames(1);
-    };
+    const auto press = [&launch](std::uint32_t keyCode, bool down) { launch.key(keyCode, down); };
     press(Keyboard::ESCAPE, true);
     press(Keyboard::ESCAPE, false);
     EXPECT_TRUE(engine.isStarted()) << "the title paused";
@@ -206,11 +196,8 @@ TEST(OpenGame, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
     const game::GameView& view = *launch.game->gameManager()->gameView();
     const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
     const auto type = [&launch](std::uint32_t keyCode) {
-        platform::NativeKeyboardEvent::Key key;
-        key.keyCode = keyCode;
-        launch.stage->keyDown(key);
-        launch.stage->keyUp(key);
-        launch.loop.runFrames(1);
+        launch.key(keyCode, true);
+        launch.key(keyCode, false);
     };
     const auto field = std::make_shared<platform::TextField>();
     field->setType(platform::TextFieldType::INPUT);
@@ -225,12 +212,9 @@ TEST(OpenGame, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
         return view.isMoving();
     })) << "Enter never started a run once the field lost the focus";
     launch.stage->platform::Stage::setFocus(field.get());
-    platform::NativeKeyboardEvent::Key w;
-    w.keyCode = Keyboard::W;
-    launch.stage->keyDown(w);
-    launch.loop.runFrames(1);
+    launch.key(Keyboard::W, true);
     EXPECT_EQ(view.touchState, 0) << "W typed into the field steered";
-    launch.stage->keyUp(w);
+    launch.key(Keyboard::W, false);
     type(Keyboard::P);
     EXPECT_TRUE(engine.isStarted()) << "P typed into the field paused the run";
 }

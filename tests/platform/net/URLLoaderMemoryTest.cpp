@@ -50,6 +50,14 @@ HttpReply inChunksOf(std::size_t bytes, HttpReply reply) {
     return reply;
 }
 
+// A reply that fails its load, fetched in a data format against a reply limit.
+struct FailingLoad {
+    const char* name;
+    HttpReply reply;
+    const char* format;
+    std::size_t limit;
+};
+
 HttpReply cutShortBy(std::size_t bytes, HttpReply reply) {
     reply.missingBytes = bytes;
     return reply;
@@ -61,12 +69,7 @@ TEST_F(URLLoaderMemoryTest, AFailedOrRefusedBodyIsLetGoOnTheNetworkThread) {
     constexpr std::size_t BODY_BYTES = 8u << 20;
     constexpr std::size_t LARGE = 64u << 10;
     const HttpReply body{200, {}, "{}", 0, 0, BODY_BYTES - 2};
-    const struct {
-        const char* name;
-        HttpReply reply;
-        const char* format;
-        std::size_t limit;
-    } cases[] = {
+    const FailingLoad cases[] = {
         {"announced, cut short", cutShortBy(1u << 20, body), URLLoaderDataFormat::BINARY, URLRequest::NO_REPLY_LIMIT},
         {"announced, cut short, as text", cutShortBy(1u << 20, body), URLLoaderDataFormat::TEXT,
          URLRequest::NO_REPLY_LIMIT},
@@ -102,12 +105,7 @@ TEST_F(URLLoaderMemoryTest, WhatCannotBeAllocatedFailsItsLoadWithOneTraceAndTheN
     constexpr std::size_t FAILING_ABOVE = 16u << 10;
     constexpr std::size_t BODY_BYTES = 4u << 20;
     const HttpReply body{200, {}, "{}", 0, 0, BODY_BYTES - 2};
-    const struct {
-        const char* name;
-        HttpReply reply;
-        const char* format;
-        std::size_t limit;
-    } cases[] = {
+    const FailingLoad cases[] = {
         {"announced body", body, URLLoaderDataFormat::BINARY, URLRequest::NO_REPLY_LIMIT},
         {"announced body, within a limit, as text", body, URLLoaderDataFormat::TEXT, 2 * BODY_BYTES},
         {"body of unknown length", withoutLength(body), URLLoaderDataFormat::BINARY, URLRequest::NO_REPLY_LIMIT},
