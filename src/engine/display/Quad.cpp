@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/display/CompactColor.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
@@ -28,6 +29,7 @@ std::uint32_t Quad::getVertexColor(int vertexID) const {
 
 void Quad::setVertexColor(int vertexID, std::uint32_t color) {
     mVertexData.setColor(vertexID, color);
+    noteColors();
     onVertexDataChanged();
     mTinted = color != Color::WHITE || mVertexData.tinted();
 }
@@ -38,6 +40,7 @@ double Quad::getVertexAlpha(int vertexID) const {
 
 void Quad::setVertexAlpha(int vertexID, double alpha) {
     mVertexData.setAlpha(vertexID, alpha);
+    noteColors();
     onVertexDataChanged();
     mTinted = alpha != 1.0 || mVertexData.tinted();
 }
@@ -48,6 +51,7 @@ std::uint32_t Quad::color() const {
 
 void Quad::setColor(std::uint32_t value) {
     mVertexData.setUniformColor(value);
+    noteColors();
     onVertexDataChanged();
     mTinted = value != Color::WHITE || alpha() != 1.0 || mVertexData.tinted();
 }
@@ -55,6 +59,10 @@ void Quad::setColor(std::uint32_t value) {
 void Quad::setAlpha(double value) noexcept {
     DisplayObject::setAlpha(value);
     mTinted = value < 1.0 || mVertexData.tinted();
+}
+
+void Quad::noteColors() noexcept {
+    mOneColor = CompactColor::sharedBy(mVertexData.rawData().data());
 }
 
 void Quad::copyVertexDataTo(VertexData& targetData, int vertexID) const {

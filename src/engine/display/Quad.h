@@ -34,6 +34,9 @@ public:
     // The four vertices as they are drawn: an image's after its texture has adjusted them.
     virtual const VertexData& drawnVertexData() const { return mVertexData; }
     bool tinted() const noexcept { return mTinted; }
+    // Whether the four vertices have one colour and alpha, to the bit: a batch then works the
+    // quad's colour out once instead of vertex by vertex.
+    bool oneColor() const noexcept { return mOneColor; }
     bool premultipliedAlpha() const noexcept { return mVertexData.premultipliedAlpha(); }
 
     platform::Rectangle& getBounds(const DisplayObject* targetSpace, platform::Rectangle& result) const override;
@@ -52,7 +55,11 @@ protected:
     VertexData mVertexData;
 
 private:
+    // Notes whether the vertices still share one colour and alpha after a colour or an alpha changed.
+    void noteColors() noexcept;
+
     bool mTinted;
+    bool mOneColor = true;
 };
 
 }  // namespace vovuvuzo

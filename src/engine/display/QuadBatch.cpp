@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <typeinfo>
 
@@ -75,8 +77,11 @@ std::size_t elementOf(int vertexID, std::size_t stride = STRIDE) noexcept {
 // for finite positions that gives the bits of the general (a * x + c * y) + tx, since c * y is a
 // zero, which leaves a * x as it is unless a * x is a zero itself, and then the non-zero tx is the
 // sum either way (and likewise for y).
+// Every image asks, so the zeros are told by their bits (either sign, shifted out) rather than by
+// floating-point comparisons, which need a branch for NaN each.
 bool scalesAndTranslates(const platform::Matrix& m) noexcept {
-    return m.b == 0.0 && m.c == 0.0 && m.tx != 0.0 && m.ty != 0.0;
+    const auto magnitudeBits = [](double value) { return std::bit_cast<std::uint64_t>(value) << 1; };
+    return (magnitudeBits(m.b) | magnitudeBits(m.c)) == 0 && magnitudeBits(m.tx) != 0 && magnitudeBits(m.ty) != 0;
 }
 
 // What a writer of the GPU form writes beside the positions: the full form's colours and texture
@@ -151,11 +156,20 @@ void writeTransformed(const double* source, std::size_t count, const platform::M
 }
 
 // The colour channels and alpha of a vertex as the full GPU form holds them, its alpha scaled by the
-// factor (as VertexData::scaleAlpha scales it) unless that is 1.
+// factor (as VertexData::scaleAlpha scales it) unless that is 1. A premultiplied white vertex, the
+// vertex of a faded image, takes the scaled alpha in every channel without a call.
 std::array<float, 4> gpuColorOf(const double* vertex, double factor, bool premultipliedAlpha) noexcept {
     constexpr std::size_t colour = VertexData::COLOR_OFFSET;
-    std::array<double, 4> channels = {vertex[colour], vertex[colour + 1], vertex[colour + 2], vertex[colour + 3]};
-    if (factor != 1.0) VertexData::scaledColorAndAlpha(vertex, factor, premultipliedAlpha, channels.data());
+    if (factor == 1.0) {
+        return {static_cast<float>(vertex[colour]), static_cast<float>(vertex[colour + 1]),
+                static_cast<float>(vertex[colour + 2]), static_cast<float>(vertex[colour + 3])};
+    }
+    if (premultipliedAlpha && VertexData::premultipliedWhite(vertex)) {
+        const auto alpha = static_cast<float>(VertexData::storedAlpha(vertex[colour + 3] * factor));
+        return {alpha, alpha, alpha, alpha};
+    }
+    std::array<double, 4> channels;
+    VertexData::scaledColorAndAlpha(vertex, factor, premultipliedAlpha, channels.data());
     return {static_cast<float>(channels[0]), static_cast<float>(channels[1]), static_cast<float>(channels[2]),
             static_cast<float>(channels[3])};
 }
@@ -183,33 +197,37 @@ void writeGpuQuadOfOneColor(const double* source, const platform::Matrix& matrix
     }
 }
 
-// Writes numQuads quads mapped through the matrix, their alpha scaled by the factor, as 32-bit floats
-// into gpu, in the full form. A quad's colour is worked out once when its four vertices share it,
-// as nearly every quad's vertices do, and vertex by vertex otherwise.
+// Writes a quad mapped through the matrix, its alpha scaled by the factor, as 32-bit floats into gpu,
+// in the full form. The colour of a quad whose four vertices share it (oneColor), as nearly every
+// quad's do, is worked out once; other quads' vertex by vertex.
 template <bool ScalesAndTranslates>
-void writeGpuQuads(const double* source, std::size_t numQuads, const platform::Matrix& matrix, double factor,
-                   bool premultipliedAlpha, float* gpu) noexcept {
-    constexpr std::size_t colour = VertexData::COLOR_OFFSET;
-    for (std::size_t quad = 0; quad < numQuads; ++quad, source += 4 * STRIDE, gpu += 4 * STRIDE) {
-        if (CompactColor::sharedBy(source)) {
-            writeGpuQuadOfOneColor<ScalesAndTranslates>(source, matrix, gpuColorOf(source, factor, premultipliedAlpha),
-                                                        gpu);
-            continue;
-        }
-        writeGpuTransformed<ScalesAndTranslates, Form::FullWithoutColor>(source, 4, matrix, gpu);
-        for (std::size_t vertex = 0; vertex < 4; ++vertex) {
-            const std::array<float, 4> channels = gpuColorOf(source + vertex * STRIDE, factor, premultipliedAlpha);
-            std::copy(channels.begin(), channels.end(), gpu + vertex * STRIDE + colour);
-        }
+void writeGpuQuad(const double* source, const platform::Matrix& matrix, double factor, bool premultipliedAlpha,
+                  bool oneColor, float* gpu) noexcept {
+    if (oneColor) {
+        writeGpuQuadOfOneColor<ScalesAndTranslates>(source, matrix, gpuColorOf(source, factor, premultipliedAlpha), gpu);
+        return;
+    }
+    writeGpuTransformed<ScalesAndTranslates, Form::FullWithoutColor>(source, 4, matrix, gpu);
+    for (std::size_t vertex = 0; vertex < 4; ++vertex) {
+        const std::array<float, 4> channels = gpuColorOf(source + vertex * STRIDE, factor, premultipliedAlpha);
+        std::copy(channels.begin(), channels.end(), gpu + vertex * STRIDE + VertexData::COLOR_OFFSET);
     }
 }
 
+void writeGpuQuad(const double* source, const platform::Matrix& m, double factor, bool premultipliedAlpha,
+                  bool oneColor, float* gpu) noexcept {
+    if (scalesAndTranslates(m)) {
+        writeGpuQuad<true>(source, m, factor, premultipliedAlpha, oneColor, gpu);
+    } else {
+        writeGpuQuad<false>(source, m, factor, premultipliedAlpha, oneColor, gpu);
+    }
+}
+
+// writeGpuQuad for numQuads quads one after another.
 void writeGpuQuads(const double* source, std::size_t numQuads, const platform::Matrix& m, double factor,
                    bool premultipliedAlpha, float* gpu) noexcept {
-    if (scalesAndTranslates(m)) {
-        writeGpuQuads<true>(source, numQuads, m, factor, premultipliedAlpha, gpu);
-    } else {
-        writeGpuQuads<false>(source, numQuads, m, factor, premultipliedAlpha, gpu);
+    for (std::size_t quad = 0; quad < numQuads; ++quad, source += 4 * STRIDE, gpu += 4 * STRIDE) {
+        writeGpuQuad(source, m, factor, premultipliedAlpha, CompactColor::sharedBy(source), gpu);
     }
 }
 
@@ -628,6 +646,12 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
         } else {
             writeGpuTransformed<false, Form::Compact>(vertices, 4, modelViewMatrix, gpu);
         }
+        mSyncRequired = true;
+    } else if (!mKeepsVertexData) {
+        // Images of many colours or alphas go straight into the full form of a batch that is only
+        // drawn, their alpha scaled there.
+        writeGpuQuad(vertices, modelViewMatrix, alpha, drawnVertices.premultipliedAlpha(), quad.oneColor(),
+                     mGpuVertexData.data() + elementOf(vertexID));
         mSyncRequired = true;
     } else {
         writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, alpha);

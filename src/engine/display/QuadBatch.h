@@ -40,7 +40,8 @@ class Texture;
 // Vertices reach the GPU form (mGpuVertexData) in these places only:
 // - addQuadWithBlendModeId writes the positions and texture coordinates of a quad of the compact
 //   form's colour straight into it: nearly every image of a frame takes this way, plain, faded or
-//   tinted alike, and it keeps the cost of images down;
+//   tinted alike, and it keeps the cost of images down; in a batch that is only drawn it writes a
+//   quad of another colour straight into the full form, its colour worked out once;
 // - writeVertices writes added quads and batches through their matrix into both forms; a batch that
 //   is only drawn writes them straight into the full GPU form, their alpha scaled there, each quad's
 //   colour worked out once when its four vertices share it;

@@ -142,8 +142,7 @@ void RenderSupport::pushMatrix() {
 
 void RenderSupport::placeFromTop(const platform::Matrix& transformation) {
     if (mMatrixStackSize == 0) throwEmptyStack();
-    mModelViewMatrix.copyFrom(mMatrixStack[mMatrixStackSize - 1]);
-    MatrixUtil::prependMatrix(mModelViewMatrix, transformation);
+    MatrixUtil::multiply(mModelViewMatrix, mMatrixStack[mMatrixStackSize - 1], transformation);
 }
 
 void RenderSupport::transformMatrixFromTop(const DisplayObject& object) {

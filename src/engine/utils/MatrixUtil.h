@@ -51,12 +51,17 @@ platform::Vector3D transformPoint3D(const platform::Matrix3D& matrix, const plat
 // Appends a skew (radians); the translation is skewed as well.
 void skew(platform::Matrix& matrix, double skewX, double skewY) noexcept;
 
-// base = base × prepended: the prepended transformation acts first (prepended may be base).
-constexpr void prependMatrix(platform::Matrix& base, const platform::Matrix& prepended) noexcept {
+// result = base × prepended: the prepended transformation acts first (result may be either of them).
+constexpr void multiply(platform::Matrix& result, const platform::Matrix& base, const platform::Matrix& prepended) noexcept {
     const platform::Matrix m = base;
     const platform::Matrix p = prepended;
-    base.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
-               m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+    result.setTo(m.a * p.a + m.c * p.b, m.b * p.a + m.d * p.b, m.a * p.c + m.c * p.d, m.b * p.c + m.d * p.d,
+                 m.tx + m.a * p.tx + m.c * p.ty, m.ty + m.b * p.tx + m.d * p.ty);
+}
+
+// base = base × prepended: the prepended transformation acts first (prepended may be base).
+constexpr void prependMatrix(platform::Matrix& base, const platform::Matrix& prepended) noexcept {
+    multiply(base, base, prepended);
 }
 void prependTranslation(platform::Matrix& matrix, double tx, double ty) noexcept;
 void prependScale(platform::Matrix& matrix, double sx, double sy) noexcept;

@@ -24,8 +24,6 @@ constexpr std::size_t kAlpha = VertexData::COLOR_OFFSET + 3;
 constexpr std::size_t kU = VertexData::TEXCOORD_OFFSET;
 constexpr std::size_t kV = VertexData::TEXCOORD_OFFSET + 1;
 
-constexpr double kMinAlpha = 0.001;
-
 std::size_t elementOf(int vertexID) noexcept { return static_cast<std::size_t>(vertexID) * kStride; }
 
 [[noreturn]] void throwVertexOutOfRange(long long first, long long count, int numVertices) {
@@ -51,15 +49,10 @@ std::uint32_t colorOf(const double* vertex, bool premultipliedAlpha) noexcept {
     return (channel(kRed) << 16) | (channel(kGreen) << 8) | channel(kBlue);
 }
 
-// Gives the vertex the colour and the alpha clamped to kMinAlpha..1.
+// Gives the vertex the colour and the alpha clamped to MIN_ALPHA..1.
 void storeColorAndAlpha(double* vertex, std::uint32_t color, double alpha, bool premultipliedAlpha) noexcept {
-    if (alpha < kMinAlpha) {
-        alpha = kMinAlpha;
-    } else if (alpha > 1.0) {
-        alpha = 1.0;
-    }
-    storeColor(vertex, color, premultipliedAlpha ? alpha : 1.0);
-    vertex[kAlpha] = alpha;
+    vertex[kAlpha] = VertexData::storedAlpha(alpha);
+    storeColor(vertex, color, premultipliedAlpha ? vertex[kAlpha] : 1.0);
 }
 
 void transformPositions(const double* source, double* target, std::size_t count, const platform::Matrix& m) noexcept {
@@ -292,13 +285,14 @@ void VertexData::scaledColorAndAlpha(const double* vertex, double factor, bool p
         return;
     }
     // A premultiplied white vertex holds its alpha in every channel and reads back as white (a
-    // channel divided by an alpha of 0..1 equal to it is 1 exactly), without the divisions.
-    const double alpha = vertex[kAlpha];
-    const bool white = vertex[kRed] == alpha && vertex[kGreen] == alpha && vertex[kBlue] == alpha && alpha > 0.0 &&
-                       alpha <= 1.0;
-    const std::uint32_t color = white ? 0xFFFFFFu : colorOf(vertex, true);
+    // channel divided by an alpha of 0..1 equal to it is 1 exactly), without the divisions; white
+    // (255 / 255.0, which is 1) times the new alpha is that alpha in every channel.
+    if (premultipliedWhite(vertex)) {
+        std::fill(channels, channels + 4, storedAlpha(vertex[kAlpha] * factor));
+        return;
+    }
     double result[kStride];
-    storeColorAndAlpha(result, color, alpha * factor, true);
+    storeColorAndAlpha(result, colorOf(vertex, true), vertex[kAlpha] * factor, true);
     std::copy(result + kRed, result + kAlpha + 1, channels);
 }
 

@@ -29,6 +29,8 @@ public:
     static constexpr int POSITION_OFFSET = 0;
     static constexpr int COLOR_OFFSET = 2;
     static constexpr int TEXCOORD_OFFSET = 6;
+    // The least alpha a vertex stores.
+    static constexpr double MIN_ALPHA = 0.001;
 
     // Every vertex starts at zero except its alpha, which is 1.
     explicit VertexData(int numVertices, bool premultipliedAlpha = false);
@@ -68,6 +70,19 @@ public:
     // whose numbers start at `vertex`, written to `channels` (which may be the vertex's own).
     static void scaledColorAndAlpha(const double* vertex, double factor, bool premultipliedAlpha,
                                     double* channels) noexcept;
+    // Whether the premultiplied vertex whose numbers start at `vertex` is white: every channel equal
+    // to its alpha, which lies in (0, 1]. Scaling its alpha keeps it white, every channel equal to
+    // the new alpha.
+    static bool premultipliedWhite(const double* vertex) noexcept {
+        const double alpha = vertex[COLOR_OFFSET + 3];
+        return vertex[COLOR_OFFSET] == alpha && vertex[COLOR_OFFSET + 1] == alpha && vertex[COLOR_OFFSET + 2] == alpha &&
+               alpha > 0.0 && alpha <= 1.0;
+    }
+    // An alpha as the vertices store it: clamped to 0.001..1 (NaN stays NaN).
+    static double storedAlpha(double alpha) noexcept {
+        if (alpha < MIN_ALPHA) return MIN_ALPHA;
+        return alpha > 1.0 ? 1.0 : alpha;
+    }
 
     // Axis-aligned bounds of the positions, mapped through the matrix when one is given. Without
     // vertices: the empty rectangle, or the image of (0, 0) with size 0 under the matrix.

@@ -57,29 +57,38 @@ TEST(QuadTest, ConstructionSetsCornersColourAndTint) {
     }
 }
 
-TEST(QuadTest, TintFollowsColoursAndAlphas) {
+// Whether the colours matter, and whether the four vertices share one colour and alpha, which the
+// batches trust instead of comparing the vertices.
+TEST(QuadTest, TintAndOneColourFollowColoursAndAlphas) {
     struct Step {
         const char* name;
         std::function<void(Quad&)> change;
         bool tinted;
+        bool oneColor;
     };
     const std::vector<Step> steps = {
-        {"red", [](Quad& q) { q.setColor(0xFF0000); }, true},
-        {"white again", [](Quad& q) { q.setColor(0xFFFFFF); }, false},
-        {"object alpha 0.5", [](Quad& q) { q.setAlpha(0.5); }, true},
-        {"white at alpha 0.5 stays tinted", [](Quad& q) { q.setColor(0xFFFFFF); }, true},
-        {"object alpha 1", [](Quad& q) { q.setAlpha(1.0); }, false},
-        {"vertex 2 half transparent", [](Quad& q) { q.setVertexAlpha(2, 0.5); }, true},
-        {"vertex 2 opaque", [](Quad& q) { q.setVertexAlpha(2, 1.0); }, false},
-        {"vertex 1 blue", [](Quad& q) { q.setVertexColor(1, 0x0000FF); }, true},
-        {"vertex 0 white while vertex 1 is blue", [](Quad& q) { q.setVertexColor(0, 0xFFFFFF); }, true},
-        {"vertex 1 white", [](Quad& q) { q.setVertexColor(1, 0xFFFFFF); }, false},
+        {"red", [](Quad& q) { q.setColor(0xFF0000); }, true, true},
+        {"white again", [](Quad& q) { q.setColor(0xFFFFFF); }, false, true},
+        {"object alpha 0.5", [](Quad& q) { q.setAlpha(0.5); }, true, true},
+        {"white at alpha 0.5 stays tinted", [](Quad& q) { q.setColor(0xFFFFFF); }, true, true},
+        {"object alpha 1", [](Quad& q) { q.setAlpha(1.0); }, false, true},
+        {"vertex 2 half transparent", [](Quad& q) { q.setVertexAlpha(2, 0.5); }, true, false},
+        {"red keeps vertex 2 apart", [](Quad& q) { q.setColor(0xFF0000); }, true, false},
+        {"white keeps vertex 2 apart", [](Quad& q) { q.setColor(0xFFFFFF); }, true, false},
+        {"vertex 2 opaque", [](Quad& q) { q.setVertexAlpha(2, 1.0); }, false, true},
+        {"vertex 1 blue", [](Quad& q) { q.setVertexColor(1, 0x0000FF); }, true, false},
+        {"vertex 0 white while vertex 1 is blue", [](Quad& q) { q.setVertexColor(0, 0xFFFFFF); }, true, false},
+        {"vertex 1 white", [](Quad& q) { q.setVertexColor(1, 0xFFFFFF); }, false, true},
+        {"vertex 3 green", [](Quad& q) { q.setVertexColor(3, 0x00FF00); }, true, false},
+        {"all green", [](Quad& q) { q.setColor(0x00FF00); }, true, true},
     };
     Quad quad(10, 10);
+    EXPECT_TRUE(quad.oneColor());
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change(quad);
         EXPECT_EQ(quad.tinted(), step.tinted);
+        EXPECT_EQ(quad.oneColor(), step.oneColor);
     }
     quad.setNumber("alpha", 0.25);
     EXPECT_TRUE(quad.tinted()) << "alpha set by name goes through the quad's setter";
