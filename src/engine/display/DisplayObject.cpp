@@ -339,8 +339,8 @@ void DisplayObject::alignPivot(std::string_view horizontalAlign, std::string_vie
 void DisplayObject::updateTransformationMatrix() const {
     mOrientationChanged = false;
     platform::Matrix& matrix = mTransformationMatrix;
-    if (mSkewX == 0.0 && mSkewY == 0.0) {
-        if (mRotation == 0.0) {
+    if (MathUtil::allZero(mSkewX, mSkewY)) {
+        if (MathUtil::allZero(mRotation)) {
             matrix.setTo(mScaleX, 0.0, 0.0, mScaleY, mX - mPivotX * mScaleX, mY - mPivotY * mScaleY);
         } else {
             const double cos = std::cos(mRotation);

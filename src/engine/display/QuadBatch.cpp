@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <map>
 #include <typeinfo>
 
@@ -22,6 +20,7 @@
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureSmoothing.h"
 #include "engine/utils/Color.h"
+#include "engine/utils/MathUtil.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/Context3DTextureFormat.h"
@@ -77,11 +76,8 @@ std::size_t elementOf(int vertexID, std::size_t stride = STRIDE) noexcept {
 // for finite positions that gives the bits of the general (a * x + c * y) + tx, since c * y is a
 // zero, which leaves a * x as it is unless a * x is a zero itself, and then the non-zero tx is the
 // sum either way (and likewise for y).
-// Every image asks, so the zeros are told by their bits (either sign, shifted out) rather than by
-// floating-point comparisons, which need a branch for NaN each.
 bool scalesAndTranslates(const platform::Matrix& m) noexcept {
-    const auto magnitudeBits = [](double value) { return std::bit_cast<std::uint64_t>(value) << 1; };
-    return (magnitudeBits(m.b) | magnitudeBits(m.c)) == 0 && magnitudeBits(m.tx) != 0 && magnitudeBits(m.ty) != 0;
+    return MathUtil::allZero(m.b, m.c) && !MathUtil::allZero(m.tx) && !MathUtil::allZero(m.ty);
 }
 
 // What a writer of the GPU form writes beside the positions: the full form's colours and texture

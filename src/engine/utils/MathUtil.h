@@ -1,9 +1,12 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/geom/Point.h"
 #include "platform/geom/Vector3D.h"
 
-// Angle normalisation, clamping and the intersection of a 3D line with the plane z = 0.
+// Angle normalisation, clamping, zero tests and the intersection of a 3D line with the plane z = 0.
 namespace vovuvuzo::MathUtil {
 
 inline constexpr double TWO_PI = 6.283185307179586;
@@ -24,6 +27,14 @@ constexpr double clamp(double value, double minimum, double maximum) noexcept {
     if (value < minimum) return minimum;
     if (value > maximum) return maximum;
     return value;
+}
+
+// Whether every value is zero of either sign, as `value == 0.0` for each tells. The bits are tested
+// (the sign shifted out) instead of comparing floating-point numbers, which needs a branch for NaN
+// each: the paths that place every image of a frame ask this.
+template <typename... Values>
+constexpr bool allZero(Values... values) noexcept {
+    return ((std::bit_cast<std::uint64_t>(static_cast<double>(values)) << 1) | ...) == 0;
 }
 
 }  // namespace vovuvuzo::MathUtil
