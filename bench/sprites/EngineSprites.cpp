@@ -8,7 +8,7 @@
 //                   [--look=plain|faded|tinted|turning|gradient|colours]
 //
 // The look changes the images alone, as the peers define it: plain (white, opaque), faded (every
-// image at alpha 0.9), tinted (every image coloured 0xffcc99), turning (every image turning by a
+// image at alpha 230 / 255), tinted (every image coloured 0xffcc99), turning (every image turning by a
 // speed of its own each frame, about its top left corner), gradient (image i at alpha
 // (64 + i % 192) / 255) or colours (image i opaque, coloured (128 + i * 53 % 128, 128 + i * 97 % 128,
 // 128 + i * 29 % 128)).
@@ -101,7 +101,7 @@ Options parse(int argc, char** argv) {
 
 // Gives image i its look's colour and alpha.
 void applyLook(vovuvuzo::Image& image, std::string_view look, int i) {
-    if (look == "faded") image.setAlpha(0.9);
+    if (look == "faded") image.setAlpha(230.0 / 255.0);
     if (look == "tinted") image.setColor(0xFFCC99);
     if (look == "gradient") image.setAlpha(static_cast<double>(64 + i % 192) / 255.0);
     if (look == "colours") {
