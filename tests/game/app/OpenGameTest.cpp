@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -145,78 +146,82 @@ TEST(OpenGame, LoadsThePackThenInitialisesTheGameAndFollowsActivation) {
     EXPECT_TRUE(launch.game->engine()->isStarted());
 }
 
+// A game launched on the iPhone's profile up to its title, played on keys. No sound plays: without
+// an output the mixer would never end one.
+class OpenGameOnKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(launch.runUntilInitialised());
+        silent.emplace();
+    }
+
+    void press(std::uint32_t keyCode, bool down) { launch.key(keyCode, down); }
+    void type(std::uint32_t keyCode) {
+        press(keyCode, true);
+        press(keyCode, false);
+    }
+    const game::GameView& view() const { return *launch.game->gameManager()->gameView(); }
+    const vovuvuzo::Vovuvuzo& engine() const { return *launch.game->engine(); }
+
+    apptest::GameLaunch launch{"iphone"};
+    std::optional<testsupport::InstalledGameServices> silent;
+};
+
 // A pause key pauses a run as losing the focus does (the engine stopped with its drawing, the arrow
 // a key held let go) and, pressed again, resumes it; it does nothing on the title, its repeat
 // changes nothing, and a paused run stays paused while the focus goes and comes back.
-TEST(OpenGame, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPressedAgain) {
+TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPressedAgain) {
     using platform::Keyboard;
-    apptest::GameLaunch launch("iphone");
-    ASSERT_TRUE(launch.runUntilInitialised());
-    // No sound plays: without an output the mixer would never end it.
-    const testsupport::InstalledGameServices silent;
-    const game::GameView& view = *launch.game->gameManager()->gameView();
-    const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
-    const auto press = [&launch](std::uint32_t keyCode, bool down) { launch.key(keyCode, down); };
     press(Keyboard::ESCAPE, true);
     press(Keyboard::ESCAPE, false);
-    EXPECT_TRUE(engine.isStarted()) << "the title paused";
+    EXPECT_TRUE(engine().isStarted()) << "the title paused";
     ASSERT_TRUE(launch.runUntil([&] {
-        press(Keyboard::ENTER, true);
-        press(Keyboard::ENTER, false);
-        return view.isMoving();
+        type(Keyboard::ENTER);
+        return view().isMoving();
     })) << "Enter never started a run";
 
     press(Keyboard::UP, true);
-    EXPECT_EQ(view.touchState, 1);
+    EXPECT_EQ(view().touchState, 1);
     press(Keyboard::P, true);
-    EXPECT_FALSE(engine.isStarted());
-    EXPECT_EQ(view.touchState, 0) << "the pause kept the up arrow held";
+    EXPECT_FALSE(engine().isStarted());
+    EXPECT_EQ(view().touchState, 0) << "the pause kept the up arrow held";
     press(Keyboard::P, true);
-    EXPECT_FALSE(engine.isStarted()) << "the key's repeat resumed the run";
+    EXPECT_FALSE(engine().isStarted()) << "the key's repeat resumed the run";
     press(Keyboard::UP, false);
     press(Keyboard::P, false);
     launch.stage->setFocus(false);
     launch.stage->setFocus(true);
     launch.loop.runFrames(1);
-    EXPECT_FALSE(engine.isStarted()) << "the focus coming back resumed a paused run";
+    EXPECT_FALSE(engine().isStarted()) << "the focus coming back resumed a paused run";
 
     press(Keyboard::ESCAPE, true);
-    EXPECT_TRUE(engine.isStarted());
+    EXPECT_TRUE(engine().isStarted());
     press(Keyboard::UP, true);
-    EXPECT_EQ(view.touchState, 1) << "Up, let go during the pause, still counted as held";
+    EXPECT_EQ(view().touchState, 1) << "Up, let go during the pause, still counted as held";
 }
 
 // Keys typed into an input field (the log console's) are text: W, Enter and P steer, start and
 // pause nothing while the field has the focus, and act again once it has lost it.
-TEST(OpenGame, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
+TEST_F(OpenGameOnKeys, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
     using platform::Keyboard;
-    apptest::GameLaunch launch("iphone");
-    ASSERT_TRUE(launch.runUntilInitialised());
-    const testsupport::InstalledGameServices silent;
-    const game::GameView& view = *launch.game->gameManager()->gameView();
-    const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
-    const auto type = [&launch](std::uint32_t keyCode) {
-        launch.key(keyCode, true);
-        launch.key(keyCode, false);
-    };
     const auto field = std::make_shared<platform::TextField>();
     field->setType(platform::TextFieldType::INPUT);
     launch.stage->addChild(field);
     launch.stage->platform::Stage::setFocus(field.get());
     type(Keyboard::ENTER);
-    EXPECT_FALSE(view.isMoving()) << "Enter typed into the field started a run";
+    EXPECT_FALSE(view().isMoving()) << "Enter typed into the field started a run";
 
     launch.stage->platform::Stage::setFocus(nullptr);
     ASSERT_TRUE(launch.runUntil([&] {
         type(Keyboard::ENTER);
-        return view.isMoving();
+        return view().isMoving();
     })) << "Enter never started a run once the field lost the focus";
     launch.stage->platform::Stage::setFocus(field.get());
-    launch.key(Keyboard::W, true);
-    EXPECT_EQ(view.touchState, 0) << "W typed into the field steered";
-    launch.key(Keyboard::W, false);
+    press(Keyboard::W, true);
+    EXPECT_EQ(view().touchState, 0) << "W typed into the field steered";
+    press(Keyboard::W, false);
     type(Keyboard::P);
-    EXPECT_TRUE(engine.isStarted()) << "P typed into the field paused the run";
+    EXPECT_TRUE(engine().isStarted()) << "P typed into the field paused the run";
 }
 
 // The launch registers the extensions and lays the stand-in window over the stage, so on the iOS
@@ -360,9 +365,13 @@ TEST(OpenGame, DebuggerRuntimeLeavesActivationAlone) {
         apptest::GameLaunch launch("iphone");
         EXPECT_TRUE(ConstantsGame::isDesktop);
         launch.game->engine()->start();
+        const auto application = platform::NativeApplication::nativeApplication();
         platform::NativeEvent deactivate(platform::NativeApplication::DEACTIVATE);
-        platform::NativeApplication::nativeApplication()->dispatchEvent(deactivate);
+        application->dispatchEvent(deactivate);
         EXPECT_TRUE(launch.game->engine()->isStarted());
+        // The application active again: a later game's loads wait for that.
+        platform::NativeEvent activate(platform::NativeApplication::ACTIVATE);
+        application->dispatchEvent(activate);
     }
     platform::Capabilities::setIsDebugger(false);
 }

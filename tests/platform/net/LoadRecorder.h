@@ -11,12 +11,14 @@
 #include "platform/net/ProgressEvent.h"
 #include "platform/net/SecurityErrorEvent.h"
 #include "platform/net/URLLoader.h"
+#include "platform/util/LifetimeTracked.h"
 #include "support/MainLoopWaits.h"
 
 namespace nettest {
 
-// Records every event a loader raises, with what the checks need from each.
-struct LoadRecorder {
+// Records every event a loader raises, with what the checks need from each; a loader that outlives
+// its recorder calls it no more.
+struct LoadRecorder : platform::LifetimeTracked {
     std::vector<std::string> events;
     std::string errorText;
     int errorID = 0;
@@ -28,7 +30,7 @@ struct LoadRecorder {
         for (const char* type : {platform::URLLoader::COMPLETE, platform::ProgressEvent::PROGRESS,
                                  platform::IOErrorEvent::IO_ERROR, platform::SecurityErrorEvent::SECURITY_ERROR,
                                  platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS}) {
-            loader.addEventListener(type, Listener::of([this](platform::NativeEvent& event) { record(event); }));
+            loader.addEventListener(type, Listener::of(*this, [this](platform::NativeEvent& event) { record(event); }));
         }
     }
 

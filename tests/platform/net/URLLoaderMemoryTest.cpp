@@ -58,6 +58,15 @@ struct FailingLoad {
     std::size_t limit;
 };
 
+// Loads the request in the data format and runs the main loop until the load ended, in an ioError.
+void loadUntilItFails(URLLoader& loader, const URLRequest& request, const char* format) {
+    loader.setDataFormat(format);
+    LoadRecorder recorder(loader);
+    loader.load(request);
+    ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events.back(), "ioError");
+}
+
 HttpReply cutShortBy(std::size_t bytes, HttpReply reply) {
     reply.missingBytes = bytes;
     return reply;
@@ -87,11 +96,7 @@ TEST_F(URLLoaderMemoryTest, AFailedOrRefusedBodyIsLetGoOnTheNetworkThread) {
         {
             const testsupport::TraceCapture trace;
             URLLoader loader;
-            loader.setDataFormat(format);
-            LoadRecorder recorder(loader);
-            loader.load(request);
-            ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
-            EXPECT_EQ(recorder.events.back(), "ioError");
+            ASSERT_NO_FATAL_FAILURE(loadUntilItFails(loader, request, format));
         }
         EXPECT_GE(testsupport::watchedAllocationBytes(), BODY_BYTES / 2) << "the body the network thread received";
         EXPECT_EQ(testsupport::watchedBytesFreedElsewhere(), 0u) << "bytes of it that the main thread freed";
@@ -125,11 +130,7 @@ TEST_F(URLLoaderMemoryTest, WhatCannotBeAllocatedFailsItsLoadWithOneTraceAndTheN
         request.setReplyLimit(limit);
         const testsupport::TraceCapture trace;
         URLLoader loader;
-        loader.setDataFormat(format);
-        LoadRecorder recorder(loader);
-        loader.load(request);
-        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
-        EXPECT_EQ(recorder.events.back(), "ioError");
+        ASSERT_NO_FATAL_FAILURE(loadUntilItFails(loader, request, format));
         EXPECT_EQ(loader.data(), nullptr);
         EXPECT_EQ(loader.text(), "");
         EXPECT_EQ(trace.lines(), std::vector<std::string>{"[platform] HTTP request failed: there is not enough "
