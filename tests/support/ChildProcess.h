@@ -9,7 +9,10 @@
 namespace testsupport {
 
 // A program run to its end as a child process, with this process's environment plus `extraEnvironment`
-// ("NAME=value" entries), its standard output and error written together to `outputFile`.
+// ("NAME=value" entries), its standard output and error written together to `outputFile`. SIGINT,
+// SIGTERM and SIGHUP reach it as they reach a program started in a terminal, even where this process
+// was started with them ignored (a background job of a script): a test that wants one ignored says
+// so in its command (env --ignore-signal).
 struct ChildProcess {
     // -1 when it could not be started or did not exit normally.
     int exitStatus = -1;

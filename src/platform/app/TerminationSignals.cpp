@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -17,8 +18,9 @@ constexpr const char* STARTING = "the game was starting";
 std::atomic<bool> loopRuns{false};
 std::atomic<bool> noted{false};
 // What the process waits for: two texts in turn, so that the one a signal may be reading is never
-// the one being rewritten.
-std::array<std::string, 2> waitTexts;
+// the one being rewritten. Plain arrays, which exit() never destroys: a signal that arrives while the
+// process ends still reads its text whole.
+std::array<std::array<char, 1024>, 2> waitTexts{};
 std::atomic<const char*> waitText{STARTING};
 std::atomic<int> nextText{0};
 
@@ -40,7 +42,8 @@ const char* signalName(int signal) {
     }
 }
 
-// Only calls that are safe in a signal handler: write and _exit.
+// Only calls that are safe in a signal handler (write and _exit), and only data that lives as long as
+// the process: literals and the arrays above.
 void onSignal(int signal) {
     if (loopRuns.load()) {
         noted.store(true);
@@ -54,13 +57,24 @@ void onSignal(int signal) {
     ::_exit(1);
 }
 
+// Whether the signal is ignored now: at launch, as the one who started the process asked.
+bool ignored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void TerminationSignals::install() {
     struct sigaction action {};
     action.sa_handler = onSignal;
+    // One signal's line is written whole before another's handler runs.
     sigemptyset(&action.sa_mask);
-    for (const int signal : SIGNALS) sigaction(signal, &action, nullptr);
+    for (const int signal : SIGNALS) sigaddset(&action.sa_mask, signal);
+    for (const int signal : SIGNALS) {
+        if (!ignored(signal)) sigaction(signal, &action, nullptr);
+    }
 }
 
 void TerminationSignals::waitFor(const std::string& text) {
@@ -68,9 +82,11 @@ void TerminationSignals::waitFor(const std::string& text) {
         waitText.store(STARTING);
         return;
     }
-    std::string& free = waitTexts[static_cast<std::size_t>(nextText.fetch_xor(1))];
-    free = text;
-    waitText.store(free.c_str());
+    auto& free = waitTexts[static_cast<std::size_t>(nextText.fetch_xor(1))];
+    const std::size_t length = std::min(text.size(), free.size() - 1);
+    std::copy_n(text.data(), length, free.data());
+    free[length] = '\0';
+    waitText.store(free.data());
 }
 
 void TerminationSignals::loopStarts() noexcept { loopRuns.store(true); }

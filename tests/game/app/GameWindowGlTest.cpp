@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -985,13 +986,15 @@ struct FailedLaunch {
     bool endedByItself = false;
 };
 
+// The game is started through `launcher` (a command and its arguments before the game's) when one is given.
 FailedLaunch launchOn(const std::string& display, const testsupport::TempFolder& folder,
-                      const std::function<void(pid_t)>& meanwhile = {}) {
+                      const std::function<void(pid_t)>& meanwhile = {}, std::vector<std::string> launcher = {}) {
     const testsupport::ScopedEnvironment named("DISPLAY", display.c_str());
     const testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
     const testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
     const std::string output = folder.native("game.txt");
-    const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, output);
+    launcher.emplace_back(QM_GAME_EXECUTABLE);
+    const pid_t game = testsupport::ChildProcess::start(launcher, output);
     if (game <= 0) return {};
     if (meanwhile) meanwhile(game);
     FailedLaunch launch;
@@ -1029,33 +1032,93 @@ TEST(GameWindowLaunch, ADisplayThatBreaksOrRefusesTheConnectionIsTriedTwiceAndSa
     }
 }
 
+// Whether the signal waits to be delivered to the process, as its status in /proc tells.
+bool signalPending(pid_t process, int signal) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+        if ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0) return true;
+    }
+    return false;
+}
+
 // A display that takes the connection and never answers holds the game in its start, where each of
 // SIGINT, SIGTERM and SIGHUP ends it with one line that says what it waited for, status 1 and the
-// records left alone.
-TEST(GameWindowLaunch, ADisplayThatNeverAnswersLeavesTheGameToEndOnEachSignal) {
+// records left alone. A signal the game was started with ignored (`nohup`, `env --ignore-signal`)
+// stays ignored: sent first, and taken by the process, it leaves the game waiting for the next.
+TEST(GameWindowLaunch, ADisplayThatNeverAnswersLeavesTheGameToEndOnEachSignalNotIgnoredAtLaunch) {
     const struct {
-        int signal;
         const char* name;
-    } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+        // The signal ignored at launch and sent first, or 0.
+        int ignored;
+        int signal;
+    } signals[] = {{"SIGINT", 0, SIGINT},        {"SIGTERM", 0, SIGTERM},    {"SIGHUP", 0, SIGHUP},
+                   {"SIGTERM", SIGHUP, SIGTERM}, {"SIGHUP", SIGINT, SIGHUP}, {"SIGINT", SIGTERM, SIGINT}};
     for (const auto& each : signals) {
+        const std::string ignored = each.ignored ? sigabbrev_np(each.ignored) : "";
+        const std::string name = std::string(each.name) + (each.ignored ? " after the ignored " + ignored : "");
         const testsupport::TempFolder folder;
         const testsupport::TemporaryStorage storage;
         const testsupport::FlakyDisplay silent("", testsupport::FlakyDisplay::Fault::NeverAnswer, {});
         ASSERT_FALSE(silent.name().empty()) << "a display number of its own";
-        const FailedLaunch launch = launchOn(silent.name(), folder, [&silent, &each](pid_t game) {
+        std::vector<std::string> launcher;
+        if (each.ignored) launcher = {"/usr/bin/env", "--ignore-signal=" + ignored};
+        const auto signalWhileWaiting = [&silent, &each](pid_t game) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             while (silent.clients() == 0 && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+            if (each.ignored) {
+                ::kill(game, each.ignored);
+                // A handled signal would now be under way: the next one comes after it.
+                while (signalPending(game, each.ignored) && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
             ::kill(game, each.signal);
-        });
-        EXPECT_TRUE(launch.endedByItself) << each.name << ": the game went on waiting";
-        EXPECT_EQ(launch.ended.exitStatus, 1) << each.name << ": " << launch.ended.output;
+        };
+        const FailedLaunch launch = launchOn(silent.name(), folder, signalWhileWaiting, launcher);
+        EXPECT_TRUE(launch.endedByItself) << name << ": the game went on waiting";
+        EXPECT_EQ(launch.ended.exitStatus, 1) << name << ": " << launch.ended.output;
         EXPECT_EQ(launch.said, "quartzmeadow: ended by " + std::string(each.name) + ": DISPLAY=\"" + silent.name() +
                                    "\" has not answered")
-            << launch.ended.output;
-        expectRecordsLeftAlone(storage, each.name);
+            << name << ": " << launch.ended.output;
+        expectRecordsLeftAlone(storage, name);
     }
+}
+
+// The text of the file up to its last line end: the lines written whole so far.
+std::string wholeLinesOfFile(const std::string& path) {
+    std::ifstream file(path);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    return text.substr(0, text.rfind('\n') + 1);
+}
+
+// SIGHUP as the game ends after its "no display" line (the terminal closed as it ended): the game
+// ends with status 1, and a line for the signal, if one comes, says what the game waited for, never
+// what the ending process had already destroyed.
+TEST(GameWindowLaunch, AHangupAsTheGameEndsForWantOfADisplayIsSaidWithoutGarbage) {
+    const std::string unserved = unservedDisplay();
+    const testsupport::TempFolder folder;
+    const testsupport::TemporaryStorage storage;
+    const FailedLaunch launch = launchOn(unserved, folder, [&folder](pid_t game) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (linesStartingWith(wholeLinesOfFile(folder.native("game.txt")), "quartzmeadow: ").empty() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ::kill(game, SIGHUP);
+    });
+    EXPECT_TRUE(launch.endedByItself);
+    EXPECT_EQ(launch.ended.exitStatus, 1) << launch.ended.output;
+    const std::vector<std::string> said = linesStartingWith(launch.ended.output, "quartzmeadow: ");
+    ASSERT_FALSE(said.empty()) << launch.ended.output;
+    EXPECT_NE(said[0].find("DISPLAY=\"" + unserved + "\" cannot be opened"), std::string::npos) << launch.ended.output;
+    for (std::size_t line = 1; line < said.size(); ++line) {
+        EXPECT_EQ(said[line], "quartzmeadow: ended by SIGHUP: DISPLAY=\"" + unserved + "\" has not answered")
+            << launch.ended.output;
+    }
+    EXPECT_LE(said.size(), 2u) << launch.ended.output;
 }
 
 // A display that answers but fails the game's first connection, as a busy server may now and then:
