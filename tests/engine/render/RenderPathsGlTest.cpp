@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,34 @@ TEST_F(RenderPathsGlTest, EveryLookDrawsWhatTheGeneralPathDraws) {
              {Look::Plain, "plain"}, {Look::Faded, "faded"}, {Look::Tinted, "tinted"}, {Look::Turning, "turning"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(differingPixels(lastFrameOfLook(look, false), lastFrameOfLook(look, true)), 0);
+    }
+}
+
+// An image turned or skewed by NaN has no place on the stage and draws nothing (its matrix is NaN
+// throughout, never the matrix of an image neither turned nor skewed); an image placed as usual
+// beside it, in the same batch, draws as without it. (Matrices that hold a NaN: RenderSupportBatching.)
+TEST_F(RenderPathsGlTest, AnImagePlacedWithANaNDrawsNothing) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<const char*, std::function<void(Image&)>>> placements = {
+        {"a NaN rotation", [](Image& image) { image.setRotation(nan); }},
+        {"a NaN horizontal skew", [](Image& image) { image.setSkewX(nan); }},
+        {"a NaN vertical skew", [](Image& image) { image.setSkewY(nan); }},
+    };
+    const auto frameWith = [](const std::function<void(Image&)>& place) {
+        GlScene scene;
+        const std::shared_ptr<Texture> texture = patternTexture();
+        if (place) {
+            auto placed = placedImage(texture, 30.0, 30.0);
+            place(*placed);
+            scene.root().addChild(placed);
+        }
+        scene.root().addChild(placedImage(texture, 4.0, 4.0));
+        scene.drawFrame();
+        return scene.readBack();
+    };
+    const BitmapData usualImageAlone = frameWith({});
+    for (const auto& [name, place] : placements) {
+        EXPECT_EQ(differingPixels(frameWith(place), usualImageAlone), 0) << name;
     }
 }
 

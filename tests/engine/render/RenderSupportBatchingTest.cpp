@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <string>
@@ -278,6 +279,8 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
         {"alpha below 1 among full alphas", {same, same, {.alpha = 0.5}, same, same}, 2},
         {"full alphas among alphas below 1", {{.alpha = 0.5}, same, {.alpha = 0.25}, same}, 1},
         {"alpha below 1 throughout", {{.alpha = 0.5}, {.alpha = 0.25}, {.alpha = 0.75}}, 1},
+        // Faded below the least alpha a vertex keeps, which they keep instead.
+        {"alphas below the least a vertex keeps", {same, {.alpha = 0.0004}, {.alpha = 0.0001}, same}, 2},
         {"a blend mode of its own", {same, same, {.blendMode = "add"}, same, same}, 3},
         {"a full batch", sameFull, 1},
         {"one past a full batch", overFull, 2},
@@ -307,7 +310,8 @@ TEST_F(RenderSupportBatching, AChangeOfStateInARunOfImagesStartsANewBatchThere) 
 
 // The same for matrices handed to a batch directly, which may hold negative zeros that no tree
 // walk makes: a zero translation keeps the batch on the general mapping, whose sums decide the
-// sign of a zero position.
+// sign of a zero position. A NaN that turns or skews keeps it there too (no tree walk leaves a NaN
+// in one corner of a matrix alone): the positions it reaches are NaN, as the general mapping has them.
 TEST_F(RenderSupportBatching, BatchesWriteTheBitsOfTheGeneralMappingForGivenMatrices) {
     const std::vector<std::pair<const char*, platform::Matrix>> matrices = {
         {"translation", platform::Matrix(1, 0, 0, 1, 10.3, -20.7)},
@@ -315,6 +319,8 @@ TEST_F(RenderSupportBatching, BatchesWriteTheBitsOfTheGeneralMappingForGivenMatr
         {"rotation", platform::Matrix(0.6, 0.8, -0.8, 0.6, 1, 2)},
         {"mirror through negative zeros", platform::Matrix(-1, 0, 0, -1, -0.0, -0.0)},
         {"scale with negative zeros", platform::Matrix(-2, -0.0, -0.0, -3, -0.0, 5)},
+        {"a turn by NaN", platform::Matrix(1.5, std::numeric_limits<double>::quiet_NaN(), 0, 2, 3.5, 4.5)},
+        {"a skew by NaN", platform::Matrix(1.5, 0, std::numeric_limits<double>::quiet_NaN(), 2, 3.5, 4.5)},
     };
     const Image image(atlas);
     auto& context = dynamic_cast<RecordingContext3D&>(engine.context());

@@ -18,6 +18,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLeast = std::numeric_limits<double>::denorm_min();
 }  // namespace
 
 TEST(MathUtil, NormalizeAngleFoldsIntoMinusPiToPi) {
@@ -43,6 +44,21 @@ TEST(MathUtil, ClampLimitsAndPassesNaNThrough) {
     EXPECT_EQ(MathUtil::clamp(11, 0, 10), 10);
     EXPECT_EQ(MathUtil::clamp(5, 0, 10), 5);
     EXPECT_TRUE(std::isnan(MathUtil::clamp(kNaN, 0, 10)));
+}
+
+// Zero of either sign is zero; NaN, the infinities and the numbers nearest zero are not.
+TEST(MathUtil, AllZeroTellsZerosOfEitherSignFromEveryOtherNumber) {
+    const struct {
+        double first, second;
+        bool zero;
+    } cases[] = {
+        {0.0, 0.0, true},   {-0.0, 0.0, true},   {0.0, -0.0, true},  {kNaN, 0.0, false},    {0.0, -kNaN, false},
+        {kInf, 0.0, false}, {0.0, -kInf, false}, {kLeast, 0.0, false}, {0.0, -1e-300, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MathUtil::allZero(c.first, c.second), c.zero) << c.first << ", " << c.second;
+        EXPECT_EQ(MathUtil::allZero(c.first) && MathUtil::allZero(c.second), c.zero) << c.first << ", " << c.second;
+    }
 }
 
 TEST(MathUtil, IntersectLineWithXYPlane) {
