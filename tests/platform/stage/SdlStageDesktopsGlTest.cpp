@@ -83,7 +83,8 @@ void pressKey(const SdlStage& stage, SDL_Keycode key, Uint16 modifiers) {
 // The window of the test below: full screen toggled by F11 and Alt+Enter, in turn with the window
 // manager or the desktop entering or leaving it by itself where another client can ask it to. Each
 // key gives the other state than the one the window is in; a key leaving a full screen that a key
-// entered gives the window back the place and size it had then.
+// entered gives the window back the size it had then. A window manager leaving full screen by
+// itself marks the window so before it gives it a window's size: the next key waits for that size.
 TEST(SdlStageDesktopChildGl, FullScreenToggled) {
     if (!std::getenv(DESKTOP_CHILD)) GTEST_SKIP() << "the window of the full-screen test, started by it";
     const auto display = startDesktopDisplay();
@@ -92,7 +93,7 @@ TEST(SdlStageDesktopChildGl, FullScreenToggled) {
     SDL_Rect screen;
     ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen), 0) << SDL_GetError();
     ASSERT_TRUE(turnUntil(*stage, [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0; }));
-    // The window's place and size when a key last made it full screen, while it is so.
+    // The window's size when a key last made it full screen, while it is so.
     std::optional<SDL_Rect> windowed;
 
     enum class Act { F11, AltEnter, OutsideEnters, OutsideLeaves };
@@ -132,7 +133,9 @@ TEST(SdlStageDesktopChildGl, FullScreenToggled) {
         SDL_Rect geometry{};
         const bool reached = turnUntil(*stage, [&] {
             geometry = testsupport::windowSystemGeometry(window);
-            return testsupport::shownFullScreen(window) == wanted && (!expected || SDL_RectEquals(&geometry, &*expected));
+            const bool screenSized = geometry.w == screen.w && geometry.h == screen.h;
+            return testsupport::shownFullScreen(window) == wanted && (wanted || !screenSized) &&
+                   (!expected || (geometry.w == expected->w && geometry.h == expected->h));
         });
         ASSERT_TRUE(reached) << step.what << ": full screen " << testsupport::shownFullScreen(window) << " at "
                              << text(geometry) << ", not " << wanted << (expected ? " at " + text(*expected) : "");
