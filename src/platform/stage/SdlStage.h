@@ -43,9 +43,9 @@ class WindowSystemGeometry;
 // A screen larger than the window's cap keeps the window as it is (said in the trace). While full
 // screen the window is neither asked back nor moved; leaving it asks the window back to the size
 // and place it had before the keys made it full screen (a full screen that the desktop entered is
-// left to the window manager, which gives back its own). The window has the display's full pixel density: on a scaled
-// desktop its units (those of pointer positions and of its size) are larger than the pixels the
-// picture is drawn at.
+// left to the window manager, which gives back its own). The window has the display's full pixel
+// density: on a scaled desktop its units (those of pointer positions and of its size) are larger
+// than the pixels the picture is drawn at.
 // Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
