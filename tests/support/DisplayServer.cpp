@@ -19,16 +19,6 @@ namespace testsupport {
 
 namespace {
 
-// A program on the PATH, or the name alone (which then fails to start).
-std::string onPath(const std::string& name) {
-    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (std::filesystem::exists(candidate)) return candidate.string();
-    }
-    return name;
-}
-
 // The display number a server started with "-displayfd 1" writes once it is ready (empty when it
 // has not after a minute, or has ended).
 std::string displayNumberFrom(pid_t server, const std::filesystem::path& output) {
@@ -101,6 +91,15 @@ pid_t windowProcess(Display* display, Window window) {
 }
 
 }  // namespace
+
+std::string onPath(const std::string& name) {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(candidate)) return candidate.string();
+    }
+    return name;
+}
 
 DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::string& screen, WindowManager manager)
     : mServerOutput(folder / "display-server.txt") {

@@ -10,6 +10,9 @@ struct _XDisplay;
 
 namespace testsupport {
 
+// A program on the PATH, or the name alone (which then fails to start).
+std::string onPath(const std::string& name);
+
 // A virtual X display of the test's own: Xvfb on a display number it finds free, with a window
 // manager when asked for (twm, or openbox, which grants full screen as desktops do), both ended
 // with the object. Its files (the server's output, the

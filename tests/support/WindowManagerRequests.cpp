@@ -101,6 +101,47 @@ SDL_Rect windowSystemGeometry(SDL_Window* window) {
     return geometry;
 }
 
+bool askFullScreenFromOutside(SDL_Window* window, bool fullScreen) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return false;
+    Display* outside = outsideConnection(display);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = id;
+    message.xclient.message_type = XInternAtom(outside, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = fullScreen ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    message.xclient.data.l[1] = static_cast<long>(XInternAtom(outside, "_NET_WM_STATE_FULLSCREEN", False));
+    message.xclient.data.l[3] = 2;  // from a pager or the desktop, not from the application
+    XSendEvent(outside, DefaultRootWindow(outside), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &message);
+    XSync(outside, False);
+    return true;
+}
+
+bool shownFullScreen(SDL_Window* window) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    Display* outside = outsideConnection(display);
+    const Atom fullScreen = XInternAtom(outside, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    bool shown = false;
+    if (XGetWindowProperty(outside, id, XInternAtom(outside, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &left, &data) == Success &&
+        format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        shown = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+    }
+    if (data) XFree(data);
+    return shown;
+}
+
 RefusingWindowManager::RefusingWindowManager(SDL_Window* window) : mWindow(window) {
     Display* display = nullptr;
     Window id = 0;

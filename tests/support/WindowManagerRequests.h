@@ -26,6 +26,13 @@ void moveFromOutside(SDL_Window* window, int x, int y);
 void sendWindowManagerClose(SDL_Window* window);
 // Where the window lies on the desktop and its size, as the window system has them now.
 SDL_Rect windowSystemGeometry(SDL_Window* window);
+// Asks the window manager, on X11, to show the window full screen or to stop, as a desktop's own
+// key or a pager asks it (a _NET_WM_STATE message from another client); false under other video
+// drivers, where no other client can ask.
+bool askFullScreenFromOutside(SDL_Window* window, bool fullScreen);
+// Whether the window is full screen as its window manager marks it (_NET_WM_STATE on X11, what SDL
+// knows elsewhere).
+bool shownFullScreen(SDL_Window* window);
 // A window manager, on X11, that refuses every resize and move of the window that its application
 // asks for, for as long as it lives: the X server hands it the request instead of granting it (a
 // connection of the test's own redirects the requests for the desktop's windows). Under other

@@ -113,12 +113,14 @@ std::shared_ptr<SdlStage::Window> SdlStage::openWindow(const DeviceProfile& prof
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     auto window = std::make_shared<Window>();
     window->openGL = true;
+    // At the display's full pixel density: on a scaled desktop the window's units are larger than
+    // its pixels, and the picture is drawn at the pixels' size, not enlarged by the compositor.
+    constexpr Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                        flags | SDL_WINDOW_OPENGL);
     if (!made) {
         window->openGL = false;
-        made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE);
+        made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     }
     if (!made) {
         const std::string reason = SDL_GetError();
@@ -239,6 +241,9 @@ void SdlStage::fitWindow() {
     if (mAskedOntoDesktop && liesOnDesktop(geometry)) mAskedOntoDesktop = false;
     mFullScreen = geometry.fullScreen();
     mOutOfBounds = !mFullScreen && (width != geometry.width() || height != geometry.height() || mAskedOntoDesktop);
+    // A full screen that the desktop entered is left to its window manager, which keeps the place
+    // the window had before.
+    if (mFullScreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) mWindowedPlace.reset();
     if (mOutOfBounds) askBack(geometry, width, height);
     traceOversize(geometry.width(), geometry.height());
     // What is drawn: the window as it is, while no larger than its largest size.
@@ -292,20 +297,25 @@ void SdlStage::keepOnDesktop(const WindowSystemGeometry& geometry, int width, in
 
 void SdlStage::setFullScreen(bool fullScreen) {
     SDL_Window* window = mWindow->window.get();
-    if (fullScreen == WindowSystemGeometry(window).fullScreen()) return;
+    const WindowSystemGeometry geometry(window);
+    if (fullScreen == geometry.fullScreen()) return;
     if (fullScreen) {
         if (!screenFitsCap()) return;
-        const WindowSystemGeometry geometry(window);
-        mWindowedPlace = {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+        mWindowedPlace = Place{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
     }
+    // SDL holds full screen as it last asked for it, and passes over an ask for what it holds: a
+    // window manager or a desktop may have changed the window since, so SDL is first told what the
+    // window is now (an ask the window manager finds granted already).
+    const bool heldBySdl = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (heldBySdl == fullScreen) SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         trace(std::string("[platform] The window cannot change to or from full screen: ") + SDL_GetError());
         return;
     }
     // Back at the size and place it had, whether or not the window manager remembers them.
-    if (!fullScreen) {
-        SDL_SetWindowSize(window, mWindowedPlace.width, mWindowedPlace.height);
-        SDL_SetWindowPosition(window, mWindowedPlace.x, mWindowedPlace.y);
+    if (!fullScreen && mWindowedPlace) {
+        SDL_SetWindowSize(window, mWindowedPlace->width, mWindowedPlace->height);
+        SDL_SetWindowPosition(window, mWindowedPlace->x, mWindowedPlace->y);
     }
     fitWindow();
 }

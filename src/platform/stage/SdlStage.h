@@ -38,9 +38,14 @@ class WindowSystemGeometry;
 // likewise until it lies on it (its place read from its window system, as its size).
 // F11 and Alt+Enter toggle full screen on the display the window is on (SDL's desktop full
 // screen, which a window manager grants), the screen scaled to fit between bars as in any window;
-// the keys do not reach the game. A screen larger than the window's cap keeps the window as it is
-// (said in the trace). While full screen the window is neither asked back nor moved; leaving it
-// asks the window back to the size and place it had before.
+// the keys do not reach the game. Whether the window is full screen is read back from its window
+// system each time, so the keys toggle it from whatever state a window manager or the desktop left.
+// A screen larger than the window's cap keeps the window as it is (said in the trace). While full
+// screen the window is neither asked back nor moved; leaving it asks the window back to the size
+// and place it had before the keys made it full screen (a full screen that the desktop entered is
+// left to the window manager, which gives back its own). The window has the display's full pixel
+// density: on a scaled desktop its units (those of pointer positions and of its size) are larger
+// than the pixels the picture is drawn at.
 // Fingers become touch events
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
@@ -121,14 +126,15 @@ private:
     // Whether the window was full screen when last fitted, as its window manager made it (a request
     // that none granted changes nothing).
     bool mFullScreen = false;
-    // The window's place and size before it went full screen, in window units.
+    // The window's place and size before the stage asked for full screen, in window units; none
+    // while the window is full screen as the desktop made it.
     struct Place {
         int x = 0;
         int y = 0;
         int width = 0;
         int height = 0;
     };
-    Place mWindowedPlace;
+    std::optional<Place> mWindowedPlace;
     bool mOversizeTraced = false;
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
