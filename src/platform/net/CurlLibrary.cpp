@@ -58,6 +58,11 @@ CurlLibrary load() {
     symbols.resolve(curl.multiPoll, "curl_multi_poll");
     symbols.resolve(curl.multiWakeup, "curl_multi_wakeup");
     symbols.resolve(curl.multiCleanup, "curl_multi_cleanup");
+    symbols.resolve(curl.urlInit, "curl_url");
+    symbols.resolve(curl.urlSet, "curl_url_set");
+    symbols.resolve(curl.urlGet, "curl_url_get");
+    symbols.resolve(curl.urlCleanup, "curl_url_cleanup");
+    symbols.resolve(curl.freeMemory, "curl_free");
     curl.globalInitMem(CURL_GLOBAL_DEFAULT, &CurlAllocator::allocate, &CurlAllocator::release,
                        &CurlAllocator::reallocate, &CurlAllocator::duplicate, &CurlAllocator::allocateZeroed);
     return curl;

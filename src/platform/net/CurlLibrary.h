@@ -29,6 +29,11 @@ struct CurlLibrary {
     decltype(&curl_multi_poll) multiPoll;
     decltype(&curl_multi_wakeup) multiWakeup;
     decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_url) urlInit;
+    decltype(&curl_url_set) urlSet;
+    decltype(&curl_url_get) urlGet;
+    decltype(&curl_url_cleanup) urlCleanup;
+    decltype(&curl_free) freeMemory;
 
     // The library, loaded and its global state set up on the first call, its allocations going
     // through CurlAllocator; null when it or one of its

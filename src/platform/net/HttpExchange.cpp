@@ -20,7 +20,8 @@ std::size_t HttpExchange::Head::bytes() const noexcept {
 }
 
 bool HttpExchange::succeeds(const Ending& ending, int status) noexcept {
-    return (ending.result == CURLE_OK || ending.replyDropped) && !ending.outOfMemory && status >= 200 && status < 300;
+    return (ending.result == CURLE_OK || ending.replyDropped) && !ending.outOfMemory && ending.sentTarget.empty() &&
+           status >= 200 && status < 300;
 }
 
 void HttpExchange::setHead(Head head) {

@@ -80,6 +80,9 @@ public:
         // The announced length of a body refused at its head, as longer than the reply limit or than
         // this machine could hold; 0 when none was.
         std::uint64_t refusedLength = 0;
+        // The request target ("/path?query") libcurl sent instead of the one the URL names; empty when
+        // it sent that one.
+        std::string sentTarget = {};
     };
 
     // What one turn took: only what is new since the last.

@@ -61,6 +61,11 @@ const std::string& HttpLoad::refusedEncoding() const noexcept {
     return mEnding ? mEnding->refusedEncoding : none;
 }
 
+const std::string& HttpLoad::sentTarget() const noexcept {
+    static const std::string none;
+    return mEnding ? mEnding->sentTarget : none;
+}
+
 const std::string& HttpLoad::networkOff() const noexcept {
     static const std::string none;
     return mEnding ? mEnding->networkOff : none;

@@ -77,6 +77,9 @@ public:
     // True when the body, the head, the request or anything libcurl needed for the exchange could
     // not be allocated, which ended it.
     bool outOfMemory() const noexcept { return mEnding && mEnding->outOfMemory; }
+    // The request target libcurl sent instead of the one the URL names, which ended the exchange;
+    // empty when it sent that one.
+    const std::string& sentTarget() const noexcept;
     // Why network requests are off in this process; empty when they are on.
     const std::string& networkOff() const noexcept;
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/net/CurlAllocator.h"
@@ -53,6 +54,57 @@ std::uint64_t mostMemoryOfThisMachine() noexcept {
         most = std::min<std::uint64_t>(most, addressSpace.rlim_cur);
     }
     return most;
+}
+
+struct UrlCleanup {
+    void operator()(CURLU* url) const noexcept { CurlLibrary::get().urlCleanup(url); }
+};
+struct MemoryFree {
+    void operator()(char* text) const noexcept { CurlLibrary::get().freeMemory(text); }
+};
+
+// One part of a parsed URL; none when the URL has no such part. std::bad_alloc when libcurl cannot
+// allocate for it.
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    const CURLUcode got = CurlLibrary::get().urlGet(url, part, &text, 0);
+    if (got == CURLUE_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (got != CURLUE_OK) return std::nullopt;
+    const std::unique_ptr<char, MemoryFree> owned(text);
+    return std::string(text);
+}
+
+// The request target ("/path?query") that libcurl sends for `url`, as its own URL parser makes it
+// (dot segments removed, the fragment left out, an empty path sent as "/"); empty when libcurl
+// cannot parse the URL, which fails the transfer anyway. std::bad_alloc when libcurl cannot allocate
+// for it.
+std::string requestTargetOf(const std::string& url) {
+    const std::unique_ptr<CURLU, UrlCleanup> parsed(CurlLibrary::get().urlInit());
+    if (!parsed) throw std::bad_alloc();
+    const CURLUcode set = CurlLibrary::get().urlSet(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+    if (set == CURLUE_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (set != CURLUE_OK) return {};
+    std::string target = urlPart(parsed.get(), CURLUPART_PATH).value_or("/");
+    if (const std::optional<std::string> query = urlPart(parsed.get(), CURLUPART_QUERY)) target += "?" + *query;
+    return target;
+}
+
+// The target of the request line that starts `header`, in origin form: "/path?query", also when a
+// request to a proxy names it in absolute form ("http://host:port/path?query"). Empty when `header`
+// starts no request line, as a proxy's CONNECT does not.
+std::string_view requestTargetSent(std::string_view header) {
+    const std::string_view line = header.substr(0, header.find("\r\n"));
+    const std::size_t methodEnd = line.find(' ');
+    const std::size_t versionStart = line.rfind(" HTTP/");
+    if (methodEnd == 0 || versionStart == std::string_view::npos || versionStart <= methodEnd) return {};
+    const std::string_view method = line.substr(0, methodEnd);
+    const bool token = std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (!token || method == "CONNECT") return {};
+    const std::string_view target = line.substr(methodEnd + 1, versionStart - methodEnd - 1);
+    const std::size_t schemeEnd = target.find("://");
+    if (target.starts_with('/') || schemeEnd == std::string_view::npos) return target;
+    const std::size_t path = target.find('/', schemeEnd + 3);
+    return path == std::string_view::npos ? std::string_view() : target.substr(path);
 }
 
 long wholeMilliseconds(double milliseconds) { return std::max(1L, std::lround(milliseconds)); }
@@ -101,6 +153,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpExchange> exchange)
     if (!mHandle) throw std::bad_alloc();
     const HttpExchange::Order& order = mExchange->order();
     const std::string escaped = escapeUnsafeBytes(order.url);
+    mAskedTarget = requestTargetOf(escaped);
     setOption(CURLOPT_URL, escaped.c_str());
     setOption(CURLOPT_PROTOCOLS_STR, SERVED_PROTOCOLS);
     setOption(CURLOPT_NOSIGNAL, 1L);
@@ -113,6 +166,11 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpExchange> exchange)
     setOption(CURLOPT_WRITEDATA, this);
     setOption(CURLOPT_HEADERFUNCTION, &HttpTransfer::receiveHeader);
     setOption(CURLOPT_HEADERDATA, this);
+    // libcurl shows the request it sent only to a debug function, and only in verbose mode; the
+    // function takes all of libcurl's verbose output, so nothing is printed.
+    setOption(CURLOPT_DEBUGFUNCTION, &HttpTransfer::watchSentHeader);
+    setOption(CURLOPT_DEBUGDATA, this);
+    setOption(CURLOPT_VERBOSE, 1L);
     // libcurl would decode a gzip or deflate transfer encoding unasked, a bomb growing a thousandfold;
     // such a reply is refused at its headers instead, and nothing is ever decoded.
     setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -143,9 +201,11 @@ CURLcode HttpTransfer::resume() {
 
 // A transfer that failed for no reason of its own while libcurl could not allocate failed for want
 // of memory, whatever error libcurl gives for it; concurrent transfers share the count, so that
-// one failing then may be said to have run out of memory too, which it nearly did.
+// one failing then may be said to have run out of memory too, which it nearly did. So did one that
+// libcurl sent for another target than asked while it could not allocate: libcurl sends a request
+// without its query when it has no room to copy that.
 void HttpTransfer::finish(CURLcode result) {
-    const bool refused = mReplyTooLong || mHeadersTooLong || endsAtHeaders() || mOutOfMemory;
+    const bool refused = mReplyTooLong || mHeadersTooLong || (endsAtHeaders() && mSentTarget.empty()) || mOutOfMemory;
     if (result != CURLE_OK && !refused && CurlAllocator::failures() != mAllocationFailuresBefore) {
         mOutOfMemory = true;
     }
@@ -157,6 +217,7 @@ void HttpTransfer::finish(CURLcode result) {
     ending.switchedProtocols = mSwitchedProtocols;
     ending.outOfMemory = mOutOfMemory;
     ending.refusedLength = mRefusedLength;
+    ending.sentTarget = std::move(mSentTarget);
     mExchange->finish(std::move(ending));
 }
 
@@ -202,6 +263,23 @@ std::size_t HttpTransfer::takeBodyBytes(const char* data, std::size_t length) {
     }
     mBodyBytes += length;
     return length;
+}
+
+int HttpTransfer::watchSentHeader(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+    if (type == CURLINFO_HEADER_OUT) static_cast<HttpTransfer*>(self)->checkRequestLine(std::string_view(data, size));
+    return 0;
+}
+
+// A request sent for another target than the URL asks for ends at the first line of its reply, before
+// any of it is taken: its reply would be another resource's.
+void HttpTransfer::checkRequestLine(std::string_view header) noexcept {
+    const std::string_view target = requestTargetSent(header);
+    if (target.empty() || mAskedTarget.empty() || target == mAskedTarget || !mSentTarget.empty()) return;
+    try {
+        mSentTarget = target;
+    } catch (const std::exception&) {
+        runOutOfMemory();
+    }
 }
 
 std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {

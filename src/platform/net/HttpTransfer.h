@@ -31,7 +31,9 @@ namespace platform {
 // in a content encoding, ends the exchange at its headers and fails. No request asks to switch
 // protocols either: a "101 Switching Protocols" ends the exchange at its headers and fails, and no
 // byte that comes before a final head is taken as body. Redirects are not followed, so a request
-// goes only to the address it names: a 3xx response is final and fails. libcurl speaks no protocol
+// goes only to the address it names: a 3xx response is final and fails. A request that libcurl sent
+// for another target than its URL names (libcurl drops a query it has no room to copy) ends at the
+// first line of its reply and fails: that reply is another resource's. libcurl speaks no protocol
 // but http and https here. The header callback never pauses the exchange; the write callback holds
 // the body back while HttpExchange::HOLD_BYTES of it wait for the main thread, until resume(). A
 // head or a body that cannot be allocated ends the exchange, which fails; nothing is thrown through
@@ -67,6 +69,8 @@ private:
 
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int watchSentHeader(CURL* handle, curl_infotype type, char* data, std::size_t size, void* self);
+    void checkRequestLine(std::string_view header) noexcept;
     // Marks the exchange as ended for want of memory; returns what makes libcurl end it.
     std::size_t runOutOfMemory() noexcept;
     // std::bad_alloc when libcurl cannot allocate for the option.
@@ -82,7 +86,8 @@ private:
     void judgeFinalHeaders(std::uint64_t announced);
     void handOverHead(std::uint64_t announced);
     bool endsAtHeaders() const noexcept {
-        return mReplyDropped || !mRefusedEncoding.empty() || mSwitchedProtocols || mRefusedLength != 0;
+        return mReplyDropped || !mRefusedEncoding.empty() || mSwitchedProtocols || mRefusedLength != 0 ||
+               !mSentTarget.empty();
     }
     // Keeps, holds back or refuses the next bytes of the body; returns how many libcurl may go on
     // with, or that it should pause.
@@ -91,6 +96,11 @@ private:
     std::shared_ptr<HttpExchange> mExchange;
     // CurlAllocator::failures() as the transfer was made.
     std::uint64_t mAllocationFailuresBefore;
+    // The request target ("/path?query") that libcurl should send for the URL; empty when it
+    // cannot parse the URL.
+    std::string mAskedTarget;
+    // The target libcurl sent instead; empty while it sent the one asked.
+    std::string mSentTarget;
     // Declared before the handle so that libcurl lets go of them before they are freed: the request's
     // header list, and libcurl's text for the error that ended the exchange.
     std::unique_ptr<curl_slist, ListCleanup> mRequestHeaders;

@@ -182,6 +182,9 @@ void URLLoader::traceRefusedReply(const HttpLoad& load, const std::string& url) 
         if (!std::exchange(networkOffSaid, true)) trace("[platform] Network requests are off: " + load.networkOff());
     } else if (load.outOfMemory()) {
         trace("[platform] HTTP request failed: there is not enough memory for it. URL: " + url);
+    } else if (!load.sentTarget().empty()) {
+        trace("[platform] HTTP request failed: it was sent for " + load.sentTarget() +
+              ", not for the address asked. URL: " + url);
     } else if (load.refusedLength() != 0) {
         const std::uint64_t announced = load.refusedLength();
         trace("[platform] HTTP reply dropped: its body is announced as " + std::to_string(announced) + " bytes, " +

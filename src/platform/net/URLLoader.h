@@ -32,7 +32,8 @@ class HttpLoad;
 // longer than the request's reply limit (refused at its head when it announces a length past that
 // limit or past what this machine could hold), header lines longer than HttpTransfer::HEADER_LIMIT
 // (or one line longer than libcurl's own cap), a reply in an encoding not asked for, a "101
-// Switching Protocols", too many HTTP requests waiting, a body, a head, a request or anything
+// Switching Protocols", a request that libcurl sent for another target than its URL names, too
+// many HTTP requests waiting, a body, a head, a request or anything
 // libcurl needed for it that could not be allocated; and every HTTP request when libcurl could not
 // be loaded on the network thread, which is traced once) or
 // "securityError" (SecurityErrorEvent 2048: a URL scheme that is not served). An error escaping a

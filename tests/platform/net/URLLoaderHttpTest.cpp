@@ -112,6 +112,42 @@ TEST_F(URLLoaderHttpTest, ReportsErrorStatusesRefusedConnectionsAndRedirectsAsIo
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/target"), 0) << "a redirect is not followed";
 }
 
+// libcurl sends a URL's path and query as its own parser makes them, to the server or, named whole,
+// to a proxy: none of these reads as a request sent for another target than asked.
+TEST_F(URLLoaderHttpTest, EachURLLoadsTheResourceItNamesInTheFormLibcurlSendsIt) {
+    const std::string origin = "127.0.0.1:" + std::to_string(server.port());
+    const struct {
+        std::string url;
+        std::string sentPath;
+        bool viaProxy;
+    } cases[] = {
+        {server.url("/with space?q=a b"), "/with%20space?q=a%20b", false},
+        {server.url("/caf\xC3\xA9?q=\xC3\xA9"), "/caf%C3%A9?q=%C3%A9", false},
+        {server.url("/fragment?x=1#part"), "/fragment?x=1", false},
+        {server.url("/a/b/../../dots?x=1"), "/dots?x=1", false},
+        {server.url("?only=query"), "/?only=query", false},
+        {server.url("/empty?"), "/empty?", false},
+        {"HTTP://" + origin + "/upper?x=1", "/upper?x=1", false},
+        {server.url("/proxied?x=1#part"), "http://" + origin + "/proxied?x=1", true},
+    };
+    const std::string proxyURL = server.url("");
+    const testsupport::ScopedEnvironment noProxy("no_proxy", nullptr);
+    for (const auto& [url, sentPath, viaProxy] : cases) {
+        SCOPED_TRACE(url);
+        server.reply(sentPath, HttpReply{200, {}, "named", 0});
+        const testsupport::ScopedEnvironment proxy("http_proxy", viaProxy ? proxyURL.c_str() : nullptr);
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        const testsupport::TraceCapture trace;
+        loader.load(URLRequest(url));
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events.back(), "complete");
+        EXPECT_EQ(nettest::text(loader), "named");
+        EXPECT_EQ(trace.lines(), std::vector<std::string>());
+        EXPECT_EQ(server.requestedPaths().back(), sentPath);
+    }
+}
+
 // A body past the reply limit ends the exchange with one trace: at its head, before any of it is
 // read, when its announced length passes the limit, or, with no limit, what this machine could hold;
 // as it passes the limit otherwise. A reply nobody reads ends at its head whatever it announces.

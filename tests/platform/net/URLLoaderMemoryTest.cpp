@@ -245,14 +245,16 @@ TEST_F(URLLoaderMemoryTest, ALoadWithoutRoomToStartLeavesNothingBehindAndTheNext
 
 // Any allocation that the network thread makes for a load may fail, its own or libcurl's: the load
 // then fails with one trace saying that there was not enough memory, never with another reason nor
-// without one, and the next load completes.
+// without one, and the next load completes. Among them is the one without which libcurl sends the
+// request without its query, which would bring another resource's reply.
 TEST_F(URLLoaderMemoryTest, EachFailingAllocationOfTheNetworkThreadFailsItsLoadForWantOfMemory) {
-    server.reply("/small", HttpReply{200, {}, "small", 0});
+    server.reply("/small?n=1", HttpReply{200, {}, "small", 0});
+    server.reply("/small", HttpReply{200, {}, "another resource", 0});
     const auto load = [&](std::vector<std::string>& traces) {
         const testsupport::TraceCapture trace;
         URLLoader loader;
         LoadRecorder recorder(loader);
-        loader.load(URLRequest(server.url("/small")));
+        loader.load(URLRequest(server.url("/small?n=1")));
         EXPECT_TRUE(runUntil([&] { return recorder.ended(); }));
         traces = trace.lines();
         return recorder.events.empty() ? std::string() : recorder.events.back();
@@ -260,7 +262,7 @@ TEST_F(URLLoaderMemoryTest, EachFailingAllocationOfTheNetworkThreadFailsItsLoadF
     std::vector<std::string> traces;
     ASSERT_EQ(load(traces), "complete") << "the network thread runs";
     const std::vector<std::string> outOfMemory = {
-        "[platform] HTTP request failed: there is not enough memory for it. URL: " + server.url("/small")};
+        "[platform] HTTP request failed: there is not enough memory for it. URL: " + server.url("/small?n=1")};
     std::size_t failingPoints = 0;
     bool anAllocationFailed = true;
     for (std::size_t ordinal = 1; anAllocationFailed; ++ordinal) {
