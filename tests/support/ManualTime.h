@@ -17,6 +17,7 @@ public:
     ManualTime& operator=(const ManualTime&) = delete;
 
     platform::ManualClock& clock() const noexcept { return *mClock; }
+    const std::shared_ptr<platform::ManualClock>& sharedClock() const noexcept { return mClock; }
 
 private:
     std::shared_ptr<platform::ManualClock> mClock;

@@ -153,6 +153,8 @@ void SWFProfiler::updateDisplay() {
 
 void SWFProfiler::draw() {
     State& s = state();
+    // Steps that the run loop runs to catch up draw no frame: they are not counted.
+    if (const auto stage = s.stage.lock(); stage && !stage->drawsFrame()) return;
     s.currentTime = platform::getTimer();
     ++s.frameCount;
     ++s.totalCount;

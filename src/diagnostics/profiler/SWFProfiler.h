@@ -15,8 +15,8 @@ namespace diagnostics {
 
 class ProfilerContent;
 
-// The frame-rate and memory profiler: from init on it counts frames (on the enter-frame event of
-// a sprite of its own) and, once at least a second has passed, takes one sample of each (frames
+// The frame-rate and memory profiler: from init on it counts the frames drawn (on the enter-frame
+// event of a sprite of its own) and, once at least a second has passed, takes one sample of each (frames
 // per second, and the process's memory in bytes / 1024 / 1000, shown as "Mb"), keeping the last
 // 60, newest first, and the extremes of the samples taken while frames were counted. The overlay
 // (ProfilerContent) shows on top of the stage while displayed; onSelect toggles it, as does the

@@ -329,9 +329,13 @@ void Vovuvuzo::makeCurrent() noexcept {
 
 void Vovuvuzo::onEnterFrame() {
     if (!mShareContext) {
-        if (mStarted) {
+        // A step that the run loop runs to catch up advances without drawing: its frame is not shown.
+        const bool drawn = mNativeStage->drawsFrame();
+        if (mStarted && drawn) {
             nextFrame();
-        } else if (mRendering) {
+        } else if (mStarted) {
+            advanceFrame();
+        } else if (mRendering && drawn) {
             render();
         }
     }
@@ -339,11 +343,15 @@ void Vovuvuzo::onEnterFrame() {
 }
 
 void Vovuvuzo::nextFrame() {
+    advanceFrame();
+    render();
+}
+
+void Vovuvuzo::advanceFrame() {
     const double time = now();
     const double passedTime = std::min(time - mLastFrameTimestamp, MAX_PASSED_TIME);
     mLastFrameTimestamp = time;
     advanceTime(passedTime);
-    render();
 }
 
 void Vovuvuzo::advanceTime(double passedTime) {

@@ -235,6 +235,8 @@ private:
 
     void onStage3DError(platform::NativeEvent& event);
     void onContextCreated(platform::NativeEvent& event);
+    // Advances by the time since the previous frame (at most 1.0 s).
+    void advanceFrame();
     void onEnterFrame();
     void onKey(platform::NativeEvent& event);
     void onResize();

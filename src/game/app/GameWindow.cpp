@@ -4,7 +4,9 @@
 
 #include "config/app/ConstantsGame.h"
 #include "game/app/OpenGame.h"
+#include "platform/app/RealClock.h"
 #include "platform/stage/SdlStage.h"
+#include "platform/system/Settings.h"
 
 namespace game {
 
@@ -23,12 +25,22 @@ std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& pro
     return stage;
 }
 
+bool verticalSyncWanted() { return platform::Settings::get("vsync") != "off"; }
+
 }  // namespace
 
+GameWindow::GameTime::GameTime()
+    : clock(std::make_shared<platform::StepClock>()), previous(platform::Clock::install(clock)) {}
+
+GameWindow::GameTime::~GameTime() { platform::Clock::install(previous); }
+
 GameWindow::GameWindow(const platform::DeviceProfile& profile, bool fullScreen)
-    : mStage(openStage(profile, fullScreen)), mGame(OpenGame::create(mStage)), mLoop(mStage) {
+    : mStage(openStage(profile, fullScreen)),
+      mGame(OpenGame::create(mStage)),
+      mLoop(mStage, std::make_shared<platform::RealClock>(), mTime.clock) {
     // The main object has just chosen the game's language from the user's.
     mStage->setTitle(config::ConstantsGame::isCN ? TITLE_CN : TITLE);
+    mStage->useVerticalSync(verticalSyncWanted());
 }
 
 GameWindow::~GameWindow() { mGame->shutDown(); }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/app/RunLoop.h"
+#include "platform/app/StepClock.h"
 #include "platform/media/SdlAudioOutput.h"
 
 namespace platform {
@@ -17,9 +18,13 @@ class OpenGame;
 // The game in a window: the device screen scaled to fit the desktop, refitted whenever the window
 // is resized or goes full screen (F11, Alt+Enter), between black bars (the stage colour); the
 // mouse acting as a finger, the sound through the sound card, the main object made as the runtime
-// makes it, and the main loop at the frame rate. Closing the window ends the loop. Destroying it shuts the game down (its services,
-// then the engine; OpenGame::shutDown) before the window closes. One at a time; main thread only.
-// The window's title is the game's name in the language of its texts.
+// makes it, and the main loop in real time: the game steps 1/60 s at a time on a StepClock of its
+// own (installed for the window's life), as many steps as real time asks for before each frame,
+// the frames in step with the display where it grants vertical sync (unless the setting "vsync"
+// is "off": the environment variable QUARTZMEADOW_VSYNC or settings.json). Closing the window ends
+// the loop. Destroying it shuts the game down (its services, then the engine; OpenGame::shutDown)
+// before the window closes. One at a time; main thread only. The window's title is the game's
+// name in the language of its texts.
 class GameWindow {
 public:
     // Throws platform::Error when no window can be opened. `fullScreen` starts it full screen.
@@ -36,6 +41,18 @@ public:
     platform::RunLoop& loop() noexcept { return mLoop; }
 
 private:
+    // The game's clock, installed while it exists; the previous one is installed again afterwards.
+    struct GameTime {
+        GameTime();
+        ~GameTime();
+        GameTime(const GameTime&) = delete;
+        GameTime& operator=(const GameTime&) = delete;
+
+        std::shared_ptr<platform::StepClock> clock;
+        std::shared_ptr<platform::Clock> previous;
+    };
+
+    GameTime mTime;
     std::shared_ptr<platform::SdlStage> mStage;
     platform::SdlAudioOutput mAudio;
     std::shared_ptr<OpenGame> mGame;

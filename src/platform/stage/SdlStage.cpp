@@ -169,6 +169,7 @@ std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWind
 void SdlStage::setTitle(const std::string& title) { SDL_SetWindowTitle(mWindow->window.get(), title.c_str()); }
 
 void SdlStage::processNativeEvents() {
+    mShownAtTurnStart = framesShown();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     // SDL tells no size that it takes for granted: the window is looked at again.
@@ -188,8 +189,20 @@ void SdlStage::textInputWanted(bool wanted) {
 void SdlStage::finishTurn() {
     const auto& device = mWindow->device;
     // A window larger than its limit is shown again once it is back within it.
-    if (device && (mNeedsShow || device->overlayOutdated())) mNeedsShow = !device->show();
+    if (!device) return;
+    const bool keepInStep = device->synced() && device->framesShown() == mShownAtTurnStart;
+    if (mNeedsShow || keepInStep || device->overlayOutdated()) mNeedsShow = !device->show();
 }
+
+double SdlStage::syncedRefreshRate() const {
+    return mWindow->device ? mWindow->device->syncedRefreshRate() : 0.0;
+}
+
+void SdlStage::useVerticalSync(bool wanted) {
+    if (mWindow->device) mWindow->device->useVerticalSync(wanted);
+}
+
+std::uint64_t SdlStage::framesShown() const { return mWindow->device ? mWindow->device->framesShown() : 0; }
 
 std::shared_ptr<BitmapData> SdlStage::captureWindow(int rows) {
     const auto& device = mWindow->device;

@@ -67,6 +67,9 @@ public:
     void processNativeEvents() override;
     void finishTurn() override;
     void textInputWanted(bool wanted) override;
+    double syncedRefreshRate() const override;
+    void useVerticalSync(bool wanted) override;
+    std::uint64_t framesShown() const override;
 
     // Window units (SDL's window coordinates) per stage pixel.
     double displayScale() const noexcept { return mView.scale(); }
@@ -139,6 +142,9 @@ private:
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
     bool mNeedsShow = true;
+    // Frames shown when the turn began: under vertical sync a turn that showed none shows the
+    // window again, so that every turn keeps in step with the display.
+    std::uint64_t mShownAtTurnStart = 0;
 };
 
 }  // namespace platform

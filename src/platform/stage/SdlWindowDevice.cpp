@@ -59,8 +59,8 @@ SdlWindowDevice::SdlWindowDevice(ConstructionKey, std::unique_ptr<SdlDrawingWind
     loadFunctions([](const char* name) { return SDL_GL_GetProcAddress(name); });
     mLargestSide = largestSideOf(gl());
     limitWindowSize(mLargestSide, mLargestSide);
-    // Frames are paced by the run loop; waiting for the display as well would halve the rate.
-    SDL_GL_SetSwapInterval(0);
+    // Frames are paced by the run loop's timer until vertical sync is asked for.
+    useVerticalSync(false);
 }
 
 // The screen and the overlay free their GL objects after this, while the context is current.
@@ -72,6 +72,23 @@ void SdlWindowDevice::makeCurrent() {
     if (SDL_GL_GetCurrentContext() != mContext.get() || eglGetCurrentContext() != mEglContext) {
         SDL_GL_MakeCurrent(mDrawing->sdlWindow(), mContext.get());
     }
+}
+
+void SdlWindowDevice::useVerticalSync(bool wanted) {
+    makeCurrent();
+    // Adaptive sync shows a late frame at once instead of waiting for the next refresh.
+    mSynced = wanted && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!mSynced) SDL_GL_SetSwapInterval(0);
+}
+
+double SdlWindowDevice::syncedRefreshRate() const {
+    if (!mSynced) return 0.0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(mDrawing->sdlWindow());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return DEFAULT_REFRESH_RATE;
 }
 
 void SdlWindowDevice::presentFrame(unsigned framebuffer, int width, int height) {
@@ -127,6 +144,7 @@ bool SdlWindowDevice::show(BitmapData* capture) {
         ScreenFramebuffer::readFramebuffer(functions, 0, view.windowWidth(), view.windowHeight(), *capture);
     }
     SDL_GL_SwapWindow(mDrawing->sdlWindow());
+    ++mFramesShown;
     claim(nullptr);
     return true;
 }

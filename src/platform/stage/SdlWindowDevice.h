@@ -36,6 +36,8 @@ private:
     using ContextHandle = std::unique_ptr<void, ContextDeleter>;
 
 public:
+    static constexpr double DEFAULT_REFRESH_RATE = 60.0;
+
     // Null when the window has no OpenGL 3.3 core context (the window was made for OpenGL).
     static std::shared_ptr<SdlWindowDevice> create(std::shared_ptr<SDL_Window> window, const Stage& stage);
 
@@ -53,6 +55,14 @@ public:
     bool show(BitmapData* capture = nullptr);
     // Whether show() would change what the window shows.
     bool overlayOutdated() const;
+    // Asks for vertical sync, adaptive where the driver grants it, else plain; or turns it off.
+    void useVerticalSync(bool wanted);
+    bool synced() const noexcept { return mSynced; }
+    // The refresh rate (Hz) of the window's display while synced (DEFAULT_REFRESH_RATE when the
+    // display does not tell), else 0.
+    double syncedRefreshRate() const;
+    // How many times the window swapped.
+    std::uint64_t framesShown() const noexcept { return mFramesShown; }
     // The stage is going away: presented frames are dropped from now on.
     void detachStage() noexcept { mStage = nullptr; }
     // The window now has this size in pixels: it is drawn at this size while within the limit,
@@ -87,6 +97,8 @@ private:
     int mLargestWindowHeight = 0;
     // Whether the window was within the limit when last fitted.
     bool mWithinLimit = true;
+    bool mSynced = false;
+    std::uint64_t mFramesShown = 0;
 };
 
 }  // namespace platform

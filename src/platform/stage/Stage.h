@@ -21,7 +21,7 @@ class TextField;
 // The native stage: the device screen in pixels (full-screen size from the device profile), the
 // root of the native display list, one Stage3D whose contexts draw the GPU view under that list,
 // and the source of the application's input and frame events:
-// - "enterFrame" once per turn of the run loop;
+// - "enterFrame" once per step of the run loop (drawsFrame tells whether its frame is drawn);
 // - "touchBegin"/"touchMove"/"touchEnd" (NativeTouchEvent) per finger, while Multitouch's input
 //   mode is "touchPoint"; the primary finger is also reported as the mouse;
 // - "mouseDown"/"mouseMove"/"mouseUp"/"click" (NativeMouseEvent) and "mouseLeave" (a NativeEvent)
@@ -82,6 +82,17 @@ public:
     virtual void processNativeEvents() = 0;
     void dispatchEnterFrame();
     virtual void finishTurn() {}
+    // Whether the frame of the "enterFrame" being raised is drawn: false for the steps that a run
+    // loop in real time runs before it to catch up, whose frames nobody would see.
+    bool drawsFrame() const noexcept { return mDrawsFrame; }
+    void setDrawsFrame(bool drawn) noexcept { mDrawsFrame = drawn; }
+    // Vertical sync: the refresh rate (Hz) of the display whose refresh a shown frame waits for; 0
+    // when showing a frame does not wait (no window, no sync granted, or turned off).
+    virtual double syncedRefreshRate() const { return 0.0; }
+    // Asks for vertical sync where the display grants it (a window's default), or turns it off.
+    virtual void useVerticalSync(bool /*wanted*/) {}
+    // How many frames the stage has shown so far (a window swapped).
+    virtual std::uint64_t framesShown() const { return 0; }
     // The user asked to close the application (its window).
     bool closeRequested() const noexcept { return mCloseRequested; }
 
@@ -152,6 +163,7 @@ private:
     std::shared_ptr<ContextMenuView> mContextMenu;
     bool mActive = true;
     bool mCloseRequested = false;
+    bool mDrawsFrame = true;
 };
 
 }  // namespace platform

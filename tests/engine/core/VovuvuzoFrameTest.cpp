@@ -101,6 +101,27 @@ TEST(VovuvuzoFrame, StopKeepsDrawingAndSuspendDrawsNothing) {
     }
 }
 
+TEST(VovuvuzoFrame, AStepRunToCatchUpAdvancesByItsTimeButDrawsNothing) {
+    FrameRig f;
+    f.engine().start();
+    f.rig.nativeStage().setDrawsFrame(false);
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "stopped");
+        if (!started) f.engine().stop();
+        f.log.clear();
+        const int presents = f.context().presentCount();
+        f.frameAfter(16);
+        EXPECT_EQ(enginetest::count(f.log, "juggler"), started ? 1 : 0);
+        EXPECT_EQ(enginetest::count(f.log, "render"), 0);
+        EXPECT_EQ(f.context().presentCount(), presents);
+    }
+    ASSERT_EQ(f.animatable->times.size(), 1u);
+    EXPECT_NEAR(f.animatable->times[0], 0.016, 1e-12) << "the step advances by its time";
+    f.rig.nativeStage().setDrawsFrame(true);
+    f.frameAfter(16);
+    EXPECT_EQ(enginetest::count(f.log, "render"), 1) << "the step whose frame is shown draws";
+}
+
 TEST(VovuvuzoFrame, AFrameClearsToTheStageColourDrawsAndPresents) {
     FrameRig f;
     f.engine().stage()->setColor(0x336699);

@@ -434,7 +434,7 @@ TEST_F(GameWindowGlResized, AWindowResizedFromOutsideDuringSlowTurnsIsDrawnOnlyW
         EXPECT_LE(swapped.x, largest.x) << "a frame was swapped to a window " << swapped.x << " x " << swapped.y;
         EXPECT_LE(swapped.y, largest.y) << "a frame was swapped to a window " << swapped.x << " x " << swapped.y;
     }
-    EXPECT_EQ(turns, 8) << "the game's turns went on";
+    EXPECT_GE(turns, 8) << "the game's steps went on, more than one a frame to keep up with real time";
     EXPECT_TRUE(timerRan) << "the game's timers went on";
 
     window->stage()->removeEventListener("enterFrame", slowTurn);

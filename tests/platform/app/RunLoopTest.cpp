@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/app/Clock.h"
+#include "platform/app/FrameSteps.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/app/TimerQueue.h"
@@ -106,6 +110,121 @@ TEST(RunLoopWithoutStageTest, RunsTimersAndFinishedWork) {
     platform::MainLoop::post([&] { ++ran; });
     loop.runFrames(3);
     EXPECT_EQ(ran, 2);
+}
+
+// A window whose display refreshes `refreshRate` times a second of the test's real time. Under
+// vertical sync, showing a frame waits for the next refresh where the sync waits.
+class DisplayStage : public HeadlessStage {
+public:
+    DisplayStage(std::shared_ptr<platform::ManualClock> realTime, double refreshRate, bool syncWaits)
+        : HeadlessStage(platform::DeviceProfile::named("desktop")),
+          mRealTime(std::move(realTime)),
+          mRefreshRate(refreshRate),
+          mSyncWaits(syncWaits) {}
+
+    double syncedRefreshRate() const override { return mSynced ? mRefreshRate : 0.0; }
+    void useVerticalSync(bool wanted) override { mSynced = wanted; }
+    std::uint64_t framesShown() const override { return mShown; }
+    void finishTurn() override {
+        ++mShown;
+        if (!mSynced || !mSyncWaits) return;
+        const double interval = 1000.0 / mRefreshRate;
+        // The clock keeps whole units of 1/60000 s: a refresh read a little early counts as come.
+        mRealTime->waitUntil((std::floor(mRealTime->milliseconds() / interval + 0.01) + 1) * interval);
+    }
+
+private:
+    std::shared_ptr<platform::ManualClock> mRealTime;
+    double mRefreshRate;
+    bool mSyncWaits;
+    bool mSynced = true;
+    std::uint64_t mShown = 0;
+};
+
+// A loop in real time as a window runs it: real time on a manual clock of the test's own, the game's
+// time on the installed one.
+struct RealTimeRunLoopTest : ::testing::Test {
+    testsupport::ManualTime time;
+    std::shared_ptr<platform::ManualClock> realTime = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<HeadlessStage> stage = std::make_shared<HeadlessStage>(platform::DeviceProfile::named("desktop"));
+    RunLoop loop{stage, realTime, time.sharedClock()};
+    std::vector<std::string> order;
+
+    NativeEventDispatcher::NativeListener recordSteps() {
+        return NativeEventDispatcher::NativeListener::of([this] {
+            order.push_back((stage->drawsFrame() ? "drawn step at " : "step at ") + std::to_string(platform::getTimer()));
+        });
+    }
+};
+
+TEST_F(RealTimeRunLoopTest, AFrameTakesTheInputOnceThenRunsTheStepsDueDrawingOnlyTheLast) {
+    stage->addEventListener(Stage::ENTER_FRAME, recordSteps());
+    loop.runFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"drawn step at 0"}));
+    EXPECT_EQ(realTime->milliseconds(), platform::FrameSteps::STEP_MILLISECONDS) << "waited for the next step";
+
+    order.clear();
+    realTime->advanceBy(2 * platform::FrameSteps::STEP_MILLISECONDS);
+    stage->addEventListener(platform::NativeMouseEvent::MOUSE_DOWN,
+                            NativeEventDispatcher::NativeListener::of([this] { order.push_back("input"); }));
+    platform::setTimeout([this] { order.push_back("timer"); }, 0);
+    platform::MainLoop::post([this] { order.push_back("finished work"); });
+    stage->mouseDown(10, 10);
+    loop.runTurn();
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "timer", "finished work", "step at 16", "step at 33",
+                                               "drawn step at 50"}));
+}
+
+TEST_F(RealTimeRunLoopTest, FramesThatTakeEightyMillisecondsToDrawStillRunSixtyStepsASecond) {
+    int steps = 0;
+    int drawn = 0;
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] {
+                                ++steps;
+                                if (!stage->drawsFrame()) return;
+                                ++drawn;
+                                realTime->advanceBy(80);
+                            }));
+    loop.runFrames(125);
+    EXPECT_EQ(drawn, 125);
+    EXPECT_NEAR(steps, realTime->milliseconds() / platform::FrameSteps::STEP_MILLISECONDS, 5.0);
+    EXPECT_NEAR(time.clock().milliseconds(), steps * platform::FrameSteps::STEP_MILLISECONDS, 1e-6)
+        << "the game's time moves by 1/60 s a step";
+}
+
+struct DisplayCase {
+    double refreshRate;
+    double framesShown;
+};
+
+TEST(RealTimeRunLoopDisplayTest, AWaitingSyncPacesTheFramesAtTheRefreshWithSixtyStepsASecond) {
+    for (const DisplayCase display : {DisplayCase{144, 1440}, DisplayCase{60.05, 600.5}, DisplayCase{50, 500}}) {
+        testsupport::ManualTime time;
+        const auto realTime = std::make_shared<platform::ManualClock>();
+        const auto stage = std::make_shared<DisplayStage>(realTime, display.refreshRate, true);
+        RunLoop loop(stage, realTime, time.sharedClock());
+        int steps = 0;
+        stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { ++steps; }));
+        while (realTime->milliseconds() < 10000) loop.runFrames(1);
+        EXPECT_NEAR(static_cast<double>(stage->framesShown()), display.framesShown, 2) << display.refreshRate << " Hz";
+        EXPECT_NEAR(steps, 600, 2) << display.refreshRate << " Hz";
+        EXPECT_GT(stage->syncedRefreshRate(), 0.0) << "the sync is kept";
+    }
+}
+
+TEST(RealTimeRunLoopDisplayTest, ASyncThatDoesNotWaitIsTurnedOffAndTheTimerPacesTheFrames) {
+    testsupport::ManualTime time;
+    testsupport::TraceCapture trace;
+    const auto realTime = std::make_shared<platform::ManualClock>();
+    const auto stage = std::make_shared<DisplayStage>(realTime, 60, false);
+    RunLoop loop(stage, realTime, time.sharedClock());
+    int steps = 0;
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { ++steps; }));
+    loop.runFrames(615);
+    EXPECT_EQ(stage->syncedRefreshRate(), 0.0);
+    EXPECT_EQ(trace.lines(),
+              (std::vector<std::string>{"[platform] Vertical sync does not wait for the display here: frames follow the timer"}));
+    EXPECT_NEAR(realTime->milliseconds(), 10000, 20);
+    EXPECT_NEAR(steps, 600, 2);
 }
 
 }  // namespace
