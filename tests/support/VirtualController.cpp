@@ -22,6 +22,7 @@ VirtualController::VirtualController() {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         throw std::runtime_error(std::string("no virtual controller: ") + SDL_GetError());
     }
+    mInstanceID = SDL_JoystickInstanceID(mJoystick);
 }
 
 VirtualController::~VirtualController() {

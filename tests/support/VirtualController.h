@@ -19,9 +19,12 @@ public:
     // The left stick's vertical axis, -32768 (up) to 32767 (down).
     void moveStick(Sint16 value);
     void unplug();
+    // SDL's instance id of the controller, which its events carry.
+    SDL_JoystickID instanceID() const { return mInstanceID; }
 
 private:
     SDL_Joystick* mJoystick = nullptr;
+    SDL_JoystickID mInstanceID = -1;
 };
 
 }  // namespace testsupport

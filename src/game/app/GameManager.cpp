@@ -1,5 +1,7 @@
 #include "game/app/GameManager.h"
 
+#include <vector>
+
 #include "config/app/Constants.h"
 #include "config/app/ConstantsGame.h"
 #include "diagnostics/log/yxlog.h"
@@ -13,6 +15,7 @@
 #include "engine/events/TouchPhase.h"
 #include "game/app/GameEvent.h"
 #include "game/app/GameServices.h"
+#include "game/app/PadControls.h"
 #include "game/app/VovuvuzoWorld.h"
 #include "game/play/GameView.h"
 #include "game/play/PlayVO.h"
@@ -23,6 +26,7 @@
 #include "game/ui/WaitingPanel.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/stage/NativeGamepadEvent.h"
 #include "platform/stage/Stage.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
@@ -35,6 +39,13 @@
 namespace game {
 
 namespace {
+
+constexpr const char* GAMEPAD_EVENTS[] = {platform::NativeGamepadEvent::BUTTON_DOWN,
+                                          platform::NativeGamepadEvent::BUTTON_UP,
+                                          platform::NativeGamepadEvent::AXIS_MOVE};
+
+// The play screen's number of an arrow (its touchState).
+int arrowState(KeyControls::Control arrow) { return arrow == KeyControls::Control::ArrowUp ? 1 : 2; }
 
 // Whether a touch on the object's centre would reach it: the object is on the stage and nothing
 // drawn over it there takes the touch first.
@@ -76,12 +87,28 @@ void GameManager::init() {
     listenForKeys();
 }
 
+GameManager::~GameManager() {
+    const auto nativeStage = mNativeStage.lock();
+    if (!nativeStage) return;
+    for (const char* type : GAMEPAD_EVENTS) {
+        nativeStage->removeEventListener(type, platform::NativeEventDispatcher::NativeListener::member(
+                                                   this, &GameManager::onGamepad));
+    }
+}
+
 // The engine broadcasts keys to its stage's tree, the stage included: the stage hears every one.
+// The controllers are heard on the native stage, before the main object's pause hears them, as the
+// engine hears keys before it.
 void GameManager::listenForKeys() {
     vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
     if (!engine) return;
     engine->stage()->addEventListener(vovuvuzo::KeyboardEvent::KEY_DOWN, this, &GameManager::onKey);
     engine->stage()->addEventListener(vovuvuzo::KeyboardEvent::KEY_UP, this, &GameManager::onKey);
+    mNativeStage = engine->nativeStage();
+    for (const char* type : GAMEPAD_EVENTS) {
+        engine->nativeStage()->addEventListener(
+            type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onGamepad), 1);
+    }
 }
 
 void GameManager::initServices() {
@@ -106,19 +133,48 @@ void GameManager::pressButton(const vovuvuzo::EventDispatcher* target) {
 
 // The pause keys are the main object's, which hears them while the engine is stopped too.
 void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
-    using Control = KeyControls::Control;
     const Control control = KeyControls::controlOf(event.keyCode());
     if (control == Control::None || control == Control::Pause) return;
+    const Input input = Input::key(event.keyCode(), event.keyLocation());
     if (event.type() == vovuvuzo::KeyboardEvent::KEY_UP) {
-        if (mKeys.release(event.keyCode(), event.keyLocation())) mGameView->releaseArrow();
+        releaseInput(input);
+    } else if (!typingInAField()) {
+        pressInput(input, control);
+    }
+}
+
+// A stopped engine hears no keys, and the controllers are not heard then either; the pause
+// buttons are the main object's.
+void GameManager::onGamepad(platform::NativeEvent& event) {
+    const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event);
+    const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
+    if (!pad || !engine || !engine->isStarted()) return;
+    if (event.type() == platform::NativeGamepadEvent::AXIS_MOVE) {
+        if (pad->axis() == platform::GamepadAxis::LeftY) moveStick(pad->controller(), pad->value());
         return;
     }
-    if (typingInAField() || !mKeys.press(event.keyCode(), event.keyLocation())) return;
-    if (control == Control::MainButton) {
-        pressMainButton();
+    const Control control = PadControls::controlOf(pad->button());
+    if (control == Control::None || control == Control::Pause) return;
+    const Input input = Input::controller(pad->controller(), static_cast<int>(pad->button()));
+    if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN) {
+        pressInput(input, control);
     } else {
-        pressArrowKey(event, control == Control::ArrowUp);
+        releaseInput(input);
     }
+}
+
+// The stick's two directions are two inputs; one moved straight to the other end presses the new
+// one before the old one lets go.
+void GameManager::moveStick(std::int32_t controller, double value) {
+    const Input up = Input::controller(controller, PadControls::STICK_UP);
+    const Input down = Input::controller(controller, PadControls::STICK_DOWN);
+    // The stick's axis grows downwards.
+    const bool holdsUp = PadControls::stickHolds(-value, mKeys.holds(up));
+    const bool holdsDown = PadControls::stickHolds(value, mKeys.holds(down));
+    if (holdsUp) pressInput(up, Control::ArrowUp);
+    if (holdsDown) pressInput(down, Control::ArrowDown);
+    if (!holdsUp) releaseInput(up);
+    if (!holdsDown) releaseInput(down);
 }
 
 // Keys typed into an input field (the log console's) are text, not the game's controls.
@@ -127,10 +183,40 @@ bool GameManager::typingInAField() {
     return engine && engine->nativeStage()->isTyping();
 }
 
-void GameManager::pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up) {
-    if (!touchReaches(up ? *mGameView->arrowUp() : *mGameView->arrowDown())) return;
-    mKeys.holdArrow(event.keyCode(), event.keyLocation());
-    mGameView->pressArrow(up ? 1 : 2);
+void GameManager::pressInput(const Input& input, Control control) {
+    if (!mKeys.press(input)) return;
+    if (control == Control::MainButton) {
+        pressMainButton();
+    } else {
+        pressArrow(input, control);
+    }
+}
+
+void GameManager::releaseInput(const Input& input) {
+    const KeyControls::Released released = mKeys.release(input);
+    if (released.arrowFree) arrowButton(released.arrow).release();
+    if (released.wasSteering) steer(mKeys.steering());
+}
+
+// The arrow looks pressed from the first input holding it until the last lets go.
+void GameManager::pressArrow(const Input& input, Control arrow) {
+    yolt::YoltButton& button = arrowButton(arrow);
+    if (!touchReaches(button)) return;
+    if (!mKeys.holdsArrow(arrow)) button.press();
+    mKeys.holdArrow(input, arrow);
+    mGameView->pressArrow(arrowState(arrow));
+}
+
+void GameManager::steer(Control arrow) {
+    if (arrow != Control::None && touchReaches(arrowButton(arrow))) {
+        mGameView->pressArrow(arrowState(arrow));
+    } else {
+        mGameView->releaseArrow();
+    }
+}
+
+yolt::YoltButton& GameManager::arrowButton(Control arrow) const {
+    return arrow == Control::ArrowUp ? *mGameView->arrowUp() : *mGameView->arrowDown();
 }
 
 // The main button of the screen on top: the title's start, or the end panel's restart once the
@@ -145,7 +231,9 @@ void GameManager::pressMainButton() {
 }
 
 void GameManager::releaseKeys() {
-    if (mKeys.releaseAll()) mGameView->releaseArrow();
+    const std::vector<Control> arrows = mKeys.releaseAll();
+    for (const Control arrow : arrows) arrowButton(arrow).release();
+    if (!arrows.empty()) mGameView->releaseArrow();
 }
 
 bool GameManager::runShows() const noexcept { return mGameView->stage() && !mGameEndPanel->stage(); }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "engine/events/EventDispatcher.h"
 #include "game/app/KeyControls.h"
 
+namespace platform {
+class NativeEvent;
+class Stage;
+}  // namespace platform
+
 namespace vovuvuzo {
 class Event;
 class KeyboardEvent;
 class TouchEvent;
 }  // namespace vovuvuzo
+
+namespace yolt {
+class YoltButton;
+}  // namespace yolt
 
 namespace game {
 
@@ -24,10 +34,13 @@ class WaitingPanel;
 // leaderboard), shows the title panel and from then on switches screens on panel buttons (acting
 // when a touch on a button ends) and on the play screen's events. Every screen is added to the
 // world's content layer and reused for the whole process. The keys (KeyControls), broadcast by the
-// engine to its stage, act as touches on the buttons they stand for, through the same code, where
+// engine to its stage, and the game controllers' inputs (PadControls), heard on the native stage
+// while the engine runs, act as touches on the buttons they stand for, through the same code, where
 // a touch on the button's centre would reach it: an arrow key held as a finger held on that arrow,
-// the main-button key as a tap on the title's start or, once it shows, the end panel's restart.
-// Owned by the main object; main thread only.
+// which looks pressed as under a finger, the main-button key as a tap on the title's start or, once
+// it shows, the end panel's restart. Unlike fingers, the newest key holding an arrow steers, and
+// letting go of it while another key still holds an arrow presses that one again: keys rolled from
+// one arrow to the other keep steering. Owned by the main object; main thread only.
 class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
@@ -38,6 +51,7 @@ public:
     static constexpr double RATE_WAIT = 2.0;
 
     GameManager();
+    ~GameManager() override;
 
     const std::shared_ptr<SplashPanel>& splashPanel() const noexcept { return mSplashPanel; }
     const std::shared_ptr<GameEndPanel>& gameEndPanel() const noexcept { return mGameEndPanel; }
@@ -52,16 +66,26 @@ public:
 
     // Whether a run shows: the play screen is on the stage, the end panel is not.
     bool runShows() const noexcept;
-    // Every key counts as released, letting go of the arrow one held, as every finger lifted
-    // does; the keys' own releases then change nothing.
+    // Every key and controller input counts as released, letting go of the arrows they held (which
+    // look released again), as every finger lifted does; their own releases then change nothing.
     void releaseKeys();
 
 private:
+    using Control = KeyControls::Control;
+    using Input = KeyControls::Input;
+
     void init();
     void listenForKeys();
     void onKey(vovuvuzo::KeyboardEvent& event);
+    void onGamepad(platform::NativeEvent& event);
+    void moveStick(std::int32_t controller, double value);
     static bool typingInAField();
-    void pressArrowKey(const vovuvuzo::KeyboardEvent& event, bool up);
+    void pressInput(const Input& input, Control control);
+    void releaseInput(const Input& input);
+    void pressArrow(const Input& input, Control arrow);
+    // The arrow that steers now, as pressed again; None lets go of the arrows.
+    void steer(Control arrow);
+    yolt::YoltButton& arrowButton(Control arrow) const;
     void pressMainButton();
     // Acts as a touch ending on the target does.
     void pressButton(const vovuvuzo::EventDispatcher* target);
@@ -85,7 +109,10 @@ private:
     std::shared_ptr<WaitingPanel> mWaitingPanel;
     std::shared_ptr<QgroupPanel> mQgroupPanel;
     std::shared_ptr<GameView> mGameView;
+    // The keys and the controllers' inputs held.
     KeyControls mKeys;
+    // Where the controllers are heard.
+    std::weak_ptr<platform::Stage> mNativeStage;
     // One object per showing of the waiting panel, replaced by the next.
     std::shared_ptr<const int> mWaitingShowing;
 };

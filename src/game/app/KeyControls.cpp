@@ -23,27 +23,52 @@ KeyControls::Control KeyControls::controlOf(std::uint32_t keyCode) noexcept {
     }
 }
 
-bool KeyControls::press(std::uint32_t keyCode, std::uint32_t keyLocation) {
-    return mHeld.emplace(std::make_pair(keyCode, keyLocation), false).second;
+bool KeyControls::press(const Input& input) {
+    if (holds(input)) return false;
+    mHeld.push_back({input, Control::None});
+    return true;
 }
 
-void KeyControls::holdArrow(std::uint32_t keyCode, std::uint32_t keyLocation) {
-    const auto held = mHeld.find({keyCode, keyLocation});
-    if (held != mHeld.end()) held->second = true;
+void KeyControls::holdArrow(const Input& input, Control arrow) {
+    const auto held = find(input);
+    if (held != mHeld.end()) held->arrow = arrow;
 }
 
-bool KeyControls::release(std::uint32_t keyCode, std::uint32_t keyLocation) {
-    const auto held = mHeld.find({keyCode, keyLocation});
-    if (held == mHeld.end()) return false;
-    const bool heldArrow = held->second;
+KeyControls::Released KeyControls::release(const Input& input) {
+    const auto held = find(input);
+    if (held == mHeld.end()) return {};
+    const Control arrow = held->arrow;
+    const auto holdingArrow = [](const Held& each) { return each.arrow != Control::None; };
+    const bool steered = arrow != Control::None && std::none_of(held + 1, mHeld.end(), holdingArrow);
     mHeld.erase(held);
-    return heldArrow;
+    return {arrow, arrow != Control::None && !holdsArrow(arrow), steered};
 }
 
-bool KeyControls::releaseAll() {
-    const bool heldArrow = std::any_of(mHeld.begin(), mHeld.end(), [](const auto& held) { return held.second; });
+std::vector<KeyControls::Control> KeyControls::releaseAll() {
+    std::vector<Control> arrows;
+    for (const Control arrow : {Control::ArrowUp, Control::ArrowDown}) {
+        if (holdsArrow(arrow)) arrows.push_back(arrow);
+    }
     mHeld.clear();
-    return heldArrow;
+    return arrows;
+}
+
+std::vector<KeyControls::Held>::iterator KeyControls::find(const Input& input) {
+    return std::find_if(mHeld.begin(), mHeld.end(), [&input](const Held& each) { return each.input == input; });
+}
+
+bool KeyControls::holds(const Input& input) const {
+    return std::any_of(mHeld.begin(), mHeld.end(), [&input](const Held& each) { return each.input == input; });
+}
+
+bool KeyControls::holdsArrow(Control arrow) const {
+    return std::any_of(mHeld.begin(), mHeld.end(), [arrow](const Held& each) { return each.arrow == arrow; });
+}
+
+KeyControls::Control KeyControls::steering() const {
+    const auto newest =
+        std::find_if(mHeld.rbegin(), mHeld.rend(), [](const Held& each) { return each.arrow != Control::None; });
+    return newest == mHeld.rend() ? Control::None : newest->arrow;
 }
 
 }  // namespace game

@@ -1,35 +1,79 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <vector>
 
 namespace game {
 
-// The keys the game answers, by the runtime's key codes (a game controller's inputs arrive as
-// these keys too): Up, W or keypad 8 stand for the up arrow, Down, S or keypad 2 for the down
-// arrow, Enter or Space for the screen's main button, Escape or P for the pause. A held key
-// repeats its key-down: the keys held are kept, each with whether its press took an arrow, so
-// that a repeat, and the release of a key not held, change nothing. Keys are told apart by code
-// and location (a keyboard's Up and a controller's are two keys, as two fingers are).
+// The keys the game answers, by the runtime's key codes: Up, W or keypad 8 stand for the up arrow,
+// Down, S or keypad 2 for the down arrow, Enter or Space for the screen's main button, Escape or P
+// for the pause (PadControls names a game controller's inputs the same way). The inputs held, keys
+// and controllers' inputs alike, are kept in the order they went down, each with the arrow its
+// press took, so that a key's repeat and the release of an input not held change nothing. The
+// newest input holding an arrow steers: letting go of it hands the steering back to the newest
+// input still holding one, as if that one was pressed again.
 class KeyControls {
 public:
     enum class Control { None, ArrowUp, ArrowDown, MainButton, Pause };
 
+    // What holds a control: a key (its code and location: the keyboard's Enter and the keypad's are
+    // two keys, as two fingers are) or a game controller's input (the controller and the input's
+    // number).
+    struct Input {
+        enum class Device { Keyboard, Controller };
+
+        static Input key(std::uint32_t keyCode, std::uint32_t keyLocation) noexcept {
+            return {Device::Keyboard, keyCode, keyLocation};
+        }
+        static Input controller(std::int32_t controller, int input) noexcept {
+            return {Device::Controller, static_cast<std::uint32_t>(controller), static_cast<std::uint32_t>(input)};
+        }
+        bool operator==(const Input&) const = default;
+
+        Device device;
+        std::uint32_t code;
+        std::uint32_t part;
+    };
+
+    // What the release of an input let go of: the arrow its press took (None when it took none),
+    // whether no other input holds that arrow now, and whether the input was steering.
+    struct Released {
+        Control arrow = Control::None;
+        bool arrowFree = false;
+        bool wasSteering = false;
+    };
+
     static Control controlOf(std::uint32_t keyCode) noexcept;
 
-    // The key went down: true when it was not held (a first press, not a repeat). It is held now.
-    bool press(std::uint32_t keyCode, std::uint32_t keyLocation);
-    // The held key's press took an arrow: its release lets go of it.
-    void holdArrow(std::uint32_t keyCode, std::uint32_t keyLocation);
-    // The key went up: whether it held an arrow.
-    bool release(std::uint32_t keyCode, std::uint32_t keyLocation);
-    // Every key counts as released: whether one of them held an arrow.
-    bool releaseAll();
+    // The input went down: true when it was not held (a first press, not a repeat). It is held now.
+    bool press(const Input& input);
+    bool press(std::uint32_t keyCode, std::uint32_t keyLocation) { return press(Input::key(keyCode, keyLocation)); }
+    // The held input's press took the arrow: it holds that arrow now.
+    void holdArrow(const Input& input, Control arrow);
+    // The input went up.
+    Released release(const Input& input);
+    Released release(std::uint32_t keyCode, std::uint32_t keyLocation) {
+        return release(Input::key(keyCode, keyLocation));
+    }
+    // Every input counts as released: the arrows they held, each once.
+    std::vector<Control> releaseAll();
+
+    bool holds(const Input& input) const;
+    // Whether an input holds the arrow.
+    bool holdsArrow(Control arrow) const;
+    // The arrow of the newest input holding one: the one that steers; None when none is held.
+    Control steering() const;
 
 private:
-    // The keys held, each with whether it holds an arrow.
-    std::map<std::pair<std::uint32_t, std::uint32_t>, bool> mHeld;
+    struct Held {
+        Input input;
+        Control arrow;
+    };
+
+    std::vector<Held>::iterator find(const Input& input);
+
+    // The inputs held, oldest first.
+    std::vector<Held> mHeld;
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/GameVO.h"
 #include "game/app/LaunchPictures.h"
+#include "game/app/PadControls.h"
 #include "game/app/ServiceBindings.h"
 #include "game/app/VovuvuzoWorld.h"
 #include "game/play/PEManager.h"
@@ -37,6 +38,7 @@
 #include "platform/fs/File.h"
 #include "platform/media/BitmapData.h"
 #include "platform/media/PendingPicture.h"
+#include "platform/stage/NativeGamepadEvent.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Capabilities.h"
@@ -118,6 +120,8 @@ OpenGame::~OpenGame() {
         for (const char* type : {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP}) {
             nativeStage->removeEventListener(type, NativeListener::member(this, &OpenGame::onPauseKey));
         }
+        nativeStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN,
+                                         NativeListener::member(this, &OpenGame::onPauseButton));
     }
 }
 
@@ -186,6 +190,8 @@ void OpenGame::hookPauseKeys(platform::Stage& nativeStage) {
     for (const char* type : {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP}) {
         nativeStage.addEventListener(type, NativeListener::member(this, &OpenGame::onPauseKey));
     }
+    nativeStage.addEventListener(platform::NativeGamepadEvent::BUTTON_DOWN,
+                                 NativeListener::member(this, &OpenGame::onPauseButton));
 }
 
 void OpenGame::onRootCreated() {
@@ -272,6 +278,18 @@ void OpenGame::onPauseKey(platform::NativeEvent& event) {
     }
     // Escape or P typed into an input field (the log console's) is text, not the pause.
     if (mVovuvuzo->nativeStage()->isTyping() || !mPauseKeys.press(key->keyCode(), key->keyLocation())) return;
+    onPauseControl(KeyControls::Control::Pause);
+}
+
+// A controller's buttons do not repeat, and type nothing into an input field.
+void OpenGame::onPauseButton(platform::NativeEvent& event) {
+    if (const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event)) {
+        onPauseControl(PadControls::controlOf(pad->button()));
+    }
+}
+
+void OpenGame::onPauseControl(KeyControls::Control control) {
+    if (control != KeyControls::Control::Pause) return;
     if (mPausedByKey) {
         mPausedByKey = false;
         if (mActive) resume();

@@ -35,9 +35,10 @@ class VovuvuzoWorld;
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
 // Unless the runtime is a debugger build, the application's deactivation stops the engine (rendering
 // suspended) and the sound, letting go of what touches and keys hold, and its activation starts both
-// again. A pause key (Escape or P, KeyControls) pressed while a run shows pauses it in the same way,
-// and pressed again resumes it; the main object hears these keys on the native stage, as the engine
-// takes no keys while it is stopped, and a paused run stays paused through a change of focus. The
+// again. A pause key (Escape or P, KeyControls) or a controller's pause button (Back or Guide,
+// PadControls) pressed while a run shows pauses it in the same way, and pressed again resumes it;
+// the main object hears these on the native stage, as the engine takes no keys while it is
+// stopped, and a paused run stays paused through a change of focus. The
 // initialisation also installs
 // the profiler and the log console (hidden; two taps in the bottom-left corner show it) on the main
 // object. Main thread only.
@@ -88,6 +89,9 @@ private:
     void onActivate();
     void onDeactivate();
     void onPauseKey(platform::NativeEvent& event);
+    void onPauseButton(platform::NativeEvent& event);
+    // A first press of a key or a controller's button that stands for the control.
+    void onPauseControl(KeyControls::Control control);
     void resume();
     void halt();
 

@@ -83,6 +83,14 @@ void HeadlessStage::keyUp(const NativeKeyboardEvent::Key& key) {
     queue([=, this] { pressKey(key, false); });
 }
 
+void HeadlessStage::gamepadButton(std::int32_t controller, GamepadButton button, bool down) {
+    queue([=, this] { pressGamepadButton(controller, button, down); });
+}
+
+void HeadlessStage::gamepadAxis(std::int32_t controller, GamepadAxis axis, double value) {
+    queue([=, this] { moveGamepadAxis(controller, axis, value); });
+}
+
 void HeadlessStage::resize(int width, int height) {
     queue([=, this] { requestResize(width, height); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     void rightClick(double x, double y);
     void keyDown(const NativeKeyboardEvent::Key& key);
     void keyUp(const NativeKeyboardEvent::Key& key);
+    // A game controller's button going down or up, or its axis moved (GamepadAxis gives the ranges).
+    void gamepadButton(std::int32_t controller, GamepadButton button, bool down);
+    void gamepadAxis(std::int32_t controller, GamepadAxis axis, double value);
     // Text typed on the keyboard (UTF-8), for the focused input field.
     void typeText(std::string text);
     // The window would now show width x height stage pixels.

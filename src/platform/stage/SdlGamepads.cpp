@@ -2,36 +2,28 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/Trace.h"
-#include "platform/stage/KeyLocation.h"
-#include "platform/stage/Keyboard.h"
 
 namespace platform {
 
 namespace {
 
-// The holders of the stick's two directions, beside SDL's button numbers.
-constexpr int STICK_UP = SDL_CONTROLLER_BUTTON_MAX;
-constexpr int STICK_DOWN = SDL_CONTROLLER_BUTTON_MAX + 1;
+// GamepadButton lists SDL's buttons up to the D-pad's right in SDL's order, as GamepadAxis lists
+// SDL's axes.
+constexpr int BUTTONS = static_cast<int>(GamepadButton::DPadRight) + 1;
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == BUTTONS);
+static_assert(SDL_CONTROLLER_AXIS_MAX == static_cast<int>(GamepadAxis::RightTrigger) + 1);
 
-// The key a button stands for; 0 for none.
-std::uint32_t keyCodeFor(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Keyboard::UP;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Keyboard::DOWN;
-        case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START: return Keyboard::ENTER;
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_GUIDE: return Keyboard::ESCAPE;
-        default: return 0;
-    }
-}
+// SDL's axis value scaled to -1..1 (its range is -32768..32767).
+double scaled(int value) { return std::max(-1.0, value / 32767.0); }
 
 }  // namespace
 
-SdlGamepads::SdlGamepads(KeyHandler pressKey) : mPressKey(std::move(pressKey)) {
+SdlGamepads::SdlGamepads(ButtonHandler pressButton, AxisHandler moveAxis)
+    : mPressButton(std::move(pressButton)), mMoveAxis(std::move(moveAxis)) {
     mStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!mStarted) trace(std::string("[platform] Game controllers are not available: ") + SDL_GetError());
 }
@@ -49,9 +41,7 @@ bool SdlGamepads::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
             pressButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
-        case SDL_CONTROLLERAXISMOTION:
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) moveStick(event.caxis.which, event.caxis.value);
-            return true;
+        case SDL_CONTROLLERAXISMOTION: moveAxis(event.caxis.which, event.caxis.axis, event.caxis.value); return true;
         default: return false;
     }
 }
@@ -71,51 +61,16 @@ void SdlGamepads::open(int deviceIndex) {
     mControllers.emplace(id, decltype(mControllers)::mapped_type(controller, SDL_GameControllerClose));
 }
 
-void SdlGamepads::close(std::int32_t instanceID) {
-    for (auto& [keyCode, holders] : mHolders) {
-        const bool wasDown = !holders.empty();
-        std::erase_if(holders, [instanceID](const Holder& holder) { return holder.first == instanceID; });
-        if (wasDown && holders.empty()) report(keyCode, false);
-    }
-    mControllers.erase(instanceID);
-}
+void SdlGamepads::close(std::int32_t instanceID) { mControllers.erase(instanceID); }
 
 void SdlGamepads::pressButton(std::int32_t instanceID, int button, bool down) {
-    if (const std::uint32_t keyCode = keyCodeFor(button)) hold(keyCode, {instanceID, button}, down);
+    if (button >= 0 && button < BUTTONS) mPressButton(instanceID, static_cast<GamepadButton>(button), down);
 }
 
-void SdlGamepads::moveStick(std::int32_t instanceID, int value) {
-    const auto stickHolds = [&](std::uint32_t keyCode, int direction, int travel) {
-        const Holder holder{instanceID, direction};
-        hold(keyCode, holder, travel > (holds(keyCode, holder) ? STICK_RELEASE : STICK_PRESS));
-    };
-    // SDL's stick axis grows downwards.
-    stickHolds(Keyboard::UP, STICK_UP, -value);
-    stickHolds(Keyboard::DOWN, STICK_DOWN, value);
-}
-
-void SdlGamepads::hold(std::uint32_t keyCode, const Holder& holder, bool held) {
-    auto& holders = mHolders[keyCode];
-    const bool wasDown = !holders.empty();
-    if (held) {
-        holders.insert(holder);
-    } else {
-        holders.erase(holder);
+void SdlGamepads::moveAxis(std::int32_t instanceID, int axis, int value) {
+    if (axis >= 0 && axis < SDL_CONTROLLER_AXIS_MAX) {
+        mMoveAxis(instanceID, static_cast<GamepadAxis>(axis), scaled(value));
     }
-    const bool down = !holders.empty();
-    if (down != wasDown) report(keyCode, down);
-}
-
-void SdlGamepads::report(std::uint32_t keyCode, bool down) {
-    NativeKeyboardEvent::Key key;
-    key.keyCode = keyCode;
-    key.keyLocation = KeyLocation::D_PAD;
-    mPressKey(key, down);
-}
-
-bool SdlGamepads::holds(std::uint32_t keyCode, const Holder& holder) const {
-    const auto found = mHolders.find(keyCode);
-    return found != mHolders.end() && found->second.count(holder) > 0;
 }
 
 }  // namespace platform

@@ -147,7 +147,12 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
               return std::make_shared<GlContext3D>(window->device, contextProfile);
           }),
       mWindow(std::move(window)),
-      mGamepads([this](const NativeKeyboardEvent::Key& key, bool down) { pressKey(key, down); }) {
+      mGamepads([this](std::int32_t controller, GamepadButton button, bool down) {
+                    pressGamepadButton(controller, button, down);
+                },
+                [this](std::int32_t controller, GamepadAxis axis, double value) {
+                    moveGamepadAxis(controller, axis, value);
+                }) {
     if (mWindow->openGL) mWindow->device = SdlWindowDevice::create(mWindow->window, *this);
     limitWindowSize();
     fitWindow();

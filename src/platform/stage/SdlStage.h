@@ -50,9 +50,9 @@ class WindowSystemGeometry;
 // (SDL's mouse events made from fingers are dropped, the runtime's own mouse reporting of the
 // primary finger stands in for them), the mouse becomes mouse events (a finger on a device without
 // a cursor; the right button opens context menus), keys become the runtime's key codes (a held
-// key repeats its key-down, as the runtime's do), game controllers become the keys they stand
-// for (SdlGamepads), SDL's text input (on only while an input field has the focus) becomes typed
-// text, focus changes activate and deactivate the application, and Mouse's cursor shows in the
+// key repeats its key-down, as the runtime's do), game controllers' buttons and axes become
+// gamepad events (SdlGamepads), SDL's text input (on only while an input field has the focus)
+// becomes typed text, focus changes activate and deactivate the application, and Mouse's cursor shows in the
 // window. SIGHUP, like SIGTERM and SIGINT (which SDL turns into its quit event, or
 // TerminationSignals notes where it handles them), asks to close the window as its close button
 // does; a lost connection to the X server has the application exit (DisplayConnectionLoss).

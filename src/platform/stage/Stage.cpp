@@ -9,6 +9,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFieldType.h"
+#include "platform/stage/NativeGamepadEvent.h"
 #include "platform/stage/NativeMouseEvent.h"
 #include "platform/stage/NativeTouchEvent.h"
 #include "platform/system/Mouse.h"
@@ -167,6 +168,16 @@ void Stage::pressKey(const NativeKeyboardEvent::Key& key, bool down) {
     if (!down || event.isDefaultPrevented()) return;
     TextField* field = focusedInputField();
     if (field && field->typeKey(key.keyCode)) changed(*field);
+}
+
+void Stage::pressGamepadButton(std::int32_t controller, GamepadButton button, bool down) {
+    NativeGamepadEvent event(controller, button, down);
+    dispatchSafely(event);
+}
+
+void Stage::moveGamepadAxis(std::int32_t controller, GamepadAxis axis, double value) {
+    NativeGamepadEvent event(controller, axis, value);
+    dispatchSafely(event);
 }
 
 void Stage::openContextMenu(double x, double y) {

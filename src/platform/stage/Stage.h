@@ -11,6 +11,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/gpu/Context3DProvider.h"
 #include "platform/gpu/Stage3D.h"
+#include "platform/stage/GamepadInput.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/DeviceProfile.h"
 
@@ -32,6 +33,9 @@ class TextField;
 //   field takes it, a press elsewhere drops it); on a device with a cursor a right click opens the
 //   ContextMenu of the object under the pointer (or of its nearest ancestor with one);
 // - "keyDown"/"keyUp" (NativeKeyboardEvent, cancelable);
+// - "gamepadButtonDown"/"gamepadButtonUp"/"gamepadAxisMove" (NativeGamepadEvent) for the game
+//   controllers' buttons and axes; a controller pulled out first lets go of its buttons and brings
+//   its axes back to rest;
 // - "resize" (a NativeEvent; the new size is the stage's stageWidth/stageHeight), at most once per
 //   turn however many size changes the turn brought, and only when the size changed;
 // - window focus changes, as "activate"/"deactivate" on the NativeApplication.
@@ -111,6 +115,8 @@ protected:
     void releaseMouse(double x, double y);
     void leaveStage();
     void pressKey(const NativeKeyboardEvent::Key& key, bool down);
+    void pressGamepadButton(std::int32_t controller, GamepadButton button, bool down);
+    void moveGamepadAxis(std::int32_t controller, GamepadAxis axis, double value);
     // Text typed on the keyboard (UTF-8), for the focused input field.
     void enterText(std::string_view text);
     // The right button went down at (x, y).

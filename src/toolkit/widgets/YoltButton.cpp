@@ -119,11 +119,19 @@ void YoltButton::onButtonTouch(vovuvuzo::TouchEvent& event) {
     const std::shared_ptr<vovuvuzo::Touch> touch = event.getTouch(*this);
     if (!touch) return;
     if (touch->phase() == vovuvuzo::TouchPhase::BEGAN) {
-        if (mIsDownAn) pressDownAn()->hide(true);
+        press();
     } else if (touch->phase() == vovuvuzo::TouchPhase::ENDED) {
-        if (mIsUpAn) releaseUpAn()->show(true);
-        setRMode(*mNextMode);
+        release();
     }
+}
+
+void YoltButton::press() {
+    if (mIsDownAn) pressDownAn()->hide(true);
+}
+
+void YoltButton::release() {
+    if (mIsUpAn) releaseUpAn()->show(true);
+    setRMode(*mNextMode);
 }
 
 }  // namespace yolt

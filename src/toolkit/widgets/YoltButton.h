@@ -46,6 +46,12 @@ public:
     const std::shared_ptr<An>& releaseUpAn();
     void setReleaseUpAn(std::shared_ptr<An> value) { mReleaseUpAn = std::move(value); }
 
+    // What a touch beginning on the button does (the press animation, where the mode plays one),
+    // for a control that stands for a finger on it; release() is what the touch's end does (the
+    // release animation, where the mode plays one, then the next mode).
+    void press();
+    void release();
+
     void setSwitchMode();
     void setSwitchFrozenMode();
     // Set the switch state; frozen switches stay frozen, a plain button stays as it is.

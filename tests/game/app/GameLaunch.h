@@ -15,6 +15,7 @@
 #include "platform/ext/UIView.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
+#include "platform/stage/GamepadInput.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/system/DeviceProfile.h"
@@ -77,6 +78,17 @@ public:
         } else {
             stage->keyUp(key);
         }
+        loop.runFrames(1);
+    }
+
+    // A button of the game controller 0 going down or up, heard in the next frame.
+    void pad(platform::GamepadButton button, bool down) {
+        stage->gamepadButton(0, button, down);
+        loop.runFrames(1);
+    }
+    // The left stick of the game controller 0 moved up (-1) or down (1), heard in the next frame.
+    void stick(double value) {
+        stage->gamepadAxis(0, platform::GamepadAxis::LeftY, value);
         loop.runFrames(1);
     }
 

@@ -144,8 +144,9 @@ TEST_F(GameManagerTest, KeysPressTheButtonsTheyStandForWhereATouchWouldReachThem
     key(Keyboard::S, true);
     EXPECT_EQ(view.touchState, 2) << "the later of two arrows held counts";
     key(Keyboard::W, false);
-    EXPECT_EQ(view.touchState, 0) << "letting go of either arrow lets go, as a finger does";
+    EXPECT_EQ(view.touchState, 2) << "letting go of the older arrow let go of the newer one";
     key(Keyboard::S, false);
+    EXPECT_EQ(view.touchState, 0);
 
     key(Keyboard::ENTER, true);
     endRun();

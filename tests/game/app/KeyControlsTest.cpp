@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/stage/KeyLocation.h"
 #include "platform/stage/Keyboard.h"
@@ -31,26 +34,90 @@ TEST(KeyControls, TheArrowKeysWAndSTheKeypadEnterSpaceEscapeAndPStandForTheGames
 
 TEST(KeyControls, OnlyAKeysFirstPressCountsAndOnlyTheReleaseOfAKeyHoldingAnArrowLetsGoOfIt) {
     KeyControls keys;
-    EXPECT_TRUE(keys.press(Keyboard::UP, KeyLocation::STANDARD));
-    EXPECT_FALSE(keys.press(Keyboard::UP, KeyLocation::STANDARD)) << "a repeat counted as a press";
-    EXPECT_TRUE(keys.press(Keyboard::UP, KeyLocation::D_PAD)) << "a controller's Up is a key of its own";
-    keys.holdArrow(Keyboard::UP, KeyLocation::STANDARD);
-    EXPECT_FALSE(keys.release(Keyboard::UP, KeyLocation::D_PAD)) << "its press took no arrow";
-    EXPECT_TRUE(keys.release(Keyboard::UP, KeyLocation::STANDARD));
-    EXPECT_FALSE(keys.release(Keyboard::UP, KeyLocation::STANDARD)) << "released twice";
-    EXPECT_TRUE(keys.press(Keyboard::UP, KeyLocation::STANDARD)) << "pressed again after its release";
+    const auto up = KeyControls::Input::key(Keyboard::UP, KeyLocation::STANDARD);
+    const auto keypadUp = KeyControls::Input::key(Keyboard::UP, KeyLocation::NUM_PAD);
+    EXPECT_TRUE(keys.press(up));
+    EXPECT_FALSE(keys.press(up)) << "a repeat counted as a press";
+    EXPECT_TRUE(keys.press(keypadUp)) << "a key at another location is a key of its own";
+    EXPECT_TRUE(keys.press(KeyControls::Input::controller(Keyboard::UP, KeyLocation::STANDARD)))
+        << "a controller's input is not the key of the same numbers";
+    keys.holdArrow(up, Control::ArrowUp);
+    EXPECT_EQ(keys.release(keypadUp).arrow, Control::None) << "its press took no arrow";
+    const KeyControls::Released released = keys.release(up);
+    EXPECT_EQ(released.arrow, Control::ArrowUp);
+    EXPECT_TRUE(released.arrowFree);
+    EXPECT_TRUE(released.wasSteering);
+    EXPECT_EQ(keys.release(up).arrow, Control::None) << "released twice";
+    EXPECT_TRUE(keys.press(up)) << "pressed again after its release";
 }
 
 TEST(KeyControls, ReleasingEveryKeySaysWhetherOneHeldAnArrowAndLeavesTheirReleasesWithoutEffect) {
     KeyControls keys;
-    keys.press(Keyboard::ENTER, KeyLocation::STANDARD);
-    EXPECT_FALSE(keys.releaseAll());
-    keys.press(Keyboard::ENTER, KeyLocation::STANDARD);
-    keys.press(Keyboard::S, KeyLocation::STANDARD);
-    keys.holdArrow(Keyboard::S, KeyLocation::STANDARD);
-    EXPECT_TRUE(keys.releaseAll());
-    EXPECT_FALSE(keys.release(Keyboard::S, KeyLocation::STANDARD));
-    EXPECT_TRUE(keys.press(Keyboard::ENTER, KeyLocation::STANDARD)) << "still held after every key was released";
+    const auto enter = KeyControls::Input::key(Keyboard::ENTER, KeyLocation::STANDARD);
+    const auto s = KeyControls::Input::key(Keyboard::S, KeyLocation::STANDARD);
+    keys.press(enter);
+    EXPECT_TRUE(keys.releaseAll().empty());
+    keys.press(enter);
+    keys.press(s);
+    keys.holdArrow(s, Control::ArrowDown);
+    EXPECT_EQ(keys.releaseAll(), std::vector<Control>{Control::ArrowDown});
+    EXPECT_EQ(keys.release(s).arrow, Control::None);
+    EXPECT_EQ(keys.steering(), Control::None);
+    EXPECT_TRUE(keys.press(enter)) << "still held after every key was released";
+}
+
+// The newest input holding an arrow steers; letting go of it hands the steering to the newest one
+// still holding an arrow, and an arrow is free once no input holds it.
+TEST(KeyControls, TheNewestInputHoldingAnArrowSteersAndItsReleaseHandsTheSteeringBack) {
+    const auto w = KeyControls::Input::key(Keyboard::W, KeyLocation::STANDARD);
+    const auto up = KeyControls::Input::key(Keyboard::UP, KeyLocation::STANDARD);
+    const auto down = KeyControls::Input::key(Keyboard::DOWN, KeyLocation::STANDARD);
+    const auto dPadDown = KeyControls::Input::controller(0, 12);
+    struct Step {
+        KeyControls::Input input;
+        Control arrow;  // pressed, holding this arrow; None: released
+        KeyControls::Released released;
+        Control steering;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } rolls[] = {
+        {"down rolled to up, the older let go first",
+         {{down, Control::ArrowDown, {}, Control::ArrowDown},
+          {up, Control::ArrowUp, {}, Control::ArrowUp},
+          {down, Control::None, {Control::ArrowDown, true, false}, Control::ArrowUp},
+          {up, Control::None, {Control::ArrowUp, true, true}, Control::None}}},
+        {"up rolled to a controller's down, the newer let go first",
+         {{up, Control::ArrowUp, {}, Control::ArrowUp},
+          {dPadDown, Control::ArrowDown, {}, Control::ArrowDown},
+          {dPadDown, Control::None, {Control::ArrowDown, true, true}, Control::ArrowUp},
+          {up, Control::None, {Control::ArrowUp, true, true}, Control::None}}},
+        {"two keys on one arrow, and the other arrow between them",
+         {{w, Control::ArrowUp, {}, Control::ArrowUp},
+          {down, Control::ArrowDown, {}, Control::ArrowDown},
+          {up, Control::ArrowUp, {}, Control::ArrowUp},
+          {up, Control::None, {Control::ArrowUp, false, true}, Control::ArrowDown},
+          {down, Control::None, {Control::ArrowDown, true, true}, Control::ArrowUp},
+          {w, Control::None, {Control::ArrowUp, true, true}, Control::None}}},
+    };
+    for (const auto& roll : rolls) {
+        KeyControls keys;
+        for (std::size_t index = 0; index < roll.steps.size(); ++index) {
+            const Step& step = roll.steps[index];
+            const std::string where = std::string(roll.what) + ", step " + std::to_string(index + 1);
+            if (step.arrow != Control::None) {
+                keys.press(step.input);
+                keys.holdArrow(step.input, step.arrow);
+            } else {
+                const KeyControls::Released released = keys.release(step.input);
+                EXPECT_EQ(released.arrow, step.released.arrow) << where;
+                EXPECT_EQ(released.arrowFree, step.released.arrowFree) << where;
+                EXPECT_EQ(released.wasSteering, step.released.wasSteering) << where;
+            }
+            EXPECT_EQ(keys.steering(), step.steering) << where;
+        }
+    }
 }
 
 }  // namespace

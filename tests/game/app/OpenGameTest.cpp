@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/GameVO.h"
 #include "game/app/VovuvuzoWorld.h"
+#include "game/play/BallDM.h"
 #include "game/play/GameView.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
@@ -198,6 +200,80 @@ TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPr
     EXPECT_TRUE(engine().isStarted());
     press(Keyboard::UP, true);
     EXPECT_EQ(view().touchState, 1) << "Up, let go during the pause, still counted as held";
+}
+
+// Keys and a controller rolled from one arrow to the other, both ways, keep steering: the newest
+// press steers while both are held, and letting go of it, or of the older one, leaves the arrow
+// still held steering (touchState: 0 none, 1 up, 2 down); a stick moved straight from one end to the
+// other steers to the new side and holds it until back near its rest. A roll from Down to Up takes
+// the character to the top of the band, as a clean switch does.
+TEST_F(OpenGameOnKeys, KeysAndAControllerRolledFromOneArrowToTheOtherKeepSteering) {
+    using platform::GamepadButton;
+    using platform::Keyboard;
+    ASSERT_TRUE(launch.runUntil([&] {
+        type(Keyboard::ENTER);
+        return view().isMoving();
+    })) << "Enter never started a run";
+    const auto key = [this](std::uint32_t keyCode, bool down) { return [=, this] { press(keyCode, down); }; };
+    const auto pad = [this](GamepadButton button, bool down) { return [=, this] { launch.pad(button, down); }; };
+    const auto stick = [this](double value) { return [=, this] { launch.stick(value); }; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int held;
+    } steps[] = {
+        {"Down", key(Keyboard::DOWN, true), 2},
+        {"Up with it", key(Keyboard::UP, true), 1},
+        {"Down let go", key(Keyboard::DOWN, false), 1},
+        {"Down again", key(Keyboard::DOWN, true), 2},
+        {"Down, the newer, let go", key(Keyboard::DOWN, false), 1},
+        {"Up let go", key(Keyboard::UP, false), 0},
+        {"the D-pad's down", pad(GamepadButton::DPadDown, true), 2},
+        {"its up with it", pad(GamepadButton::DPadUp, true), 1},
+        {"its down let go", pad(GamepadButton::DPadDown, false), 1},
+        {"S with the D-pad's up", key(Keyboard::S, true), 2},
+        {"S, the newer, let go", key(Keyboard::S, false), 1},
+        {"the D-pad's up let go", pad(GamepadButton::DPadUp, false), 0},
+        {"the stick down", stick(1.0), 2},
+        {"the stick straight up", stick(-1.0), 1},
+        {"the stick back, short of its rest", stick(-0.3), 1},
+        {"W with the stick up", key(Keyboard::W, true), 1},
+        {"the stick near its rest", stick(-0.2), 1},
+        {"W let go", key(Keyboard::W, false), 0},
+        {"the stick down, short of a press", stick(0.45), 0},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(view().touchState, step.held) << step.what;
+    }
+
+    press(Keyboard::DOWN, true);
+    launch.loop.runFrames(20);
+    press(Keyboard::UP, true);
+    press(Keyboard::DOWN, false);
+    launch.loop.runFrames(60);
+    const double top = config::ConstantsGame::PLAY_RECT->y + game::BallDM::T_HEIGHT / 2.0;
+    EXPECT_EQ(view().character()->siteY(), top) << "the character stopped on the roll from Down to Up";
+}
+
+// A controller's Start starts a run from the title; Back pauses the run, letting go of the arrow
+// the D-pad held, and Guide resumes it.
+TEST_F(OpenGameOnKeys, AControllersStartStartsARunAndBackOrGuidePausesAndResumesIt) {
+    using platform::GamepadButton;
+    ASSERT_TRUE(launch.runUntil([&] {
+        launch.pad(GamepadButton::Start, true);
+        launch.pad(GamepadButton::Start, false);
+        return view().isMoving();
+    })) << "Start never started a run";
+    launch.pad(GamepadButton::DPadUp, true);
+    EXPECT_EQ(view().touchState, 1);
+    launch.pad(GamepadButton::Back, true);
+    EXPECT_FALSE(engine().isStarted()) << "Back did not pause the run";
+    EXPECT_EQ(view().touchState, 0) << "the pause kept the up arrow held";
+    launch.pad(GamepadButton::Back, false);
+    launch.pad(GamepadButton::DPadUp, false);
+    launch.pad(GamepadButton::Guide, true);
+    EXPECT_TRUE(engine().isStarted()) << "Guide did not resume the run";
 }
 
 // Keys typed into an input field (the log console's) are text: W, Enter and P steer, start and

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -338,6 +343,79 @@ TEST(HeadlessGame, APauseKeyHoldsTheRunStillUntilPressedAgainAndTheRunGoesOnAsIf
     EXPECT_EQ(sessions[0].after("pass").size(), 1u) << "the first pillar, passed by the arrow let go, was hit";
     EXPECT_EQ(sessions[0].after("hit").size(), 1u) << "the run did not end within the script";
     EXPECT_EQ(probeLines(sessions[1]), probeLines(sessions[0], 150, 100));
+}
+
+// Keys rolled from one arrow to the other steer as keys switched cleanly: the press of the newer
+// arrow steers while both are held, and letting go of it hands the steering back to the older one
+// still held. Both ways, the headless game in this process with seed 5 plays the same run, line for
+// line, past its second pillar; fingers rolled the same way keep their rule (lifting either stops
+// the bird), and that run hits the second pillar.
+TEST(HeadlessGame, KeysRolledFromOneArrowToTheOtherSteerAsKeysSwitchedCleanly) {
+    const testsupport::AssetPackDirectory pack;
+    const std::string keys = "40 keydown enter\n40 keyup enter\n45 keydown down\n";
+    const std::string scripts[] = {
+        keys + "60 keyup down\n60 keydown up\n90 keyup up\n90 keydown down\n110 keyup down\n110 keydown up\n"
+               "125 keyup up\n125 keydown down\n140 keyup down\n340 stop\n",
+        keys + "60 keydown up\n62 keyup down\n90 keydown down\n92 keyup up\n110 keydown up\n125 keyup up\n"
+               "140 keyup down\n340 stop\n",
+        "40 tap btn_start\n45 press down\n60 press up\n62 release down\n90 press down\n92 release up\n"
+        "110 press up\n125 release up\n140 release down\n340 stop\n",
+    };
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& script : scripts) {
+        const testsupport::TemporaryStorage storage;
+        game::HeadlessGame::Options options;
+        options.seed = 5;
+        game::HeadlessGame headless(options);
+        const game::HeadlessGame::Result result = headless.run(game::HeadlessScript::parse(script));
+        ASSERT_EQ(result.failure, std::nullopt) << script;
+        lines.push_back(result.lines);
+    }
+    const auto hasLine = [](const std::vector<std::string>& run, const std::string& line) {
+        return std::find(run.begin(), run.end(), line) != run.end();
+    };
+    EXPECT_TRUE(hasLine(lines[0], "frame 332 pass score 2")) << "the cleanly switched keys did not pass two pillars";
+    EXPECT_EQ(lines[1], lines[0]) << "the rolled keys";
+    EXPECT_TRUE(hasLine(lines[2], "frame 320 hit")) << "the rolled fingers did not stop the bird";
+}
+
+// The picture in a PNG file; null when the file was not written.
+std::shared_ptr<platform::BitmapData> pictureIn(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), {}};
+    return bytes.empty() ? nullptr : platform::ImageDecoder::decode(bytes);
+}
+
+// An arrow held by a key looks as one held by a finger, pixel for pixel, while held and as it
+// springs back once let go: the headless game in this process plays the run on touches, then on
+// keys, each from fresh records, with screenshots of the same frames.
+TEST(HeadlessGame, AnArrowHeldByAKeyLooksAsOneHeldByAFingerWhileHeldAndOnceLetGo) {
+    const testsupport::AssetPackDirectory pack;
+    const testsupport::TempFolder folder;
+    const auto shots = [&folder](const std::string& input) {
+        return "262 screenshot " + folder.native(input + "-held.png") + "\n305 screenshot " +
+               folder.native(input + "-let-go.png") + "\n320 stop\n";
+    };
+    const std::string scripts[] = {
+        "40 tap btn_start\n250 press up\n300 release up\n" + shots("touch"),
+        "40 keydown enter\n40 keyup enter\n250 keydown up\n300 keyup up\n" + shots("key"),
+    };
+    for (const std::string& script : scripts) {
+        const testsupport::TemporaryStorage storage;
+        game::HeadlessGame headless(game::HeadlessGame::Options{});
+        ASSERT_EQ(headless.run(game::HeadlessScript::parse(script)).failure, std::nullopt) << script;
+    }
+    for (const std::string moment : {"held", "let-go"}) {
+        const auto touched = pictureIn(folder.path() / ("touch-" + moment + ".png"));
+        const auto keyed = pictureIn(folder.path() / ("key-" + moment + ".png"));
+        ASSERT_TRUE(touched && keyed) << moment;
+        const auto touchedPixels = touched->pixels();
+        const auto keyedPixels = keyed->pixels();
+        ASSERT_EQ(touchedPixels.size(), keyedPixels.size()) << moment;
+        const auto differing = std::inner_product(touchedPixels.begin(), touchedPixels.end(), keyedPixels.begin(),
+                                                  std::size_t{0}, std::plus<>(), std::not_equal_to<>());
+        EXPECT_EQ(differing, 0u) << moment << " (" << touchedPixels.size() << " pixels)";
+    }
 }
 
 TEST(HeadlessGame, ARunLeavesThePlayersRecordsAloneDatesItsOwnByTheCalendarAndOpensNothing) {

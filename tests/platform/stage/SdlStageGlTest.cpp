@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/SoftwareGlDriver.h"
 #include "platform/media/BitmapData.h"
-#include "platform/stage/KeyLocation.h"
+#include "platform/stage/NativeGamepadEvent.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/NativeMouseEvent.h"
 #include "platform/stage/NativeTouchEvent.h"
@@ -196,56 +197,68 @@ TEST_F(SdlStageGlTest, KeysGetTheRuntimesKeyCodes) {
     EXPECT_EQ(events, (std::vector<std::string>{"keyDown 65 65", "keyUp 65 65", "keyDown 17 0"}));
 }
 
-// Game controllers become the keys they stand for, at the D-pad's key location: one plugged in
-// before the window opens and one plugged in while it is open, each key down while any input of
-// either holds it, the stick past its dead zone; a controller pulled out lets go of what it held.
-TEST(SdlStageGamepads, ControllersHoldTheKeysTheyStandForUntilLetGoOrPulledOut) {
+// Game controllers report their buttons and axes, each with the controller's id: one plugged in
+// before the window opens and one plugged in while it is open, the stick's axis scaled to -1..1 (of
+// SDL's -32768..32767);
+// buttons beyond the common layout are not reported, and a controller pulled out lets go of its
+// buttons and brings its axes back to rest.
+TEST(SdlStageGamepads, ControllersReportTheirButtonsAndAxesAndLetGoOfThemWhenPulledOut) {
     using testsupport::VirtualController;
+    static constexpr const char* BUTTONS[] = {"South",        "East",          "West",   "North",    "Back",
+                                              "Guide",        "Start",         "LeftStick", "RightStick",
+                                              "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft",
+                                              "DPadRight"};
     platform::SoftwareGlDriver::keepLoaded();
     if (!testsupport::windowsOnX11()) testsupport::sharedGlDevice();
     VirtualController early;
     const auto stage = std::make_shared<SdlStage>(platform::DeviceProfile::named("desktop"), "test");
-    std::vector<std::string> keys;
-    const auto recorder = NativeEventDispatcher::NativeListener::of([&keys](NativeEvent& event) {
-        const auto& key = dynamic_cast<const platform::NativeKeyboardEvent&>(event);
-        EXPECT_EQ(key.keyLocation(), platform::KeyLocation::D_PAD);
-        keys.push_back(event.type() + " " + std::to_string(key.keyCode()));
-    });
-    stage->addEventListener(platform::NativeKeyboardEvent::KEY_DOWN, recorder);
-    stage->addEventListener(platform::NativeKeyboardEvent::KEY_UP, recorder);
     VirtualController late;
+    std::vector<std::string> inputs;
+    const auto recorder = NativeEventDispatcher::NativeListener::of([&](NativeEvent& event) {
+        const auto& pad = dynamic_cast<const platform::NativeGamepadEvent&>(event);
+        std::string input = pad.controller() == early.instanceID() ? "early " : "late ";
+        if (event.type() == platform::NativeGamepadEvent::AXIS_MOVE) {
+            char value[16];
+            std::snprintf(value, sizeof value, "%.5f", pad.value());
+            input += "axis " + std::to_string(static_cast<int>(pad.axis())) + " " + value;
+        } else {
+            input += BUTTONS[static_cast<int>(pad.button())];
+            input += event.type() == platform::NativeGamepadEvent::BUTTON_DOWN ? " down" : " up";
+        }
+        inputs.push_back(input);
+    });
+    for (const char* type : {platform::NativeGamepadEvent::BUTTON_DOWN, platform::NativeGamepadEvent::BUTTON_UP,
+                             platform::NativeGamepadEvent::AXIS_MOVE}) {
+        stage->addEventListener(type, recorder);
+    }
     stage->processNativeEvents();
 
+    const int leftY = static_cast<int>(platform::GamepadAxis::LeftY);
+    const std::string lateStick = "late axis " + std::to_string(leftY) + " ";
     struct Step {
         const char* what;
         std::function<void()> act;
-        std::vector<std::string> keys;
+        std::vector<std::string> inputs;
     };
     const Step steps[] = {
-        {"D-pad up", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }, {"keyDown 38"}},
-        {"the other's stick up too", [&] { late.moveStick(-20000); }, {}},
-        {"D-pad up let go, the stick still up", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }, {}},
-        {"the stick back, short of its dead zone", [&] { late.moveStick(-10000); }, {}},
-        {"the stick within its dead zone", [&] { late.moveStick(-5000); }, {"keyUp 38"}},
-        {"the stick up again, short of a press", [&] { late.moveStick(-10000); }, {}},
-        {"the stick down", [&] { late.moveStick(20000); }, {"keyDown 40"}},
-        {"the south button", [&] { early.press(SDL_CONTROLLER_BUTTON_A, true); }, {"keyDown 13"}},
-        {"Start with it", [&] { early.press(SDL_CONTROLLER_BUTTON_START, true); }, {}},
-        {"the south button let go", [&] { early.press(SDL_CONTROLLER_BUTTON_A, false); }, {}},
-        {"Start let go", [&] { early.press(SDL_CONTROLLER_BUTTON_START, false); }, {"keyUp 13"}},
-        {"Back", [&] { late.press(SDL_CONTROLLER_BUTTON_BACK, true); }, {"keyDown 27"}},
-        {"Back let go", [&] { late.press(SDL_CONTROLLER_BUTTON_BACK, false); }, {"keyUp 27"}},
-        {"Guide", [&] { late.press(SDL_CONTROLLER_BUTTON_GUIDE, true); }, {"keyDown 27"}},
-        {"a button that stands for no key", [&] { late.press(SDL_CONTROLLER_BUTTON_X, true); }, {}},
-        {"pulled out holding the stick down and Guide", [&] { late.unplug(); }, {"keyUp 27", "keyUp 40"}},
-        {"the one left still works", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, {"keyDown 40"}},
+        {"D-pad up", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }, {"early DPadUp down"}},
+        {"the other's stick up", [&] { late.moveStick(-16384); }, {lateStick + "-0.50002"}},
+        {"D-pad up let go", [&] { early.press(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }, {"early DPadUp up"}},
+        {"the stick fully up", [&] { late.moveStick(-32768); }, {lateStick + "-1.00000"}},
+        {"the west button", [&] { late.press(SDL_CONTROLLER_BUTTON_X, true); }, {"late West down"}},
+        {"Start", [&] { early.press(SDL_CONTROLLER_BUTTON_START, true); }, {"early Start down"}},
+        {"a button beyond the layout", [&] { late.press(SDL_CONTROLLER_BUTTON_MISC1, true); }, {}},
+        {"pulled out holding the stick up and the west button",
+         [&] { late.unplug(); },
+         {"late West up", lateStick + "0.00000"}},
+        {"the one left still works", [&] { early.press(SDL_CONTROLLER_BUTTON_START, false); }, {"early Start up"}},
     };
     for (const Step& step : steps) {
-        keys.clear();
+        inputs.clear();
         step.act();
         stage->processNativeEvents();
-        std::sort(keys.begin(), keys.end());
-        EXPECT_EQ(keys, step.keys) << step.what;
+        std::sort(inputs.begin(), inputs.end());
+        EXPECT_EQ(inputs, step.inputs) << step.what;
     }
 }
 
