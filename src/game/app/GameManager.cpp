@@ -21,6 +21,7 @@
 #include "game/play/PlayVO.h"
 #include "game/ui/BtnRate.h"
 #include "game/ui/GameEndPanel.h"
+#include "game/ui/PausePanel.h"
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "game/ui/WaitingPanel.h"
@@ -68,6 +69,7 @@ GameManager::GameManager()
       mGameEndPanel(std::make_shared<GameEndPanel>()),
       mWaitingPanel(std::make_shared<WaitingPanel>()),
       mQgroupPanel(std::make_shared<QgroupPanel>()),
+      mPausePanel(std::make_shared<PausePanel>()),
       mGameView(std::make_shared<GameView>()) {
     init();
     diagnostics::yxlog("[main]init----------OK!");
@@ -236,7 +238,13 @@ void GameManager::releaseKeys() {
     if (!arrows.empty()) mGameView->releaseArrow();
 }
 
-bool GameManager::runShows() const noexcept { return mGameView->stage() && !mGameEndPanel->stage(); }
+bool GameManager::playableRunShows() const noexcept {
+    return mGameView->stage() && !mGameEndPanel->stage() && mGameView->playable();
+}
+
+void GameManager::showPausePanel() { VovuvuzoWorld::getInstance()->addToContent(mPausePanel); }
+
+void GameManager::hidePausePanel() { mPausePanel->close(); }
 
 bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
     const auto& world = VovuvuzoWorld::getInstance();

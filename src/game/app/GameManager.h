@@ -26,6 +26,7 @@ namespace game {
 
 class GameEndPanel;
 class GameView;
+class PausePanel;
 class QgroupPanel;
 class SplashPanel;
 class WaitingPanel;
@@ -57,6 +58,7 @@ public:
     const std::shared_ptr<GameEndPanel>& gameEndPanel() const noexcept { return mGameEndPanel; }
     const std::shared_ptr<WaitingPanel>& waitingPanel() const noexcept { return mWaitingPanel; }
     const std::shared_ptr<QgroupPanel>& qgroupPanel() const noexcept { return mQgroupPanel; }
+    const std::shared_ptr<PausePanel>& pausePanel() const noexcept { return mPausePanel; }
     const std::shared_ptr<GameView>& gameView() const noexcept { return mGameView; }
 
     // Debugging operations no control triggers: shows or hides the profiler; registers the user
@@ -64,8 +66,12 @@ public:
     void onShowFPS();
     void onRefreshData();
 
-    // Whether a run shows: the play screen is on the stage, the end panel is not.
-    bool runShows() const noexcept;
+    // Whether a run that can still be played shows: the play screen is on the stage, the end panel
+    // is not, and no hit has ended the run.
+    bool playableRunShows() const noexcept;
+    // Lays the pause panel over the screens, and takes it away.
+    void showPausePanel();
+    void hidePausePanel();
     // Every key and controller input counts as released, letting go of the arrows they held (which
     // look released again), as every finger lifted does; their own releases then change nothing.
     void releaseKeys();
@@ -108,6 +114,7 @@ private:
     std::shared_ptr<GameEndPanel> mGameEndPanel;
     std::shared_ptr<WaitingPanel> mWaitingPanel;
     std::shared_ptr<QgroupPanel> mQgroupPanel;
+    std::shared_ptr<PausePanel> mPausePanel;
     std::shared_ptr<GameView> mGameView;
     // The keys and the controllers' inputs held.
     KeyControls mKeys;

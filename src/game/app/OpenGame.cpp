@@ -269,16 +269,19 @@ void OpenGame::onDeactivate() {
     halt();
 }
 
+// The pause keys pause and resume; the main-button keys (Enter, Space) resume too.
 void OpenGame::onPauseKey(platform::NativeEvent& event) {
     const auto* key = dynamic_cast<const platform::NativeKeyboardEvent*>(&event);
-    if (!key || KeyControls::controlOf(key->keyCode()) != KeyControls::Control::Pause) return;
+    if (!key) return;
+    const KeyControls::Control control = KeyControls::controlOf(key->keyCode());
+    if (control != KeyControls::Control::Pause && control != KeyControls::Control::MainButton) return;
     if (event.type() == platform::NativeKeyboardEvent::KEY_UP) {
         mPauseKeys.release(key->keyCode(), key->keyLocation());
         return;
     }
-    // Escape or P typed into an input field (the log console's) is text, not the pause.
+    // Keys typed into an input field (the log console's) are text, not the pause.
     if (mVovuvuzo->nativeStage()->isTyping() || !mPauseKeys.press(key->keyCode(), key->keyLocation())) return;
-    onPauseControl(KeyControls::Control::Pause);
+    onPauseControl(control);
 }
 
 // A controller's buttons do not repeat, and type nothing into an input field.
@@ -288,28 +291,36 @@ void OpenGame::onPauseButton(platform::NativeEvent& event) {
     }
 }
 
+// A pause is taken only while the run can still be played; a paused run goes on at the pause
+// control or the main button.
 void OpenGame::onPauseControl(KeyControls::Control control) {
-    if (control != KeyControls::Control::Pause) return;
+    using Control = KeyControls::Control;
     if (mPausedByKey) {
+        if (control != Control::Pause && control != Control::MainButton) return;
         mPausedByKey = false;
         if (mActive) resume();
-    } else if (mGameManager && mGameManager->runShows()) {
+    } else if (control == Control::Pause && mGameManager && mGameManager->playableRunShows()) {
         mPausedByKey = true;
         halt();
     }
 }
 
 void OpenGame::resume() {
+    if (mGameManager) mGameManager->hidePausePanel();
     mVovuvuzo->start();
     services::SoundManager::getInstance()->start();
 }
 
 // Every touch ends (as the touch processor ends them when the application is deactivated) and
-// every key counts as released: what they held is let go while the engine cannot hear its end.
+// every key counts as released: what they held is let go while the engine cannot hear its end. A
+// run that can still be played is paused: it is drawn on, frozen, under the pause panel; elsewhere
+// nothing is drawn until the engine starts again.
 void OpenGame::halt() {
     if (const auto& touches = mVovuvuzo->touchProcessor()) touches->cancelTouches();
+    const bool pausesRun = mGameManager && mGameManager->playableRunShows();
     if (mGameManager) mGameManager->releaseKeys();
-    mVovuvuzo->stop(true);
+    if (pausesRun) mGameManager->showPausePanel();
+    mVovuvuzo->stop(!pausesRun);
     services::SoundManager::getInstance()->stop();
 }
 

@@ -33,15 +33,16 @@ class VovuvuzoWorld;
 // "pe" of the application directory, shows the launch picture as a native bitmap and creates the
 // engine with the root VovuvuzoWorld; once the root exists the world shows the picture as an engine
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
-// Unless the runtime is a debugger build, the application's deactivation stops the engine (rendering
-// suspended) and the sound, letting go of what touches and keys hold, and its activation starts both
-// again. A pause key (Escape or P, KeyControls) or a controller's pause button (Back or Guide,
-// PadControls) pressed while a run shows pauses it in the same way, and pressed again resumes it;
-// the main object hears these on the native stage, as the engine takes no keys while it is
-// stopped, and a paused run stays paused through a change of focus. The
-// initialisation also installs
-// the profiler and the log console (hidden; two taps in the bottom-left corner show it) on the main
-// object. Main thread only.
+// Unless the runtime is a debugger build, the application's deactivation stops the engine and the
+// sound, letting go of what touches and keys hold, and its activation starts both again. A pause
+// key (Escape or P, KeyControls) or a controller's pause button (Back or Guide, PadControls)
+// pressed while a run can still be played pauses it in the same way; pressed again, or with the
+// main button (Enter, Space, the controller's Start or south button), it resumes the run. The main
+// object hears these on the native stage, as the engine takes no keys while it is stopped, and a
+// paused run stays paused through a change of focus. While a run is paused, by a key or by the
+// focus, the engine draws it frozen under the pause panel; otherwise a stopped engine draws
+// nothing. The initialisation also installs the profiler and the log console (hidden; two taps in
+// the bottom-left corner show it) on the main object. Main thread only.
 class OpenGame : public platform::Sprite, public std::enable_shared_from_this<OpenGame> {
 public:
     // The main object as the runtime makes it: the application's native extensions (ads, rating)
@@ -90,7 +91,8 @@ private:
     void onDeactivate();
     void onPauseKey(platform::NativeEvent& event);
     void onPauseButton(platform::NativeEvent& event);
-    // A first press of a key or a controller's button that stands for the control.
+    // A first press of a key or a controller's button that stands for the control: the pause or
+    // the main button.
     void onPauseControl(KeyControls::Control control);
     void resume();
     void halt();
@@ -104,7 +106,7 @@ private:
     std::shared_ptr<vovuvuzo::Vovuvuzo> mVovuvuzo;
     std::shared_ptr<VovuvuzoWorld> mVovuvuzoWorld;
     std::shared_ptr<GameManager> mGameManager;
-    // The pause keys held (only their first press toggles the pause).
+    // The pause and main-button keys held (only their first press pauses or resumes).
     KeyControls mPauseKeys;
     // Whether the application has the focus, and whether a pause key paused the run.
     bool mActive = true;

@@ -72,6 +72,11 @@ public:
     bool isMoving() const noexcept { return currentMode->isMoving; }
     std::string_view modeLabel() const noexcept { return currentMode->label; }
     const Mode& mode() const noexcept { return *currentMode; }
+    // Whether the run on the screen can still be played: it waits for its first arrow or moves, and
+    // no hit has ended it.
+    bool playable() const noexcept {
+        return (currentMode == &MODE_IDLE || currentMode == &MODE_PLAY) && restartCount == 0;
+    }
 
     const std::shared_ptr<BallDM>& character() const noexcept { return ball; }
     const std::shared_ptr<yolt::YoltButton>& arrowUp() const noexcept { return touch_arrow_up; }

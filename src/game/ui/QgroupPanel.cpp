@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "config/app/ConstantsGame.h"
 #include "engine/display/Quad.h"
 #include "game/level/GrownManagerVO.h"
+#include "game/ui/StageVeil.h"
 #include "platform/util/Error.h"
 #include "platform/util/NumberConversion.h"
 #include "services/save/GameRecordVO.h"
@@ -35,10 +35,7 @@ void appendLine(std::string& text, std::string_view label, int number) {
 }  // namespace
 
 QgroupPanel::QgroupPanel() {
-    const platform::Rectangle& stageRect = config::ConstantsGame::STAGE_RECT.value();
-    blackQuad = std::make_shared<vovuvuzo::Quad>(stageRect.width, stageRect.height, 0x000000);
-    blackQuad->setX(stageRect.x);
-    blackQuad->setAlpha(VEIL_ALPHA);
+    blackQuad = stageVeil(VEIL_ALPHA);
     // Named after its field, as the board's objects can be found by theirs (scripted runs tap it).
     blackQuad->setName("blackQuad");
     addChild(blackQuad);

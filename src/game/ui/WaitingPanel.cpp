@@ -6,6 +6,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/events/Event.h"
+#include "game/ui/StageVeil.h"
 #include "platform/util/NumberConversion.h"
 #include "toolkit/textures/TextureNaming.h"
 
@@ -20,11 +21,7 @@ constexpr double FRAMES_PER_SECOND = 60.0;
 
 WaitingPanel::WaitingPanel() {
     const platform::Rectangle& stageRect = config::ConstantsGame::STAGE_RECT.value();
-    auto veil = std::make_shared<vovuvuzo::Quad>(stageRect.width, stageRect.height, 0x000000);
-    veil->setX(stageRect.x);
-    veil->setY(0.0);
-    veil->setAlpha(VEIL_ALPHA);
-    addChild(veil);
+    addChild(stageVeil(VEIL_ALPHA));
     auto word = yolt::getImage("word_waiting");
     word->alignPivot();
     word->setX(stageRect.x + stageRect.width / 2);

@@ -32,6 +32,7 @@
 #include "game/app/VovuvuzoWorld.h"
 #include "game/play/BallDM.h"
 #include "game/play/GameView.h"
+#include "game/ui/PausePanel.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/RunLoop.h"
 #include "platform/display/Bitmap.h"
@@ -200,6 +201,48 @@ TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPr
     EXPECT_TRUE(engine().isStarted());
     press(Keyboard::UP, true);
     EXPECT_EQ(view().touchState, 1) << "Up, let go during the pause, still counted as held";
+}
+
+// A paused run shows the pause panel over it, and any input that goes on resumes the run at once
+// and takes the panel away: the pause keys, Enter, Space, and a controller's Start, south button or
+// Guide. Losing the focus shows the panel too, and the focus coming back takes it away.
+TEST_F(OpenGameOnKeys, ThePausePanelShowsWhileARunIsPausedAndGoesAtOnceOnEveryInputThatResumes) {
+    using platform::GamepadButton;
+    using platform::Keyboard;
+    ASSERT_TRUE(launch.runUntil([&] {
+        type(Keyboard::ENTER);
+        return view().isMoving();
+    })) << "Enter never started a run";
+    const game::PausePanel& panel = *launch.game->gameManager()->pausePanel();
+    const auto key = [this](std::uint32_t keyCode) { return [=, this](bool down) { press(keyCode, down); }; };
+    const auto pad = [this](GamepadButton button) { return [=, this](bool down) { launch.pad(button, down); }; };
+    const struct {
+        const char* what;
+        std::function<void(bool)> input;
+    } resumes[] = {
+        {"Escape", key(Keyboard::ESCAPE)},     {"P", key(Keyboard::P)},
+        {"Enter", key(Keyboard::ENTER)},       {"Space", key(Keyboard::SPACE)},
+        {"Start", pad(GamepadButton::Start)},  {"the south button", pad(GamepadButton::South)},
+        {"Guide", pad(GamepadButton::Guide)},
+    };
+    for (const auto& resume : resumes) {
+        type(Keyboard::P);
+        ASSERT_FALSE(engine().isStarted()) << resume.what;
+        EXPECT_NE(panel.stage(), nullptr) << "no pause panel before " << resume.what;
+        resume.input(true);
+        resume.input(false);
+        EXPECT_TRUE(engine().isStarted()) << resume.what << " did not resume the run";
+        EXPECT_EQ(panel.stage(), nullptr) << resume.what << " left the pause panel";
+        type(Keyboard::ENTER);
+        EXPECT_TRUE(engine().isStarted()) << "Enter paused the run";
+    }
+    launch.stage->setFocus(false);
+    launch.loop.runFrames(1);
+    EXPECT_NE(panel.stage(), nullptr) << "no pause panel without the focus";
+    launch.stage->setFocus(true);
+    launch.loop.runFrames(1);
+    EXPECT_TRUE(engine().isStarted());
+    EXPECT_EQ(panel.stage(), nullptr) << "the focus coming back left the pause panel";
 }
 
 // Keys and a controller rolled from one arrow to the other, both ways, keep steering: the newest

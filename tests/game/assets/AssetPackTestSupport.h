@@ -61,6 +61,8 @@ inline const std::vector<RequiredTexture>& requiredTextures() {
         {"SplashPanel_Title", 0, true},
         {"SplashPanel_btn_play", 0, false},
         {"word_waiting", 0, true},
+        {"word_paused", 0, true},
+        {"word_paused_hint", 0, true},
         {"GameEndPanel_BG", 0, false},
         {"GameEndPanel_BG_add", 0, false},
         {"GameEnd_Title", 0, true},

@@ -345,6 +345,18 @@ TEST(HeadlessGame, APauseKeyHoldsTheRunStillUntilPressedAgainAndTheRunGoesOnAsIf
     EXPECT_EQ(probeLines(sessions[1]), probeLines(sessions[0], 150, 100));
 }
 
+// The lines of a run of the headless game in this process, from fresh records; the script must end
+// in a stop.
+std::vector<std::string> linesOfRunInProcess(const std::string& script, std::uint64_t seed = 1) {
+    const testsupport::TemporaryStorage storage;
+    game::HeadlessGame::Options options;
+    options.seed = seed;
+    game::HeadlessGame headless(options);
+    const game::HeadlessGame::Result result = headless.run(game::HeadlessScript::parse(script));
+    EXPECT_EQ(result.failure, std::nullopt) << script;
+    return result.lines;
+}
+
 // Keys rolled from one arrow to the other steer as keys switched cleanly: the press of the newer
 // arrow steers while both are held, and letting go of it hands the steering back to the older one
 // still held. Both ways, the headless game in this process with seed 5 plays the same run, line for
@@ -362,15 +374,7 @@ TEST(HeadlessGame, KeysRolledFromOneArrowToTheOtherSteerAsKeysSwitchedCleanly) {
         "110 press up\n125 release up\n140 release down\n340 stop\n",
     };
     std::vector<std::vector<std::string>> lines;
-    for (const std::string& script : scripts) {
-        const testsupport::TemporaryStorage storage;
-        game::HeadlessGame::Options options;
-        options.seed = 5;
-        game::HeadlessGame headless(options);
-        const game::HeadlessGame::Result result = headless.run(game::HeadlessScript::parse(script));
-        ASSERT_EQ(result.failure, std::nullopt) << script;
-        lines.push_back(result.lines);
-    }
+    for (const std::string& script : scripts) lines.push_back(linesOfRunInProcess(script, 5));
     const auto hasLine = [](const std::vector<std::string>& run, const std::string& line) {
         return std::find(run.begin(), run.end(), line) != run.end();
     };
@@ -416,6 +420,79 @@ TEST(HeadlessGame, AnArrowHeldByAKeyLooksAsOneHeldByAFingerWhileHeldAndOnceLetGo
                                                   std::size_t{0}, std::plus<>(), std::not_equal_to<>());
         EXPECT_EQ(differing, 0u) << moment << " (" << touchedPixels.size() << " pixels)";
     }
+}
+
+// How many pixels of two pictures of one size differ, and how many of them the second shows darker
+// in every channel.
+struct PictureChange {
+    std::size_t differing = 0;
+    std::size_t darker = 0;
+};
+
+PictureChange changeBetween(const platform::BitmapData& before, const platform::BitmapData& after) {
+    const auto beforePixels = before.pixels();
+    const auto afterPixels = after.pixels();
+    PictureChange change;
+    for (std::size_t index = 0; index < std::min(beforePixels.size(), afterPixels.size()); ++index) {
+        const std::uint32_t was = beforePixels[index];
+        const std::uint32_t is = afterPixels[index];
+        if (was == is) continue;
+        ++change.differing;
+        bool darker = true;
+        for (const int shift : {0, 8, 16}) darker = darker && ((is >> shift) & 0xFFu) <= ((was >> shift) & 0xFFu);
+        change.darker += darker;
+    }
+    return change;
+}
+
+// A pause shows itself: from the frame a pause key took it, the pause panel lies over the run, which
+// is drawn on frozen and dimmed (nearly every pixel darker than the frame before), until the frame
+// Enter resumed it, when the panel goes at once.
+TEST(HeadlessGame, APausedRunIsDrawnFrozenAndDimmedUnderThePausePanelUntilEnterResumesIt) {
+    const testsupport::AssetPackDirectory pack;
+    const testsupport::TempFolder folder;
+    const std::string script = "40 keydown enter\n40 keyup enter\n100 screenshot " + folder.native("before.png") +
+                               "\n101 keydown p\n101 keyup p\n101 screenshot " + folder.native("paused.png") +
+                               "\n140 screenshot " + folder.native("still.png") +
+                               "\n150 keydown enter\n150 keyup enter\n151 stop\n";
+    const std::vector<std::string> lines = linesOfRunInProcess(script);
+    const auto hasLine = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(hasLine("frame 101 screens GameView PausePanel")) << "the pause panel did not show";
+    EXPECT_TRUE(hasLine("frame 150 screens GameView")) << "Enter did not take the pause panel away";
+
+    const auto before = pictureIn(folder.path() / "before.png");
+    const auto paused = pictureIn(folder.path() / "paused.png");
+    const auto still = pictureIn(folder.path() / "still.png");
+    ASSERT_TRUE(before && paused && still);
+    const std::size_t pixels = before->pixels().size();
+    const PictureChange pausing = changeBetween(*before, *paused);
+    EXPECT_GT(pausing.darker, pixels * 9 / 10) << "pixels dimmed of " << pixels;
+    EXPECT_EQ(changeBetween(*paused, *still).differing, 0u) << "the paused run moved";
+}
+
+// A pause asked between a hit and the end panel, while the screen flashes and while it is covered,
+// is not taken: the run ends and the end panel comes as without it.
+TEST(HeadlessGame, APauseAskedBetweenAHitAndTheEndPanelIsNotTaken) {
+    const testsupport::AssetPackDirectory pack;
+    const std::string start = "40 keydown enter\n40 keyup enter\n";
+    const std::vector<std::string> unpaused = linesOfRunInProcess(start + "700 stop\n");
+    const auto endingIn = [&unpaused](const std::string& end) {
+        return std::find_if(unpaused.begin(), unpaused.end(), [&end](const std::string& line) {
+            return line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    const auto hit = endingIn(" hit");
+    ASSERT_NE(hit, unpaused.end()) << "the run without steering hit nothing";
+    ASSERT_NE(endingIn(" SHOW_OVER"), unpaused.end()) << "the end panel did not show within the script";
+    const int hitFrame = std::stoi(hit->substr(std::string("frame ").size()));
+    std::string pauses;
+    // The flash of the hit; then the cover, the end of the run counted after the hit.
+    for (const int frame : {hitFrame + 1, hitFrame + 95}) {
+        pauses += std::to_string(frame) + " keydown escape\n" + std::to_string(frame) + " keyup escape\n";
+    }
+    EXPECT_EQ(linesOfRunInProcess(start + pauses + "700 stop\n"), unpaused);
 }
 
 TEST(HeadlessGame, ARunLeavesThePlayersRecordsAloneDatesItsOwnByTheCalendarAndOpensNothing) {
