@@ -25,7 +25,7 @@ public:
     };
 
     // The logical names that have an English variant "<name>_en".
-    static constexpr std::array<std::string_view, 11> EN_IMG_NAME{
+    static constexpr std::array<std::string_view, 13> EN_IMG_NAME{
         "BtnRate_Name",
         "GameEnd_HistoryBest",
         "GameEnd_Title",
@@ -37,6 +37,8 @@ public:
         "GameEndPanel_rate_play_num_label",
         "RatePlayTitle_label",
         "word_waiting",
+        "LeaderboardPanel_Title",
+        "LeaderboardPanel_Empty",
     };
 
     TextureRouter() = delete;
