@@ -129,6 +129,7 @@ TEST(GameVO, TheGameKeepsThePlayerRecordTheSettingsTheTierCountsAndTheBestRuns) 
     EXPECT_EQ(store.registeredVO("GameServerVO"), services::GameServerVO::getInstance());
     EXPECT_EQ(services::GameServerVO::getInstance()->inter_interval(), 150) << "its file missing: the defaults";
     EXPECT_EQ(game::GrownManagerVO::getInstance()->getExp(5), 2);
+    ASSERT_NE(services::BestRuns::getInstance(), nullptr);
     EXPECT_EQ(store.registeredVO("BestRuns"), services::BestRuns::getInstance());
     EXPECT_TRUE(services::BestRuns::getInstance()->runs().empty()) << "its file missing: no runs";
 }

@@ -63,6 +63,10 @@ TEST(BestRuns, KeepsTheTenBestRunsBestFirstTiesInTheirOrderAndMarksTheLatestWhil
         const auto best = BestRuns::init(example.stored);
         for (const auto& [score, date] : example.finished) best->add(score, platform::Date(date));
         EXPECT_EQ(best->runs(), example.kept) << example.behaviour;
+        if (!example.finished.empty()) {
+            EXPECT_EQ(best->getParam("runs").asArray().size(), example.kept.size())
+                << example.behaviour << ": the record holds more than the runs kept";
+        }
     }
 }
 
