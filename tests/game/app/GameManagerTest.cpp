@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vovuvuzo.h"
@@ -332,8 +333,15 @@ TEST_F(DesktopGameManagerTest, TheRateButtonOpensTheSoftwareCentrePageAndAFailed
     ASSERT_EQ(top(), manager().waitingPanel().get());
     launch.runUntil([this] { return manager().waitingPanel()->parent() == nullptr; });
 
+    // The software centre's page through the game's own binding; the rest recorded, so no sound
+    // plays on past the test.
+    struct SoftwareCentreBound : testsupport::RecordingGameServices {
+        void showSoftwareCentrePage(std::function<void()> onFailure) override {
+            game::ServiceBindings().showSoftwareCentrePage(std::move(onFailure));
+        }
+    };
     const testsupport::TraceCapture traces;
-    game::GameServices::install(std::make_shared<game::ServiceBindings>());
+    game::GameServices::install(std::make_shared<SoftwareCentreBound>());
     const auto previous = platform::URLOpener::install(std::make_shared<platform::XdgOpener>("/nonexistent/xdg-open"));
     tap(manager().gameEndPanel()->btn_rate);
     ASSERT_EQ(top(), manager().waitingPanel().get());

@@ -679,7 +679,7 @@ TEST(HeadlessGame, AScriptThatIsNoRegularFileOrCannotStopIsRefusedBeforeAnything
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"};
+const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO", "BestRuns"};
 
 // Starts the game, plays one run to a hit and leaves once the end panel shows.
 const std::string ONE_RUN = "40 tap btn_start\n250 press up\n300 release up\n440 stop\n";
@@ -717,6 +717,8 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
                                         {"totalScore", 300}, {"lastScore", 0}, {"mGUID", "ID-FROM-THE-FILE"}})},
         {"GameServerVO", Value::object({{"server_version", 3}, {"inter_interval", 90}, {"game_global_factor", 120}})},
         {"GrownManagerVO", Value::object({{"exp_1", 2}, {"exp_3", 4}})},
+        {"BestRuns", Value::object({{"runs", Value::array({Value::object({{"score", 90}, {"date", 1.7e12}})})},
+                                    {"latest", 0}})},
     };
     const std::vector<KeptValue> kept{
         {"GameVO", "superDice", Value(7)},
@@ -727,6 +729,7 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
         {"GameServerVO", "inter_interval", Value(90)},
         {"GrownManagerVO", "exp_1", Value(3)},
         {"GrownManagerVO", "exp_3", Value(4)},
+        {"BestRuns", "latest", Value(1)},
     };
     for (const std::string& damaged : RECORDS) {
         SCOPED_TRACE("damaged: " + damaged);
