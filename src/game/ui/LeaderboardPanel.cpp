@@ -1,5 +1,7 @@
 #include "game/ui/LeaderboardPanel.h"
 
+#include <cstdint>
+
 #include "config/app/ConstantsGame.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -37,8 +39,9 @@ constexpr const char* TEXT_FONT = "Verdana";
 constexpr std::array<std::string_view, 12> MONTHS{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// A column's text of the row at `y`, in a field `height` points high centred on the row: the score
-// font's lines are taller than its size, and a line that does not fit its field is not drawn.
+// A column's text for the row at `y`, centred on the row. The score font's lines are taller than its
+// size, and a line that does not fit its field is not drawn, so the score's field is taller than
+// the row.
 std::shared_ptr<yolt::YoltTextfield> rowText(int x, int width, std::string_view font, int size, double y) {
     const int height = font == SCORE_FONT ? SCORE_HEIGHT : static_cast<int>(ROW_HEIGHT);
     auto text = std::make_shared<yolt::YoltTextfield>(width, height, "", font, size,
