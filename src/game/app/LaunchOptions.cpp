@@ -76,7 +76,7 @@ std::string LaunchOptions::usage() {
            "Without --headless the game opens a window showing the device's screen scaled to fit the\n"
            "desktop; the mouse acts as a finger. Up and Down (or W and S) held steer as the arrows do,\n"
            "Enter or Space presses the start or restart button, L the end panel's leaderboard button,\n"
-           "Escape or P pauses a run and resumes it, and closes the leaderboard; a game controller's\n"
+           "Escape or P pauses a run and resumes it, or closes the leaderboard; a game controller's\n"
            "D-pad or left stick, south button or Start, and Back or Guide do the same.\n"
            "\n"
            "  --device NAME          the device to stand in for: desktop (750 x 1334, without ads; its\n"
