@@ -48,6 +48,32 @@ Picture endCard() {
     return Picture{"GameEndPanel_BG", canvas.finish()};
 }
 
+// The leaderboard's card: the end card's colours and header band, with room for ten rows.
+Picture leaderboardCard() {
+    constexpr double width = 343.0;
+    constexpr double height = 500.0;
+    Canvas canvas = Canvas::points(width, height);
+    cairo_t* const c = canvas.context();
+    Shapes::roundedRect(c, 3.0, 3.0, width - 6.0, height - 6.0, 22.0);
+    Shapes::fillLinear(c, 0.0, 0.0, 0.0, height, {{0.0, WHITE}, {1.0, CRYSTAL_PALE}}, true);
+    Shapes::stroke(c, CRYSTAL_DEEP, 5.0);
+    cairo_save(c);
+    Shapes::roundedRect(c, 5.5, 5.5, width - 11.0, height - 11.0, 19.5);
+    cairo_clip(c);
+    cairo_rectangle(c, 0.0, 0.0, width, 62.0);
+    Shapes::fillLinear(c, 0.0, 0.0, 0.0, 62.0, {{0.0, CRYSTAL}, {1.0, CRYSTAL_LIGHT}});
+    cairo_move_to(c, 0.0, height - 30.0);
+    cairo_curve_to(c, width * 0.3, height - 46.0, width * 0.6, height - 18.0, width, height - 38.0);
+    cairo_line_to(c, width, height);
+    cairo_line_to(c, 0.0, height);
+    cairo_close_path(c);
+    Shapes::fill(c, MEADOW_PALE);
+    cairo_restore(c);
+    Decorations::sparkle(c, 26.0, 31.0, 9.0, 0.9);
+    Decorations::sparkle(c, width - 26.0, 31.0, 9.0, 0.9);
+    return Picture{"LeaderboardPanel_BG", canvas.finish()};
+}
+
 Picture endTray() {
     constexpr double width = 343.0;
     constexpr double height = 104.0;
@@ -157,6 +183,15 @@ void podiumSymbol(cairo_t* c) {
     Shapes::fill(c, GOLD);
 }
 
+void closeSymbol(cairo_t* c) {
+    cairo_move_to(c, -9.0, -9.0);
+    cairo_line_to(c, 9.0, 9.0);
+    cairo_move_to(c, 9.0, -9.0);
+    cairo_line_to(c, -9.0, 9.0);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    Shapes::stroke(c, WHITE, 5.0);
+}
+
 void groupSymbol(cairo_t* c) {
     for (const double x : {-6.5, 6.5}) {
         Shapes::circle(c, x, -6.0, 5.0);
@@ -177,6 +212,7 @@ void rateSparkles(cairo_t* c) {
 void PanelPictures::draw(std::vector<Picture>& pictures) {
     pictures.push_back(endCard());
     pictures.push_back(endTray());
+    pictures.push_back(leaderboardCard());
     pictures.push_back(tierGlow());
     pictures.push_back(lostTierBadge());
     pictures.push_back(newRecordBadge());
@@ -189,6 +225,7 @@ void PanelPictures::draw(std::vector<Picture>& pictures) {
     pictures.push_back(pillButton("btn_back", 56.0, 56.0, CRYSTAL_LIGHT, CRYSTAL_DEEP, houseSymbol));
     pictures.push_back(pillButton("btn_gc", 56.0, 56.0, CRYSTAL_LIGHT, CRYSTAL_DEEP, podiumSymbol));
     pictures.push_back(pillButton("btn_qgroup", 56.0, 56.0, CRYSTAL_LIGHT, CRYSTAL_DEEP, groupSymbol));
+    pictures.push_back(pillButton("btn_close", 56.0, 56.0, CORAL, CORAL_DARK, closeSymbol));
     pictures.push_back(pillButton("BtnRate_BG", 120.0, 52.0, Colour::hex(0xFFE08A), GOLD_DARK, rateSparkles));
 }
 

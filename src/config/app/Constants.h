@@ -15,6 +15,8 @@ public:
     static constexpr std::string_view APP_STORE_ID = "1000000000";
     // The store's product-page address before the store id.
     static constexpr std::string_view _APP_URL = "http://apps.example.com/app/id";
+    // The game's page in a desktop's software centre: "appstream://" and the application id.
+    static constexpr std::string_view SOFTWARE_CENTRE_URL = "appstream://com.vorn.quartzmeadow";
 
     // The built-in values of the three identifiers below.
     static constexpr std::string_view DEFAULT_GA_ID = "QM-00000000-0";

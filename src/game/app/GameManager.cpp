@@ -21,6 +21,7 @@
 #include "game/play/PlayVO.h"
 #include "game/ui/BtnRate.h"
 #include "game/ui/GameEndPanel.h"
+#include "game/ui/LeaderboardPanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
@@ -33,6 +34,7 @@
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
 #include "services/rating/IOSFunctionManager.h"
+#include "services/save/BestRuns.h"
 #include "services/save/GameRecordVO.h"
 #include "toolkit/utils/EngineJuggler.h"
 #include "toolkit/widgets/YoltButton.h"
@@ -47,6 +49,10 @@ constexpr const char* GAMEPAD_EVENTS[] = {platform::NativeGamepadEvent::BUTTON_D
 
 // The play screen's number of an arrow (its touchState).
 int arrowState(KeyControls::Control arrow) { return arrow == KeyControls::Control::ArrowUp ? 1 : 2; }
+
+// The desktop profile reports a runtime other than iOS (ConstantsGame::isDesktop is about a debugger
+// runtime instead).
+bool onDesktop() { return !config::ConstantsGame::isIOS; }
 
 // Whether a touch on the object's centre would reach it: the object is on the stage and nothing
 // drawn over it there takes the touch first.
@@ -133,10 +139,15 @@ void GameManager::pressButton(const vovuvuzo::EventDispatcher* target) {
     if (actOnButton(target)) GameServices::current().playBtn();
 }
 
-// The pause keys are the main object's, which hears them while the engine is stopped too.
+// The pause keys pause a run through the main object, which hears them while the engine is stopped
+// too; here they only close the leaderboard panel.
 void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
     const Control control = KeyControls::controlOf(event.keyCode());
-    if (control == Control::None || control == Control::Pause) return;
+    if (control == Control::Pause) {
+        if (event.type() == vovuvuzo::KeyboardEvent::KEY_DOWN && !typingInAField()) closeLeaderboardPanel();
+        return;
+    }
+    if (control == Control::None) return;
     const Input input = Input::key(event.keyCode(), event.keyLocation());
     if (event.type() == vovuvuzo::KeyboardEvent::KEY_UP) {
         releaseInput(input);
@@ -146,7 +157,7 @@ void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
 }
 
 // A stopped engine hears no keys, and the controllers are not heard then either; the pause
-// buttons are the main object's.
+// buttons pause a run through the main object and here only close the leaderboard panel.
 void GameManager::onGamepad(platform::NativeEvent& event) {
     const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event);
     const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
@@ -156,7 +167,11 @@ void GameManager::onGamepad(platform::NativeEvent& event) {
         return;
     }
     const Control control = PadControls::controlOf(pad->button());
-    if (control == Control::None || control == Control::Pause) return;
+    if (control == Control::Pause) {
+        if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN) closeLeaderboardPanel();
+        return;
+    }
+    if (control == Control::None) return;
     const Input input = Input::controller(pad->controller(), static_cast<int>(pad->button()));
     if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN) {
         pressInput(input, control);
@@ -189,6 +204,8 @@ void GameManager::pressInput(const Input& input, Control control) {
     if (!mKeys.press(input)) return;
     if (control == Control::MainButton) {
         pressMainButton();
+    } else if (control == Control::Leaderboard) {
+        pressLeaderboardButton();
     } else {
         pressArrow(input, control);
     }
@@ -232,6 +249,11 @@ void GameManager::pressMainButton() {
     }
 }
 
+// The end panel's leaderboard button, once the panel shows its buttons.
+void GameManager::pressLeaderboardButton() {
+    if (touchReaches(*mGameEndPanel->btn_gc)) pressButton(mGameEndPanel->btn_gc.get());
+}
+
 void GameManager::releaseKeys() {
     const std::vector<Control> arrows = mKeys.releaseAll();
     for (const Control arrow : arrows) arrowButton(arrow).release();
@@ -261,22 +283,57 @@ bool GameManager::actOnButton(const vovuvuzo::EventDispatcher* target) {
         mGameEndPanel->close();
         world->addToContent(mSplashPanel);
     } else if (target == mGameEndPanel->btn_gc.get()) {
-        showWaiting(LEADERBOARD_WAIT);
-        services.showLeaderboard();
+        openLeaderboard(services);
         services.addOpenGC();
     } else if (target == mGameEndPanel->btn_rate.get()) {
-        showWaiting(RATE_WAIT);
-        services.showRatePanel(closeWaitingAtOnce());
+        openRatingPage(services);
         services.addRate(true);
     } else if (target == mGameEndPanel->btn_qgroup.get()) {
         mQgroupPanel->refresh();
         world->addToContent(mQgroupPanel);
+    } else if (mLeaderboardPanel && target == mLeaderboardPanel->btn_close.get()) {
+        mLeaderboardPanel->close();
     } else {
-        // The group panel's backdrop closes it without the button sound.
+        // The group panel's backdrop and the leaderboard's veil close their panels without the
+        // button sound.
         if (target == mQgroupPanel->blackQuad.get()) mQgroupPanel->close();
+        if (mLeaderboardPanel && target == mLeaderboardPanel->veil.get()) mLeaderboardPanel->close();
         return false;
     }
     return true;
+}
+
+void GameManager::openLeaderboard(GameServices& services) {
+    if (onDesktop()) {
+        showLeaderboardPanel();
+        return;
+    }
+    showWaiting(LEADERBOARD_WAIT);
+    services.showLeaderboard();
+}
+
+void GameManager::openRatingPage(GameServices& services) {
+    showWaiting(RATE_WAIT);
+    if (onDesktop()) {
+        services.showSoftwareCentrePage(closeWaitingAtOnce());
+    } else {
+        services.showRatePanel(closeWaitingAtOnce());
+    }
+}
+
+void GameManager::showLeaderboardPanel() {
+    if (!mLeaderboardPanel) {
+        mLeaderboardPanel = std::make_shared<LeaderboardPanel>();
+        mLeaderboardPanel->addEventListener(vovuvuzo::TouchEvent::TOUCH, this, &GameManager::onBtn);
+    }
+    const auto& bestRuns = services::BestRuns::getInstance();
+    mLeaderboardPanel->refresh(bestRuns ? bestRuns->runs() : std::vector<services::BestRuns::Run>{},
+                               config::ConstantsGame::isCN);
+    VovuvuzoWorld::getInstance()->addToContent(mLeaderboardPanel);
+}
+
+void GameManager::closeLeaderboardPanel() {
+    if (mLeaderboardPanel) mLeaderboardPanel->close();
 }
 
 void GameManager::showWaiting(double seconds) {

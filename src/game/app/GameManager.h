@@ -25,7 +25,9 @@ class YoltButton;
 namespace game {
 
 class GameEndPanel;
+class GameServices;
 class GameView;
+class LeaderboardPanel;
 class PausePanel;
 class QgroupPanel;
 class SplashPanel;
@@ -34,20 +36,28 @@ class WaitingPanel;
 // The game's conductor: builds the five screens once, starts the services (analytics, ads, rating,
 // leaderboard), shows the title panel and from then on switches screens on panel buttons (acting
 // when a touch on a button ends) and on the play screen's events. Every screen is added to the
-// world's content layer and reused for the whole process. The keys (KeyControls), broadcast by the
-// engine to its stage, and the game controllers' inputs (PadControls), heard on the native stage
-// while the engine runs, act as touches on the buttons they stand for, through the same code, where
-// a touch on the button's centre would reach it: an arrow key held as a finger held on that arrow,
-// which looks pressed as under a finger, the main-button key as a tap on the title's start or, once
-// it shows, the end panel's restart. Unlike fingers, the newest key holding an arrow steers, and
-// letting go of it while another key still holds an arrow presses that one again: keys rolled from
-// one arrow to the other keep steering. Owned by the main object; main thread only.
+// world's content layer and reused for the whole process. On the iOS profiles the end panel's
+// leaderboard and rate buttons show the waiting panel while Game Center's leaderboard or the
+// store page opens. On the desktop profile the leaderboard button shows the game's own panel of
+// this machine's best runs (LeaderboardPanel, made on its first showing), which a touch outside
+// its card, its close button, a pause key or a controller's pause button closes; the rate button
+// opens the game's page in the desktop's software centre, with the waiting panel meanwhile. The
+// keys (KeyControls), broadcast by the engine to its stage, and the game controllers' inputs
+// (PadControls), heard on the native stage while the engine runs, act as touches on the buttons
+// they stand for, through the same code, where a touch on the button's centre would reach it: an
+// arrow key held as a finger held on that arrow, which looks pressed as under a finger, the
+// main-button key as a tap on the title's start or, once it shows, the end panel's restart, the
+// leaderboard key as a tap on the end panel's leaderboard button. Unlike fingers, the newest key
+// holding an arrow steers, and letting go of it while another key still holds an arrow presses
+// that one again: keys rolled from one arrow to the other keep steering. Owned by the main object;
+// main thread only.
 class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
     static constexpr double END_PANEL_DELAY = 0.4;
-    // How long the waiting panel stays while the leaderboard or the store page opens, in seconds; a
-    // store page that cannot be opened closes it at once.
+    // How long the waiting panel stays while Game Center's leaderboard or the store page (the
+    // software centre's page on the desktop) opens, in seconds; a page that cannot be opened closes
+    // it at once.
     static constexpr double LEADERBOARD_WAIT = 4.0;
     static constexpr double RATE_WAIT = 2.0;
 
@@ -60,6 +70,8 @@ public:
     const std::shared_ptr<QgroupPanel>& qgroupPanel() const noexcept { return mQgroupPanel; }
     const std::shared_ptr<PausePanel>& pausePanel() const noexcept { return mPausePanel; }
     const std::shared_ptr<GameView>& gameView() const noexcept { return mGameView; }
+    // Null until the leaderboard button first shows it.
+    const std::shared_ptr<LeaderboardPanel>& leaderboardPanel() const noexcept { return mLeaderboardPanel; }
 
     // Debugging operations no control triggers: shows or hides the profiler; registers the user
     // with the ranking server again.
@@ -93,6 +105,7 @@ private:
     void steer(Control arrow);
     yolt::YoltButton& arrowButton(Control arrow) const;
     void pressMainButton();
+    void pressLeaderboardButton();
     // Acts as a touch ending on the target does.
     void pressButton(const vovuvuzo::EventDispatcher* target);
     void initServices();
@@ -100,6 +113,12 @@ private:
     // Runs the row of the button table the target matches; false when it matches no row with the
     // button sound.
     bool actOnButton(const vovuvuzo::EventDispatcher* target);
+    void openLeaderboard(GameServices& services);
+    void openRatingPage(GameServices& services);
+    // Fills the leaderboard panel with the best runs and adds it on top.
+    void showLeaderboardPanel();
+    // What a pause key or button does to the screens: closes the leaderboard panel.
+    void closeLeaderboardPanel();
     // Adds the waiting panel on top, to close itself after `seconds`: a new showing of it.
     void showWaiting(double seconds);
     // What closes the waiting panel on the next frame while the showing of now lasts: a page that
@@ -116,6 +135,7 @@ private:
     std::shared_ptr<QgroupPanel> mQgroupPanel;
     std::shared_ptr<PausePanel> mPausePanel;
     std::shared_ptr<GameView> mGameView;
+    std::shared_ptr<LeaderboardPanel> mLeaderboardPanel;
     // The keys and the controllers' inputs held.
     KeyControls mKeys;
     // Where the controllers are heard.

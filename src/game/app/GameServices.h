@@ -49,6 +49,8 @@ public:
 
     // Rating: the store page; `onFailure` is called on a later turn when it cannot be opened.
     virtual void showRatePanel(std::function<void()> onFailure) = 0;
+    // Rating on a desktop: the game's page in the software centre, with `onFailure` as above.
+    virtual void showSoftwareCentrePage(std::function<void()> onFailure) = 0;
 
     // Leaderboard.
     virtual void submitScore(int score) = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/level/GrownManagerVO.h"
+#include "services/save/BestRuns.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/GameServerVO.h"
 
@@ -23,6 +24,7 @@ std::vector<GameVO::ChildClass> GameVO::childClasses() {
         {services::GameRecordVO::NAME, [](const platform::Value& data) { return services::GameRecordVO::init(data); }},
         {services::GameServerVO::NAME, [](const platform::Value& data) { return services::GameServerVO::init(data); }},
         {GrownManagerVO::NAME, [](const platform::Value& data) { return GrownManagerVO::init(data); }},
+        {services::BestRuns::NAME, [](const platform::Value& data) { return services::BestRuns::init(data); }},
     };
 }
 

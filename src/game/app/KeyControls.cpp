@@ -17,6 +17,7 @@ KeyControls::Control KeyControls::controlOf(std::uint32_t keyCode) noexcept {
         case Keyboard::NUMPAD_0 + 2: return Control::ArrowDown;
         case Keyboard::ENTER:
         case Keyboard::SPACE: return Control::MainButton;
+        case Keyboard::L: return Control::Leaderboard;
         case Keyboard::ESCAPE:
         case Keyboard::P: return Control::Pause;
         default: return Control::None;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "config/app/Constants.h"
+#include "platform/net/URLOpener.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
 #include "services/gamecenter/GCManager.h"
@@ -48,6 +50,12 @@ void ServiceBindings::submitScore(int score) { services::GCManager::getInstance(
 void ServiceBindings::showLeaderboard() { services::GCManager::getInstance().showLeaderboard(); }
 void ServiceBindings::showRatePanel(std::function<void()> onFailure) {
     services::IOSFunctionManager::getInstance().showRatePanel(std::move(onFailure));
+}
+
+// Not through navigateToURL, which opens web pages only: the opener hands the appstream address
+// to the desktop, whose software centre shows the page.
+void ServiceBindings::showSoftwareCentrePage(std::function<void()> onFailure) {
+    platform::URLOpener::current().open(std::string(config::Constants::SOFTWARE_CENTRE_URL), std::move(onFailure));
 }
 
 }  // namespace game

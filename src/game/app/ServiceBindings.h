@@ -7,7 +7,8 @@ namespace game {
 // The game's services as start-up installs them: sound through the sound manager, analytics (and,
 // with each finished run, the ranking server) through the analytics manager, the user's
 // registration through the ranking client, ads through the ad manager, the store page through the
-// rating manager and the leaderboard through the Game Center manager. Main thread only.
+// rating manager, the software centre's page through the installed URL opener and the leaderboard
+// through the Game Center manager. Main thread only.
 class ServiceBindings : public GameServices {
 public:
     void playBtn() override;
@@ -30,6 +31,7 @@ public:
     void addOpenGC() override;
     void regeistUser() override;
     void showRatePanel(std::function<void()> onFailure) override;
+    void showSoftwareCentrePage(std::function<void()> onFailure) override;
     void submitScore(int score) override;
     void showLeaderboard() override;
 };

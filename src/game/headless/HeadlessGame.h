@@ -38,7 +38,8 @@ class OpenGame;
 //
 // The clock's calendar goes on from the one in force at launch (the system's in the executable),
 // so that the records are dated by the real calendar while the frames stay on the manual clock.
-// A web address the game opens (the rate button's store page) launches nothing: it is printed.
+// A web address the game opens (the rate button's store page, or on the desktop its software centre
+// page) launches nothing: it is printed.
 //
 // The run's lines, each starting "frame <n>": "ready stage <w> x <h> layers x <x>" once the game
 // has initialised; "screens <names>" whenever the screens on the world's content layer change

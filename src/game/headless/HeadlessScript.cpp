@@ -40,6 +40,7 @@ constexpr KeyName KEY_NAMES[] = {
     {"w", platform::Keyboard::W, 'w'},          {"s", platform::Keyboard::S, 's'},
     {"enter", platform::Keyboard::ENTER, '\r'}, {"space", platform::Keyboard::SPACE, ' '},
     {"escape", platform::Keyboard::ESCAPE, 27}, {"p", platform::Keyboard::P, 'p'},
+    {"l", platform::Keyboard::L, 'l'},
 };
 
 bool needsArgument(HeadlessScript::Kind kind) { return kind != HeadlessScript::Kind::Stop; }
@@ -82,7 +83,7 @@ HeadlessScript::Action parseLine(const std::string& line) {
     check(!needsArgument(known->kind) || !argument.empty(), "missing argument");
     check(!isArrowAction(known->kind) || argument == "up" || argument == "down", "the arrow is up or down");
     check(!isKeyAction(known->kind) || HeadlessScript::keyNamed(argument),
-          "the key is up, down, w, s, enter, space, escape or p");
+          "the key is up, down, w, s, enter, space, escape, p or l");
     std::string extra;
     check(!(words >> extra), "words after the last argument");
     return {frame, known->kind, argument};

@@ -14,7 +14,7 @@ namespace game {
 // "press up|down", "release up|down", "tap <button name>", "keydown <key>", "keyup <key>",
 // "screenshot <png path>" and "stop"; blank lines and lines starting with "#" are skipped. Frames
 // count from 1, the first frame of the run, up to FRAME_LIMIT. The keys: "up", "down", "w", "s",
-// "enter", "space", "escape" and "p".
+// "enter", "space", "escape", "p" and "l".
 //
 // Every error about a script takes the form "<source>:<line number>: <what is wrong>", and shows
 // what the script holds only quoted and the script's path only escaped (platform::PrintableText),

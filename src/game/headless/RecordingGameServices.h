@@ -14,7 +14,8 @@ namespace game {
 class RecordingGameServices : public GameServices {
 public:
     std::vector<std::string> calls;
-    // The failure handed to the last showRatePanel, for a test to call as a page not opened.
+    // The failure handed to the last showRatePanel or showSoftwareCentrePage, for a test to call as
+    // a page not opened.
     std::function<void()> rateFailure;
 
     void playBtn() override { record("playBtn"); }
@@ -41,6 +42,10 @@ public:
     void showRatePanel(std::function<void()> onFailure) override {
         rateFailure = std::move(onFailure);
         record("showRatePanel");
+    }
+    void showSoftwareCentrePage(std::function<void()> onFailure) override {
+        rateFailure = std::move(onFailure);
+        record("showSoftwareCentrePage");
     }
     void submitScore(int score) override { record("submitScore", score); }
     void showLeaderboard() override { record("showLeaderboard"); }

@@ -7,8 +7,10 @@
 #include "game/app/GameEvent.h"
 #include "game/app/GameServices.h"
 #include "game/level/GrownManagerVO.h"
+#include "platform/util/Date.h"
 #include "platform/util/Error.h"
 #include "platform/util/NumberConversion.h"
+#include "services/save/BestRuns.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/GameServerVO.h"
 
@@ -114,6 +116,7 @@ void PlayVO::endGame() {
         services.addBestScoreRecord(record.playTime(), record.bestScore());
     }
     if (isNewRecordToday) record.setBestScoreToday(score);
+    if (const auto& bestRuns = services::BestRuns::getInstance()) bestRuns->add(score, platform::Date());
     grownVO.emplace(score, record.lastScore());
     if (grownVO->isDownLevel) {
         grownVO->downLevel();

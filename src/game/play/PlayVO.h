@@ -65,8 +65,8 @@ public:
     // The step of frame n of a movement sequence, in points.
     double getMoveSequence(int n) const;
 
-    // The run has ended: updates the player record, analytics, leaderboard, tier counts, music and
-    // ads, and raises E_GAME_END.
+    // The run has ended: updates the player record, the best runs of this machine, analytics,
+    // leaderboard, tier counts, music and ads, and raises E_GAME_END.
     void endGame();
     // The end panel finished its sequence: from the tenth run on, an interstitial is asked for.
     void gameEndShowOver();

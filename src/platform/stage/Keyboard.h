@@ -31,6 +31,7 @@ public:
     static constexpr std::uint32_t DELETE = 46;
     static constexpr std::uint32_t NUMBER_0 = 48;
     static constexpr std::uint32_t A = 65;
+    static constexpr std::uint32_t L = 76;
     static constexpr std::uint32_t P = 80;
     static constexpr std::uint32_t S = 83;
     static constexpr std::uint32_t W = 87;

@@ -25,7 +25,7 @@ public:
     };
 
     // The logical names that have an English variant "<name>_en".
-    static constexpr std::array<std::string_view, 13> EN_IMG_NAME{
+    static constexpr std::array<std::string_view, 15> EN_IMG_NAME{
         "BtnRate_Name",
         "GameEnd_HistoryBest",
         "GameEnd_Title",
@@ -39,6 +39,8 @@ public:
         "word_waiting",
         "word_paused",
         "word_paused_hint",
+        "LeaderboardPanel_Title",
+        "LeaderboardPanel_Empty",
     };
 
     TextureRouter() = delete;

@@ -5,26 +5,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Quad.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchEvent.h"
 #include "game/app/GameEvent.h"
 #include "game/app/GameLaunch.h"
+#include "game/app/ServiceBindings.h"
 #include "game/play/GameView.h"
 #include "game/ui/BtnRate.h"
 #include "game/ui/GameEndPanel.h"
+#include "game/ui/LeaderboardPanel.h"
 #include "game/ui/QgroupPanel.h"
 #include "game/ui/SplashPanel.h"
 #include "game/ui/WaitingPanel.h"
+#include "platform/net/URLOpener.h"
+#include "platform/net/XdgOpener.h"
+#include "platform/stage/GamepadInput.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/stage/Keyboard.h"
+#include "services/save/BestRuns.h"
 #include "support/RecordingGameServices.h"
+#include "support/TraceCapture.h"
 #include "toolkit/widgets/YoltButton.h"
+#include "toolkit/widgets/YoltTextfield.h"
 
 namespace {
 
@@ -33,6 +44,8 @@ using game::GameManager;
 // The game launched to its title panel, with recording services in place of the real ones.
 class GameManagerTest : public ::testing::Test {
 protected:
+    explicit GameManagerTest(const char* device = "iphone") : launch(device) {}
+
     void SetUp() override {
         ASSERT_TRUE(launch.runUntilInitialised());
         fake = std::make_unique<testsupport::InstalledGameServices>();
@@ -72,7 +85,7 @@ protected:
         newCalls();
     }
 
-    apptest::GameLaunch launch{"iphone"};
+    apptest::GameLaunch launch;
     std::unique_ptr<testsupport::InstalledGameServices> fake;
     std::size_t seen = 0;
 };
@@ -196,6 +209,147 @@ TEST_F(GameManagerTest, EndOfRunCoversAtOnceAndShowsTheEndPanelAfterTheDelay) {
     EXPECT_EQ(m.gameEndPanel()->parent(), nullptr) << "the end panel came before 0.4 s";
     launch.loop.runFrames(2);
     EXPECT_EQ(top(), m.gameEndPanel().get()) << "the end panel did not come within a frame of 0.4 s";
+}
+
+// The game launched on the desktop profile.
+class DesktopGameManagerTest : public GameManagerTest {
+protected:
+    DesktopGameManagerTest() : GameManagerTest("desktop") {}
+
+    // Plays a run to the end panel and waits for its buttons.
+    void endRunToButtons() {
+        tap(manager().splashPanel()->btn_start);
+        endRun();
+        ASSERT_TRUE(launch.runUntil([this] { return manager().gameEndPanel()->btn_gc->visible(); }));
+        newCalls();
+    }
+
+    // A finger down and up at the point of the engine stage, through the touch processor.
+    void tapAt(double x, double y) {
+        const double scale = 2.0;  // the desktop's 750-pixel screen shows the 375-point stage
+        launch.stage->touchBegin(7, x * scale, y * scale);
+        launch.stage->touchEnd(7, x * scale, y * scale);
+        launch.loop.runFrames(1);
+    }
+
+    bool leaderboardShows() const {
+        const auto& panel = manager().leaderboardPanel();
+        return panel && panel->parent() && top() == panel.get();
+    }
+};
+
+// The leaderboard button shows this machine's best runs (here the one run just finished, marked as
+// the latest) over the end panel, without the waiting panel or Game Center; a touch on its card
+// leaves it, a touch outside the card closes it without the button sound, its close button with it.
+TEST_F(DesktopGameManagerTest, TheLeaderboardButtonShowsTheBestRunsWhichATouchOutsideOrTheCloseButtonCloses) {
+    endRunToButtons();
+    tap(manager().gameEndPanel()->btn_gc);
+    ASSERT_TRUE(leaderboardShows());
+    EXPECT_EQ(newCalls(), (std::vector<std::string>{"addOpenGC", "playBtn"}));
+    const game::LeaderboardPanel& panel = *manager().leaderboardPanel();
+    const auto runs = services::BestRuns::getInstance()->runs();
+    ASSERT_EQ(runs.size(), 1u) << "the run just finished";
+    EXPECT_TRUE(panel.rows[0].score->visible());
+    EXPECT_EQ(panel.rows[0].score->text(), std::to_string(runs[0].score));
+    EXPECT_FALSE(panel.rows[1].score->visible());
+    EXPECT_TRUE(panel.latestMark->visible());
+
+    const struct {
+        const char* where;
+        double x;
+        double y;
+        bool closes;
+    } touches[] = {{"the card's middle", 187.5, 300.0, false}, {"above the card", 187.5, 40.0, true}};
+    for (const auto& touch : touches) {
+        tapAt(touch.x, touch.y);
+        EXPECT_EQ(leaderboardShows(), !touch.closes) << touch.where;
+        EXPECT_TRUE(newCalls().empty()) << touch.where << ": a sound or a service";
+    }
+    EXPECT_EQ(top(), manager().gameEndPanel().get());
+
+    tap(manager().gameEndPanel()->btn_gc);
+    ASSERT_TRUE(leaderboardShows());
+    newCalls();
+    tap(panel.btn_close);
+    EXPECT_FALSE(leaderboardShows());
+    EXPECT_EQ(newCalls(), std::vector<std::string>{"playBtn"});
+}
+
+// L stands for the leaderboard button where a touch would reach it; while the panel shows, the main
+// button's key and the arrows reach nothing under it, and a pause key or a controller's Back closes
+// it (and pauses nothing).
+TEST_F(DesktopGameManagerTest, LOpensTheLeaderboardAPauseKeyOrBackClosesItAndNoKeyReachesTheScreensUnderIt) {
+    using platform::Keyboard;
+    tap(manager().splashPanel()->btn_start);
+    endRun();
+    key(Keyboard::L, true);
+    key(Keyboard::L, false);
+    EXPECT_FALSE(leaderboardShows()) << "L took the leaderboard button before the end panel showed it";
+    ASSERT_TRUE(launch.runUntil([this] { return manager().gameEndPanel()->btn_gc->visible(); }));
+
+    const struct {
+        const char* closer;
+        std::function<void()> close;
+    } closers[] = {
+        {"Escape",
+         [this] {
+             key(Keyboard::ESCAPE, true);
+             key(Keyboard::ESCAPE, false);
+         }},
+        {"P",
+         [this] {
+             key(Keyboard::P, true);
+             key(Keyboard::P, false);
+         }},
+        {"Back",
+         [this] {
+             launch.pad(platform::GamepadButton::Back, true);
+             launch.pad(platform::GamepadButton::Back, false);
+         }},
+    };
+    for (const auto& [closer, close] : closers) {
+        key(Keyboard::L, true);
+        key(Keyboard::L, false);
+        ASSERT_TRUE(leaderboardShows()) << "before " << closer;
+        for (const std::uint32_t other : {Keyboard::ENTER, Keyboard::SPACE, Keyboard::UP, Keyboard::L}) {
+            key(other, true);
+            key(other, false);
+        }
+        EXPECT_TRUE(leaderboardShows()) << "a key reached a screen under the panel, before " << closer;
+        EXPECT_EQ(manager().gameView()->touchState, 0);
+        close();
+        EXPECT_FALSE(leaderboardShows()) << closer;
+        EXPECT_EQ(top(), manager().gameEndPanel().get()) << closer;
+        EXPECT_TRUE(vovuvuzo::Vovuvuzo::current()->isStarted()) << closer << " paused the game";
+    }
+}
+
+// The rate button opens the game's page in the software centre through the desktop's opener; an
+// opener that cannot start leaves its reason on the trace and closes the waiting panel at once.
+TEST_F(DesktopGameManagerTest, TheRateButtonOpensTheSoftwareCentrePageAndAFailedOpenerEndsTheWaitAtOnce) {
+    endRunToButtons();
+    tap(manager().gameEndPanel()->btn_rate);
+    EXPECT_EQ(newCalls(), (std::vector<std::string>{"showSoftwareCentrePage", "addRate 1", "playBtn"}));
+    ASSERT_EQ(top(), manager().waitingPanel().get());
+    launch.runUntil([this] { return manager().waitingPanel()->parent() == nullptr; });
+
+    // The software centre's page through the game's own binding; the rest recorded, so no sound
+    // plays on past the test.
+    struct SoftwareCentreBound : testsupport::RecordingGameServices {
+        void showSoftwareCentrePage(std::function<void()> onFailure) override {
+            game::ServiceBindings().showSoftwareCentrePage(std::move(onFailure));
+        }
+    };
+    const testsupport::TraceCapture traces;
+    game::GameServices::install(std::make_shared<SoftwareCentreBound>());
+    const auto previous = platform::URLOpener::install(std::make_shared<platform::XdgOpener>("/nonexistent/xdg-open"));
+    tap(manager().gameEndPanel()->btn_rate);
+    ASSERT_EQ(top(), manager().waitingPanel().get());
+    launch.loop.runFrames(3);
+    EXPECT_EQ(manager().waitingPanel()->parent(), nullptr) << "the waiting panel stayed after the opener failed";
+    EXPECT_TRUE(traces.contains("/nonexistent/xdg-open to open appstream://com.vorn.quartzmeadow: "
+                                "No such file or directory"));
+    platform::URLOpener::install(previous);
 }
 
 }  // namespace

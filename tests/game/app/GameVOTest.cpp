@@ -9,6 +9,7 @@
 
 #include "game/level/GrownManagerVO.h"
 #include "platform/util/Value.h"
+#include "services/save/BestRuns.h"
 #include "services/save/GameRecordVO.h"
 #include "services/save/GameServerVO.h"
 #include "services/save/WolpVO.h"
@@ -116,18 +117,21 @@ TEST(GameVO, TheFirstSaveWritesFourMarkedRecords) {
     EXPECT_EQ(store.records["GrownManagerVO"]["exp_6"], Value(0));
 }
 
-TEST(GameVO, TheGameKeepsThePlayerRecordTheSettingsAndTheTierCounts) {
+TEST(GameVO, TheGameKeepsThePlayerRecordTheSettingsTheTierCountsAndTheBestRuns) {
     const testsupport::TraceCapture quiet;
     testsupport::FakeRecordStore store;
     store.records["GameVO"] = Value::object({{"superDice", 100}});
     store.records["GrownManagerVO"] = Value::object({{"exp_5", 2}});
     GameVO::init(store);
     EXPECT_EQ(store.registeredNames(), (std::vector<std::string>{"GameRecordVO", "GameServerVO", "GrownManagerVO",
-                                                                  "GameVO"}));
+                                                                  "BestRuns", "GameVO"}));
     EXPECT_EQ(store.registeredVO("GameRecordVO"), services::GameRecordVO::getInstance());
     EXPECT_EQ(store.registeredVO("GameServerVO"), services::GameServerVO::getInstance());
     EXPECT_EQ(services::GameServerVO::getInstance()->inter_interval(), 150) << "its file missing: the defaults";
     EXPECT_EQ(game::GrownManagerVO::getInstance()->getExp(5), 2);
+    ASSERT_NE(services::BestRuns::getInstance(), nullptr);
+    EXPECT_EQ(store.registeredVO("BestRuns"), services::BestRuns::getInstance());
+    EXPECT_TRUE(services::BestRuns::getInstance()->runs().empty()) << "its file missing: no runs";
 }
 
 }  // namespace

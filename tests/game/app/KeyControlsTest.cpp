@@ -19,13 +19,14 @@ using Control = game::KeyControls::Control;
 using platform::Keyboard;
 using platform::KeyLocation;
 
-TEST(KeyControls, TheArrowKeysWAndSTheKeypadEnterSpaceEscapeAndPStandForTheGamesControls) {
+TEST(KeyControls, TheArrowKeysWAndSTheKeypadEnterSpaceLEscapeAndPStandForTheGamesControls) {
     const std::pair<std::uint32_t, Control> keys[] = {
         {Keyboard::UP, Control::ArrowUp},        {Keyboard::W, Control::ArrowUp},
         {Keyboard::NUMPAD_0 + 8, Control::ArrowUp}, {Keyboard::DOWN, Control::ArrowDown},
         {Keyboard::S, Control::ArrowDown},       {Keyboard::NUMPAD_0 + 2, Control::ArrowDown},
         {Keyboard::ENTER, Control::MainButton},  {Keyboard::SPACE, Control::MainButton},
         {Keyboard::ESCAPE, Control::Pause},      {Keyboard::P, Control::Pause},
+        {Keyboard::L, Control::Leaderboard},
         {Keyboard::LEFT, Control::None},         {Keyboard::A, Control::None},
         {Keyboard::NUMPAD_0 + 5, Control::None}, {Keyboard::F1 + 10, Control::None},
     };

@@ -83,6 +83,10 @@ inline const std::vector<RequiredTexture>& requiredTextures() {
         {"RatePlayTitle_label", 0, true},
         {"BtnRate_BG", 0, false},
         {"BtnRate_Name", 0, true},
+        {"LeaderboardPanel_BG", 0, false},
+        {"LeaderboardPanel_Title", 0, true},
+        {"LeaderboardPanel_Empty", 0, true},
+        {"btn_close", 0, false},
         {"font_little_red", 10, false},
         {"font_little_yellow", 10, false},
     };

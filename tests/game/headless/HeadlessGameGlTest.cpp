@@ -530,6 +530,37 @@ TEST(HeadlessGame, ARunLeavesThePlayersRecordsAloneDatesItsOwnByTheCalendarAndOp
     EXPECT_LE(player->lastPlayDate().getTime(), ended);
 }
 
+// On the desktop profile the end panel's leaderboard button, tapped or pressed as L, shows the game's
+// own leaderboard, which Enter does not pass and Escape or its close button closes, and the records
+// keep the run; the rate button (offered from the 20th run) opens the software centre's page.
+TEST(HeadlessGame, OnTheDesktopTheLeaderboardIsTheGamesOwnAndTheRateButtonOpensTheSoftwareCentre) {
+    testsupport::LocalEndpoints endpoints;
+    const testsupport::TempFolder folder;
+    {
+        const HeadlessStorage headless;
+        writeReturningPlayer();
+    }
+    const Launch launch = play("40 tap btn_start\n250 press up\n300 release up\n600 keydown l\n600 keyup l\n"
+                               "605 keydown enter\n605 keyup enter\n610 keydown escape\n610 keyup escape\n"
+                               "620 tap btn_gc\n630 tap btn_close\n640 tap btn_rate\n650 stop\n",
+                               {"--device", "desktop"}, folder);
+    ASSERT_EQ(launch.exitStatus, 0) << launch.output;
+
+    const std::string end = "GameView GameEndPanel";
+    EXPECT_EQ(launch.after("screens"),
+              (std::vector<std::string>{"SplashPanel", "GameView", end, end + " LeaderboardPanel", end,
+                                        end + " LeaderboardPanel", end, end + " WaitingPanel"}));
+    EXPECT_EQ(launch.after("open"), std::vector<std::string>{"appstream://com.vorn.quartzmeadow"});
+    EXPECT_TRUE(launch.after("native").empty()) << "a stand-in of the iOS services showed";
+    const HeadlessStorage headless;
+    services::SaveManager::reset();
+    const platform::Value best = services::SaveManager::getInstance().getLocalFile("BestRuns");
+    services::SaveManager::reset();
+    ASSERT_TRUE(best["runs"].isArray()) << "no best runs were saved";
+    EXPECT_EQ(best["runs"].asArray().size(), 1u);
+    EXPECT_EQ(best["latest"].toInt(), 0);
+}
+
 struct DeviceCase {
     const char* device;
     const char* language;
@@ -537,7 +568,8 @@ struct DeviceCase {
     int width;
     int height;
     // Plays a run to the end panel and taps the leaderboard button, which shows the waiting panel
-    // (and, where the leaderboard runs, its page over the game).
+    // (and, where the leaderboard runs, its page over the game) on the iOS profiles, the game's own
+    // leaderboard on the desktop.
     const char* script;
     std::vector<std::string> screens;
     // The ad, store and leaderboard stand-ins put views over the game only on the iOS profiles.
@@ -580,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"desktop", "en_US", "stage 375 x 667 layers x 0", 750, 1334,
                    "39 screenshot title.png\n40 tap btn_start\n250 press up\n300 release up\n"
                    "599 screenshot end.png\n600 tap btn_gc\n620 screenshot leaderboard-button.png\n"
-                   "850 tap btn_back\n851 stop\n",
-                   {"SplashPanel", "GameView", "GameView GameEndPanel", "GameView GameEndPanel WaitingPanel",
+                   "630 keydown escape\n630 keyup escape\n850 tap btn_back\n851 stop\n",
+                   {"SplashPanel", "GameView", "GameView GameEndPanel", "GameView GameEndPanel LeaderboardPanel",
                     "GameView GameEndPanel", "SplashPanel"},
                    false}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.device); });
@@ -724,7 +756,7 @@ TEST(HeadlessGame, AScriptThatIsNoRegularFileOrCannotStopIsRefusedBeforeAnything
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO"};
+const std::vector<std::string> RECORDS{"GameVO", "GameRecordVO", "GameServerVO", "GrownManagerVO", "BestRuns"};
 
 // Starts the game, plays one run to a hit and leaves once the end panel shows.
 const std::string ONE_RUN = "40 tap btn_start\n250 press up\n300 release up\n440 stop\n";
@@ -762,6 +794,8 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
                                         {"totalScore", 300}, {"lastScore", 0}, {"mGUID", "ID-FROM-THE-FILE"}})},
         {"GameServerVO", Value::object({{"server_version", 3}, {"inter_interval", 90}, {"game_global_factor", 120}})},
         {"GrownManagerVO", Value::object({{"exp_1", 2}, {"exp_3", 4}})},
+        {"BestRuns", Value::object({{"runs", Value::array({Value::object({{"score", 90}, {"date", 1.7e12}})})},
+                                    {"latest", 0}})},
     };
     const std::vector<KeptValue> kept{
         {"GameVO", "superDice", Value(7)},
@@ -772,6 +806,7 @@ TEST(HeadlessGame, ADamagedRecordIsSetAsideAndEveryOtherRecordComesBack) {
         {"GameServerVO", "inter_interval", Value(90)},
         {"GrownManagerVO", "exp_1", Value(3)},
         {"GrownManagerVO", "exp_3", Value(4)},
+        {"BestRuns", "latest", Value(1)},
     };
     for (const std::string& damaged : RECORDS) {
         SCOPED_TRACE("damaged: " + damaged);

@@ -67,7 +67,8 @@ TEST(HeadlessScriptText, KeysGoDownAndUpByTheirNamesWithTheKeyboardsCodes) {
         std::uint32_t keyCode;
         std::uint32_t charCode;
     } keys[] = {{"up", 38, 0},      {"down", 40, 0},     {"w", 87, 'w'},      {"s", 83, 's'},
-                {"enter", 13, '\r'}, {"space", 32, ' '}, {"escape", 27, 27}, {"p", 80, 'p'}};
+                {"enter", 13, '\r'}, {"space", 32, ' '}, {"escape", 27, 27}, {"p", 80, 'p'},
+                {"l", 76, 'l'}};
     for (const auto& [name, keyCode, charCode] : keys) {
         const auto key = HeadlessScript::keyNamed(name);
         ASSERT_TRUE(key) << name;
@@ -95,7 +96,7 @@ TEST(HeadlessScriptText, AnErrorNamesTheLineAndWhatIsWrongAndQuotesTheLineSafely
         {"10 jump \x1B[2J" + longName, "script:1: unknown action: \"10 jump \\x1B[2J" + longName.substr(0, 68) + "\"..."},
         {"10 jump é" + longName, "script:1: unknown action: \"10 jump é" + longName.substr(0, 71) + "\"..."},
         {"10 jump \xC2\x9B" "2J\x9B" "2J", "script:1: unknown action: \"10 jump \\u009B2J\\x9B2J\""},
-        {"10 keydown left", "script:1: the key is up, down, w, s, enter, space, escape or p: \"10 keydown left\""},
+        {"10 keydown left", "script:1: the key is up, down, w, s, enter, space, escape, p or l: \"10 keydown left\""},
         {"10 keyup", "script:1: missing argument: \"10 keyup\""},
         {"10 bogus " + std::string(200000, '\x80'),
          "script:1: unknown action: \"10 bogus " + repeatedEscape("\\x80", 71) + "\"..."},
