@@ -222,6 +222,14 @@ std::string runOnDesktop(const char* childTest, const DesktopCase& desktop, cons
     environment.insert(environment.end(), {std::string(DESKTOP_CHILD) + "=1", "SDL_VIDEO_X11_FORCE_EGL=0",
                                             std::string(CHILD_VIDEO_DRIVER) + "=" + desktop.videoDriver,
                                             std::string(CHILD_TAKEN_DRIVER) + "=" + desktop.takenDriver});
+    // SDL's own Wayland driver, drawing the window's frame through libdecor, loses the frame and two
+    // lists of its own as the window closes: a sanitizer build's child leaves its leaks unchecked
+    // there. The same code of ours is checked in the children on X11 and XWayland.
+    if (desktop.takenDriver == std::string("wayland")) {
+        const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        environment.push_back("ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+                              ":detect_leaks=0");
+    }
     const testsupport::ChildProcess child = testsupport::ChildProcess::run(
         {"/proc/self/exe", std::string("--gtest_filter=SdlStageDesktopChildGl.") + childTest},
         folder.native("window.txt"), environment);
