@@ -1,14 +1,16 @@
-// The network layer's share of each run-loop turn, the cost of building one analytics hit, the
-// main thread's time to start the reports of a finished run, the longest frame of the play screen
-// while a huge ranking reply is refused, what hostile replies to an analytics hit cost the main
-// thread (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs,
-// heads without end, one header line without end or bodies of one-byte chunks), the longest turn
-// while eight loaders take large bodies, reading the largest ranking reply taken as an object of
-// many members, the longest turn while a loader takes a large text, the turn in which a large body
-// fails, stopping the network thread while its servers hang, and the main thread's share of
-// the first request of a process.
+// The network layer's share of each run-loop turn, the cost of building one analytics hit, the main
+// thread's time to start the reports of a finished run, the longest frame of the play screen while
+// a huge ranking reply is refused, what hostile replies to an analytics hit cost the main thread
+// (the CPU time of an endless reply, the longest turn while eight loaders meet gzip bombs, heads
+// without end, one header line without end or bodies of one-byte chunks), the longest turn while
+// eight loaders take large bodies, reading the largest ranking reply taken as an object of many
+// members, the longest turn while a loader takes a large text, the turn in which a large body
+// fails, stopping the network thread while its servers hang, the main thread's share of the first
+// request of a process, and how long the main thread waits to map memory while a body of unknown
+// length grows.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <time.h>
 
 #include <algorithm>
@@ -374,6 +376,42 @@ void BM_ReplyLargeTextTurn(benchmark::State& state) {
     state.counters["reply_large_text_turn_ms"] = longestTurn;
 }
 BENCHMARK(BM_ReplyLargeTextTurn)->Iterations(3);
+
+// Maps 1 MiB, writes to it and unmaps it, as the main thread's allocations and drawing map memory.
+void mapOneMebibyte() {
+    constexpr std::size_t BYTES = 1u << 20;
+    void* mapped = mmap(nullptr, BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("no room to map 1 MiB");
+    static_cast<volatile char*>(mapped)[0] = 1;
+    munmap(mapped, BYTES);
+}
+
+// A reply of 1 GiB without an announced length, which the network thread grows as it comes: the
+// longest wall time the main thread took to map 1 MiB after one of its turns, run a millisecond
+// apart until the network is idle.
+void BM_ReplyGrowingBodyMapWait(benchmark::State& state) {
+    constexpr std::size_t BODY_BYTES = 1u << 30;
+    testsupport::HttpReply unannounced{200, {}, "", 0, 0, BODY_BYTES};
+    unannounced.announcesLength = false;
+    testsupport::LocalHttpServer server;
+    server.reply("/growing", unannounced);
+    double longestWait = 0.0;
+    for (auto _ : state) {
+        platform::URLLoader loader;
+        loader.load(platform::URLRequest(server.url("/growing")));
+        platform::RunLoop loop(nullptr);
+        while (platform::TimerQueue::nextDueTime() || platform::MainLoop::hasPending()) {
+            loop.runTurn();
+            const double start = wallMilliseconds();
+            mapOneMebibyte();
+            longestWait = std::max(longestWait, wallMilliseconds() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (loader.bytesLoaded() != static_cast<double>(BODY_BYTES)) state.SkipWithError("the body did not come");
+    }
+    state.counters["reply_growing_body_map_ms"] = longestWait;
+}
+BENCHMARK(BM_ReplyGrowingBodyMapWait)->Iterations(1);
 
 // The first request of a process, in a process of its own each time (bench/firstrequest), so that
 // whatever the process sets up for its first request is measured: the main thread's CPU time in

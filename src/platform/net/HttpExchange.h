@@ -16,19 +16,20 @@ namespace platform {
 
 // What one HTTP exchange hands from the network thread (HttpTransfer) to the main thread
 // (HttpLoad), and back: the final response's head, the body and how it ended. The network thread
-// grows the body, in the one buffer the main thread takes whole once the exchange ended, so that the
-// main thread never copies a body nor makes room for one: bytes, or a string when the order asks for
-// text (its byte-order mark dropped on the network thread too). A body whose length the response
-// announces is given its whole room at once, so that it is held once rather than copied as it
-// grows; the copies that growing a body of unknown length takes happen on the network thread,
-// outside the mutex. A body that cannot be given room is let go at once. Behind the mutex are only
-// the head, how many body bytes were received and how many the main thread took so far (on its
-// turns, a bounded amount at a time), and the ending. A body that a failed or refused exchange
-// received is let go on the network thread as the exchange ends: freeing hundreds of megabytes takes
-// a long while, which no turn of the main loop should pay. At most HOLD_BYTES of body wait untaken: past
-// them the transfer holds the rest back (pausing from libcurl's write callback) until the main
-// thread took enough and asks the network thread to resume it. Shared by both sides, so that either
-// may let go first.
+// grows the body, in the one buffer the main thread takes whole once the exchange ended, so that
+// the main thread never copies a body nor makes room for one: bytes, or a string when the order
+// asks for text (its byte-order mark dropped on the network thread too). A body whose length the
+// response announces is given its whole room at once, so that it is held once rather than copied as
+// it grows; the copies that growing a body of unknown length takes happen on the network thread,
+// outside the mutex, and the room a large body outgrew is let go a slice at a time, so that no
+// thread waits long to map memory meanwhile. A body that cannot be given room is let go at once.
+// Behind the mutex are only the head, how many body bytes were received and how many the main
+// thread took so far (on its turns, a bounded amount at a time), and the ending. A body that a
+// failed or refused exchange received is let go on the network thread as the exchange ends: freeing
+// hundreds of megabytes takes a long while, which no turn of the main loop should pay. At most
+// HOLD_BYTES of body wait untaken: past them the transfer holds the rest back (pausing from
+// libcurl's write callback) until the main thread took enough and asks the network thread to resume
+// it. Shared by both sides, so that either may let go first.
 class HttpExchange {
 public:
     static constexpr std::size_t HOLD_BYTES = 256 * 1024;

@@ -18,6 +18,7 @@
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLLoaderDataFormat.h"
 #include "platform/net/URLRequestDefaults.h"
 #include "platform/util/Error.h"
 #include "support/AllocationCounter.h"
@@ -418,6 +419,30 @@ TEST_F(URLLoaderHttpTest, HugeRepliesArriveWholeAFewHundredKilobytesATurnBetween
         << "a turn takes a fair share when much is waiting";
     EXPECT_LE(largestAllocation, platform::HttpHandOver::TURN_RECEIVE_BYTES)
         << "the largest block the main thread allocated while the bodies came";
+}
+
+// A body whose length nobody announced grows as it comes; past 100 MiB it outgrows at least once a
+// room large enough to be given back a slice at a time, whatever pieces it comes in: bytes and text
+// arrive whole, first bytes and last.
+TEST_F(URLLoaderHttpTest, BodiesOfUnknownLengthGrowingPastAHundredMebibytesArriveWhole) {
+    constexpr std::size_t FILLER_BYTES = 100u << 20;
+    HttpReply unannounced{200, {}, "first bytes", 0, 0, FILLER_BYTES};
+    unannounced.announcesLength = false;
+    server.reply("/growing", unannounced);
+    const std::string expected = unannounced.body + std::string(FILLER_BYTES, ' ');
+    for (const char* format : {platform::URLLoaderDataFormat::BINARY, platform::URLLoaderDataFormat::TEXT}) {
+        SCOPED_TRACE(format);
+        URLLoader loader;
+        LoadRecorder recorder(loader);
+        loader.setDataFormat(format);
+        loader.load(URLRequest(server.url("/growing")));
+        ASSERT_TRUE(runUntil([&] { return recorder.ended(); }));
+        EXPECT_EQ(recorder.events.back(), "complete");
+        const std::string body = loader.data() ? nettest::text(loader) : loader.text();
+        ASSERT_EQ(body.size(), expected.size());
+        const auto differs = std::mismatch(body.begin(), body.end(), expected.begin()).first;
+        EXPECT_EQ(differs, body.end()) << "the body differs from byte " << (differs - body.begin());
+    }
 }
 
 // While no turn takes what the network thread read, it holds the rest of the reply back rather
