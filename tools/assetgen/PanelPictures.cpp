@@ -18,11 +18,18 @@ namespace {
 
 using namespace palette;
 
-Picture endCard() {
-    constexpr double width = 343.0;
-    constexpr double height = 420.0;
-    Canvas canvas = Canvas::points(width, height);
-    cairo_t* const c = canvas.context();
+// How far the meadow at a card's foot rises above its bottom edge, from left to right: where its
+// edge starts, its curve's two control points and where it ends.
+struct MeadowRise {
+    double left;
+    double firstControl;
+    double secondControl;
+    double right;
+};
+
+// A panel's card, drawn over the whole of a canvas of its size: a rounded white-to-pale body with a
+// deep rim, the crystal header band and the meadow along its foot.
+void drawPanelCard(cairo_t* c, double width, double height, const MeadowRise& meadow) {
     Shapes::roundedRect(c, 3.0, 3.0, width - 6.0, height - 6.0, 22.0);
     Shapes::fillLinear(c, 0.0, 0.0, 0.0, height, {{0.0, WHITE}, {1.0, CRYSTAL_PALE}}, true);
     Shapes::stroke(c, CRYSTAL_DEEP, 5.0);
@@ -31,20 +38,34 @@ Picture endCard() {
     cairo_clip(c);
     cairo_rectangle(c, 0.0, 0.0, width, 62.0);
     Shapes::fillLinear(c, 0.0, 0.0, 0.0, 62.0, {{0.0, CRYSTAL}, {1.0, CRYSTAL_LIGHT}});
-    cairo_move_to(c, 0.0, height - 40.0);
-    cairo_curve_to(c, width * 0.3, height - 62.0, width * 0.6, height - 26.0, width, height - 50.0);
+    cairo_move_to(c, 0.0, height - meadow.left);
+    cairo_curve_to(c, width * 0.3, height - meadow.firstControl, width * 0.6, height - meadow.secondControl, width,
+                   height - meadow.right);
     cairo_line_to(c, width, height);
     cairo_line_to(c, 0.0, height);
     cairo_close_path(c);
     Shapes::fill(c, MEADOW_PALE);
     cairo_restore(c);
+}
+
+// The sparkles at both ends of a card's header band.
+void headerSparkles(cairo_t* c, double width) {
+    Decorations::sparkle(c, 26.0, 31.0, 9.0, 0.9);
+    Decorations::sparkle(c, width - 26.0, 31.0, 9.0, 0.9);
+}
+
+Picture endCard() {
+    constexpr double width = 343.0;
+    constexpr double height = 420.0;
+    Canvas canvas = Canvas::points(width, height);
+    cairo_t* const c = canvas.context();
+    drawPanelCard(c, width, height, MeadowRise{40.0, 62.0, 26.0, 50.0});
     for (const double y : {136.0, 290.0}) {
         cairo_move_to(c, 36.0, y);
         cairo_line_to(c, width - 36.0, y);
     }
     Shapes::stroke(c, CRYSTAL_LIGHT, 1.5);
-    Decorations::sparkle(c, 26.0, 31.0, 9.0, 0.9);
-    Decorations::sparkle(c, width - 26.0, 31.0, 9.0, 0.9);
+    headerSparkles(c, width);
     return Picture{"GameEndPanel_BG", canvas.finish()};
 }
 
@@ -53,24 +74,8 @@ Picture leaderboardCard() {
     constexpr double width = 343.0;
     constexpr double height = 500.0;
     Canvas canvas = Canvas::points(width, height);
-    cairo_t* const c = canvas.context();
-    Shapes::roundedRect(c, 3.0, 3.0, width - 6.0, height - 6.0, 22.0);
-    Shapes::fillLinear(c, 0.0, 0.0, 0.0, height, {{0.0, WHITE}, {1.0, CRYSTAL_PALE}}, true);
-    Shapes::stroke(c, CRYSTAL_DEEP, 5.0);
-    cairo_save(c);
-    Shapes::roundedRect(c, 5.5, 5.5, width - 11.0, height - 11.0, 19.5);
-    cairo_clip(c);
-    cairo_rectangle(c, 0.0, 0.0, width, 62.0);
-    Shapes::fillLinear(c, 0.0, 0.0, 0.0, 62.0, {{0.0, CRYSTAL}, {1.0, CRYSTAL_LIGHT}});
-    cairo_move_to(c, 0.0, height - 30.0);
-    cairo_curve_to(c, width * 0.3, height - 46.0, width * 0.6, height - 18.0, width, height - 38.0);
-    cairo_line_to(c, width, height);
-    cairo_line_to(c, 0.0, height);
-    cairo_close_path(c);
-    Shapes::fill(c, MEADOW_PALE);
-    cairo_restore(c);
-    Decorations::sparkle(c, 26.0, 31.0, 9.0, 0.9);
-    Decorations::sparkle(c, width - 26.0, 31.0, 9.0, 0.9);
+    drawPanelCard(canvas.context(), width, height, MeadowRise{30.0, 46.0, 18.0, 38.0});
+    headerSparkles(canvas.context(), width);
     return Picture{"LeaderboardPanel_BG", canvas.finish()};
 }
 

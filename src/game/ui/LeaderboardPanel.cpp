@@ -4,7 +4,7 @@
 
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
-#include "game/ui/StageVeil.h"
+#include "game/ui/OverlayParts.h"
 #include "toolkit/textures/TextureNaming.h"
 #include "toolkit/widgets/YoltButton.h"
 #include "toolkit/widgets/YoltTextfield.h"

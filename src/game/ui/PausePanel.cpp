@@ -2,9 +2,7 @@
 
 #include "config/app/ConstantsGame.h"
 #include "engine/display/Image.h"
-#include "engine/display/Quad.h"
-#include "game/ui/StageVeil.h"
-#include "toolkit/textures/TextureNaming.h"
+#include "game/ui/OverlayParts.h"
 
 namespace game {
 
@@ -17,16 +15,9 @@ constexpr double HINT_GAP = 12.0;
 }  // namespace
 
 PausePanel::PausePanel() {
-    const platform::Rectangle& stageRect = config::ConstantsGame::STAGE_RECT.value();
     addChild(stageVeil(VEIL_ALPHA));
-    const double middleX = stageRect.x + stageRect.width / 2;
-    auto word = yolt::getImage("word_paused");
-    word->alignPivot();
-    word->setX(middleX);
-    word->setY(stageRect.height / 2);
-    auto hint = yolt::getImage("word_paused_hint");
-    hint->alignPivot();
-    hint->setX(middleX);
+    auto word = pictureCentredAt("word_paused", config::ConstantsGame::STAGE_RECT->height / 2);
+    auto hint = pictureCentredAt("word_paused_hint", 0.0);
     hint->setY(word->y() + (word->height() + hint->height()) / 2 + HINT_GAP);
     addChild(word);
     addChild(hint);

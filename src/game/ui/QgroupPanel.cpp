@@ -5,7 +5,7 @@
 
 #include "engine/display/Quad.h"
 #include "game/level/GrownManagerVO.h"
-#include "game/ui/StageVeil.h"
+#include "game/ui/OverlayParts.h"
 #include "platform/util/Error.h"
 #include "platform/util/NumberConversion.h"
 #include "services/save/GameRecordVO.h"

@@ -4,11 +4,9 @@
 
 #include "config/app/ConstantsGame.h"
 #include "engine/display/Image.h"
-#include "engine/display/Quad.h"
 #include "engine/events/Event.h"
-#include "game/ui/StageVeil.h"
+#include "game/ui/OverlayParts.h"
 #include "platform/util/NumberConversion.h"
-#include "toolkit/textures/TextureNaming.h"
 
 namespace game {
 
@@ -20,13 +18,8 @@ constexpr double FRAMES_PER_SECOND = 60.0;
 }  // namespace
 
 WaitingPanel::WaitingPanel() {
-    const platform::Rectangle& stageRect = config::ConstantsGame::STAGE_RECT.value();
     addChild(stageVeil(VEIL_ALPHA));
-    auto word = yolt::getImage("word_waiting");
-    word->alignPivot();
-    word->setX(stageRect.x + stageRect.width / 2);
-    word->setY(stageRect.height / 2);
-    addChild(word);
+    addChild(pictureCentredAt("word_waiting", config::ConstantsGame::STAGE_RECT->height / 2));
 }
 
 void WaitingPanel::autoClose(double seconds) {

@@ -164,6 +164,13 @@ protected:
         press(keyCode, false);
     }
     const game::GameView& view() const { return *launch.game->gameManager()->gameView(); }
+    // Types Enter, frame after frame, until a run moves; false when none did.
+    bool startRunWithEnter() {
+        return launch.runUntil([&] {
+            type(platform::Keyboard::ENTER);
+            return view().isMoving();
+        });
+    }
     const vovuvuzo::Vovuvuzo& engine() const { return *launch.game->engine(); }
 
     apptest::GameLaunch launch{"iphone"};
@@ -178,10 +185,7 @@ TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPr
     press(Keyboard::ESCAPE, true);
     press(Keyboard::ESCAPE, false);
     EXPECT_TRUE(engine().isStarted()) << "the title paused";
-    ASSERT_TRUE(launch.runUntil([&] {
-        type(Keyboard::ENTER);
-        return view().isMoving();
-    })) << "Enter never started a run";
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
 
     press(Keyboard::UP, true);
     EXPECT_EQ(view().touchState, 1);
@@ -209,10 +213,7 @@ TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPr
 TEST_F(OpenGameOnKeys, ThePausePanelShowsWhileARunIsPausedAndGoesAtOnceOnEveryInputThatResumes) {
     using platform::GamepadButton;
     using platform::Keyboard;
-    ASSERT_TRUE(launch.runUntil([&] {
-        type(Keyboard::ENTER);
-        return view().isMoving();
-    })) << "Enter never started a run";
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
     const game::PausePanel& panel = *launch.game->gameManager()->pausePanel();
     const auto key = [this](std::uint32_t keyCode) { return [=, this](bool down) { press(keyCode, down); }; };
     const auto pad = [this](GamepadButton button) { return [=, this](bool down) { launch.pad(button, down); }; };
@@ -253,10 +254,7 @@ TEST_F(OpenGameOnKeys, ThePausePanelShowsWhileARunIsPausedAndGoesAtOnceOnEveryIn
 TEST_F(OpenGameOnKeys, KeysAndAControllerRolledFromOneArrowToTheOtherKeepSteering) {
     using platform::GamepadButton;
     using platform::Keyboard;
-    ASSERT_TRUE(launch.runUntil([&] {
-        type(Keyboard::ENTER);
-        return view().isMoving();
-    })) << "Enter never started a run";
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
     const auto key = [this](std::uint32_t keyCode, bool down) { return [=, this] { press(keyCode, down); }; };
     const auto pad = [this](GamepadButton button, bool down) { return [=, this] { launch.pad(button, down); }; };
     const auto stick = [this](double value) { return [=, this] { launch.stick(value); }; };
@@ -331,10 +329,7 @@ TEST_F(OpenGameOnKeys, KeysTypedIntoAnInputFieldAreNotTheGamesControls) {
     EXPECT_FALSE(view().isMoving()) << "Enter typed into the field started a run";
 
     launch.stage->platform::Stage::setFocus(nullptr);
-    ASSERT_TRUE(launch.runUntil([&] {
-        type(Keyboard::ENTER);
-        return view().isMoving();
-    })) << "Enter never started a run once the field lost the focus";
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run once the field lost the focus";
     launch.stage->platform::Stage::setFocus(field.get());
     press(Keyboard::W, true);
     EXPECT_EQ(view().touchState, 0) << "W typed into the field steered";
