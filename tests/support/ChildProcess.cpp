@@ -5,8 +5,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include "support/FolderContents.h"
 
 extern char** environ;
 
@@ -67,6 +71,16 @@ ChildProcess ChildProcess::finish(pid_t pid, const std::filesystem::path& output
     std::ifstream output(outputFile);
     child.output.assign(std::istreambuf_iterator<char>(output), {});
     return child;
+}
+
+bool ChildProcess::awaitOutput(pid_t pid, const std::filesystem::path& outputFile, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && ::waitpid(pid, &status, WNOHANG) == 0) {
+        if (contentOf(outputFile).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 }  // namespace testsupport

@@ -31,6 +31,9 @@ struct ChildProcess {
     static pid_t start(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile,
                        const std::vector<std::string>& extraEnvironment = {}, Group group = Group::Parents);
     static ChildProcess finish(pid_t pid, const std::filesystem::path& outputFile);
+    // Waits up to two minutes for `text` to appear in the output of the child started with its
+    // output in `outputFile`; false when it does not or the child ends first (it is then reaped).
+    static bool awaitOutput(pid_t pid, const std::filesystem::path& outputFile, const std::string& text);
 };
 
 }  // namespace testsupport

@@ -799,6 +799,9 @@ TEST(GameWindowStopsGl, AStoppedGameNeverHoldsTheDisplayServer) {
         if (setup.manager != testsupport::DisplayServer::WindowManager::Absent) {
             EXPECT_TRUE(server.framesWindowTitled("Quartz Meadow")) << setup.name << ": the window manager took the window";
         }
+        // Stopped so often, a slow build may still be starting, which SIGTERM would end with status 1:
+        // the game is given the time to reach its title first.
+        EXPECT_TRUE(testsupport::ChildProcess::awaitOutput(game, output, "Game:com.vorn.quartzmeadow")) << setup.name;
         ::kill(game, SIGTERM);
         const testsupport::ChildProcess ended = testsupport::ChildProcess::finish(game, output);
         EXPECT_EQ(heldBy, 0) << setup.name << ": other programs waited on the server for a minute while the game "

@@ -922,18 +922,6 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
     for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(records / name)) << name << " was left";
 }
 
-// Waits up to two minutes for `text` to appear in the output of the child started with its
-// output in `outputFile`; false when it does not or the child ends first.
-bool awaitOutput(pid_t child, const std::string& outputFile, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline && ::waitpid(child, &status, WNOHANG) == 0) {
-        if (testsupport::contentOf(outputFile).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // How many lines of the output hold `text`.
 long linesWith(const Launch& launch, const std::string& text) {
     return std::count_if(launch.lines.begin(), launch.lines.end(),
@@ -956,7 +944,7 @@ TEST(HeadlessGame, ALaunchOnReadOnlyRecordsKeepsASecondOutAndTracesEachRecordNot
     ASSERT_GT(first, 0);
     const std::string locked = "quartzmeadow: the records folder " + records.string() +
                                " is locked, but its .lock file cannot be opened for writing: Read-only file system";
-    const bool firstLocked = awaitOutput(first, firstOutput, locked + "\n");
+    const bool firstLocked = testsupport::ChildProcess::awaitOutput(first, firstOutput, locked + "\n");
     ::kill(first, SIGSTOP);
     const Launch second = play("30 stop\n", {}, folder);
     ::kill(first, SIGCONT);
