@@ -23,7 +23,7 @@ namespace {
 
 constexpr int LAUNCHES = 5;
 // The headless game shows its title panel on this frame.
-constexpr int TITLE_FRAME = 23;
+constexpr int TITLE_FRAME = 25;
 
 // The milliseconds the program reported after `label` on its standard error.
 double reported(const testsupport::ChildProcess& child, const std::string& label) {

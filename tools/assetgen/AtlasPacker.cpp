@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
@@ -155,13 +156,18 @@ std::vector<PageLayout> layoutPages(const std::vector<Picture>& pictures, int pa
     return layouts;
 }
 
-long long areaOf(const std::vector<PageLayout>& layouts) {
+// What loading the pages costs: the area of the largest page, then the area of all. The pages
+// decode on worker threads side by side, so the largest one sets how long a load takes.
+std::pair<long long, long long> loadCostOf(const std::vector<PageLayout>& layouts) {
+    long long largest = 0;
     long long area = 0;
     for (const PageLayout& layout : layouts) {
-        area += static_cast<long long>(AtlasPacker::powerOfTwo(layout.usedWidth)) *
-                AtlasPacker::powerOfTwo(layout.usedHeight);
+        const long long pageArea = static_cast<long long>(AtlasPacker::powerOfTwo(layout.usedWidth)) *
+                                   AtlasPacker::powerOfTwo(layout.usedHeight);
+        largest = std::max(largest, pageArea);
+        area += pageArea;
     }
-    return area;
+    return {largest, area};
 }
 
 }  // namespace
@@ -178,12 +184,13 @@ std::vector<AtlasPage> AtlasPacker::pack(std::vector<Picture> pictures, std::str
         }
         widest = std::max(widest, picture.bitmap->width() + 2 * EXTRUDE);
     }
-    // Narrower pages make the pictures stack instead of spreading along one row; the width that
-    // leaves the least empty area wins (the widest among equals).
+    // Narrower pages make the pictures stack instead of spreading along one row; the width whose
+    // pages load soonest wins: the smallest largest page, then the least empty area (the widest
+    // among equals).
     std::vector<PageLayout> best;
     for (int width = MAX_SIDE; width >= widest; width /= 2) {
         std::vector<PageLayout> candidate = layoutPages(pictures, width);
-        if (best.empty() || areaOf(candidate) < areaOf(best)) best = std::move(candidate);
+        if (best.empty() || loadCostOf(candidate) < loadCostOf(best)) best = std::move(candidate);
     }
     std::vector<AtlasPage> pages;
     for (std::size_t index = 0; index < best.size(); ++index) {
