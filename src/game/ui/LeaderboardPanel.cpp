@@ -13,7 +13,6 @@ namespace game {
 
 namespace {
 
-constexpr double VEIL_ALPHA = 0.7;
 // The design is 375 points wide; the card lies in its middle.
 constexpr double DESIGN_WIDTH = 375.0;
 constexpr double CARD_Y = 83.0;
@@ -60,7 +59,7 @@ LeaderboardPanel::LeaderboardPanel()
       title(yolt::getImage("LeaderboardPanel_Title")),
       empty(yolt::getImage("LeaderboardPanel_Empty")),
       btn_close(std::make_shared<yolt::YoltButton>(yolt::getImage("btn_close"), nullptr)) {
-    veil = stageVeil(VEIL_ALPHA);
+    veil = stageVeil(OVERLAY_DIMMING);
     // Named after their fields, as the board's objects can be found by theirs (scripted runs tap them).
     veil->setName("veil");
     btn_close->setName("btn_close");

@@ -10,6 +10,9 @@ class Quad;
 
 namespace game {
 
+// How much the waiting, pause and leaderboard panels dim the screens under them.
+constexpr double OVERLAY_DIMMING = 0.7;
+
 // A black quad over the whole stage rectangle at the given alpha: what dims the screens under an
 // overlay panel and takes the touches meant for them.
 std::shared_ptr<vovuvuzo::Quad> stageVeil(double alpha);

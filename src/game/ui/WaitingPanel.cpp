@@ -12,13 +12,12 @@ namespace game {
 
 namespace {
 
-constexpr double VEIL_ALPHA = 0.7;
 constexpr double FRAMES_PER_SECOND = 60.0;
 
 }  // namespace
 
 WaitingPanel::WaitingPanel() {
-    addChild(stageVeil(VEIL_ALPHA));
+    addChild(stageVeil(OVERLAY_DIMMING));
     addChild(pictureCentredAt("word_waiting", config::ConstantsGame::STAGE_RECT->height / 2));
 }
 
