@@ -30,14 +30,20 @@ bool verticalSyncWanted() { return platform::Settings::get("vsync") != "off"; }
 }  // namespace
 
 GameWindow::GameTime::GameTime()
-    : clock(std::make_shared<platform::StepClock>()), previous(platform::Clock::install(clock)) {}
+    : clock(std::make_shared<platform::StepClock>()),
+      realTime(std::make_shared<platform::RealClock>()),
+      previous(platform::Clock::install(clock)),
+      previousRealTime(platform::Clock::installRealTime(realTime)) {}
 
-GameWindow::GameTime::~GameTime() { platform::Clock::install(previous); }
+GameWindow::GameTime::~GameTime() {
+    platform::Clock::installRealTime(previousRealTime);
+    platform::Clock::install(previous);
+}
 
 GameWindow::GameWindow(const platform::DeviceProfile& profile, bool fullScreen)
     : mStage(openStage(profile, fullScreen)),
       mGame(OpenGame::create(mStage)),
-      mLoop(mStage, std::make_shared<platform::RealClock>(), mTime.clock) {
+      mLoop(mStage, mTime.realTime, mTime.clock) {
     // The main object has just chosen the game's language from the user's.
     mStage->setTitle(config::ConstantsGame::isCN ? TITLE_CN : TITLE);
     mStage->useVerticalSync(verticalSyncWanted());

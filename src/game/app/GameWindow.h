@@ -41,7 +41,8 @@ public:
     platform::RunLoop& loop() noexcept { return mLoop; }
 
 private:
-    // The game's clock, installed while it exists; the previous one is installed again afterwards.
+    // The game's clock and the clock of real time (which timers, timeouts and frame counters read),
+    // installed while it exists; the previous ones are installed again afterwards.
     struct GameTime {
         GameTime();
         ~GameTime();
@@ -49,7 +50,9 @@ private:
         GameTime& operator=(const GameTime&) = delete;
 
         std::shared_ptr<platform::StepClock> clock;
+        std::shared_ptr<platform::Clock> realTime;
         std::shared_ptr<platform::Clock> previous;
+        std::shared_ptr<platform::Clock> previousRealTime;
     };
 
     GameTime mTime;

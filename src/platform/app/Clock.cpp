@@ -15,6 +15,11 @@ std::shared_ptr<Clock>& installed() {
     return clock;
 }
 
+std::shared_ptr<Clock>& installedRealTime() {
+    static std::shared_ptr<Clock> clock;
+    return clock;
+}
+
 struct Observer {
     std::uint32_t id;
     std::function<void()> call;
@@ -44,6 +49,15 @@ std::shared_ptr<Clock> Clock::install(std::shared_ptr<Clock> clock) {
     std::shared_ptr<Clock> previous = std::exchange(installed(), std::move(clock));
     installed()->announceMove();
     return previous;
+}
+
+Clock& Clock::realTime() {
+    const auto& clock = installedRealTime();
+    return clock ? *clock : current();
+}
+
+std::shared_ptr<Clock> Clock::installRealTime(std::shared_ptr<Clock> clock) {
+    return std::exchange(installedRealTime(), std::move(clock));
 }
 
 std::uint32_t Clock::addObserver(std::function<void()> observer) {

@@ -9,8 +9,12 @@
 namespace platform {
 
 // The time the runtime runs on: milliseconds since the clock started. Every time reading of the
-// platform (getTimer, timers, timeouts, the run loop's frame pacing) goes through the installed
-// clock: a RealClock by default; tests and headless runs install a ManualClock and step it.
+// platform goes through an installed clock: a RealClock by default; tests and headless runs install
+// a ManualClock and step it. Two clocks can be installed:
+// - current(), the game's time: getTimer, the engine's passed time, the calendar;
+// - realTime(), the time of the world outside: timers and timeouts, and the frame counters. It is
+//   current() unless a clock of its own is installed, as a window does, whose game time moves in
+//   fixed steps that may fall behind real time (slow frames, stalls, a game at rest).
 // Main thread only.
 class Clock {
 public:
@@ -31,6 +35,11 @@ public:
     static Clock& current();
     // Installs `clock` (null: a new RealClock) and returns the previous one.
     static std::shared_ptr<Clock> install(std::shared_ptr<Clock> clock);
+    // The clock of real time: the one installed by installRealTime, else current().
+    static Clock& realTime();
+    // Installs the clock of real time (null: real time is current() again) and returns the previous
+    // one (null for none).
+    static std::shared_ptr<Clock> installRealTime(std::shared_ptr<Clock> clock);
 
     // Calls `observer` each time the installed clock has moved (a manual clock when it is stepped,
     // a real clock when waitUntil() returns) and when a clock is installed. Returns the id for

@@ -44,7 +44,7 @@ std::uint32_t nextId() noexcept {
 std::uint32_t TimerQueue::schedule(double delay, Callback callback) {
     if (!(delay > 0.0)) delay = 0.0;
     const std::uint32_t id = nextId();
-    queue().entries.push_back(Entry{id, Clock::current().milliseconds() + delay, std::move(callback)});
+    queue().entries.push_back(Entry{id, Clock::realTime().milliseconds() + delay, std::move(callback)});
     return id;
 }
 
@@ -60,7 +60,7 @@ bool TimerQueue::isScheduled(std::uint32_t id) noexcept { return find(id) != que
 
 std::size_t TimerQueue::runDue() {
     Queue& state = queue();
-    const double now = Clock::current().milliseconds();
+    const double now = Clock::realTime().milliseconds();
     auto& due = state.due;
     due.clear();
     for (const Entry& entry : state.entries) {

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The process-wide timers of the run loop: callbacks due at a time of the installed Clock. Each
+// The process-wide timers of the run loop: callbacks due at a time of the Clock of real time. Each
 // turn of the run loop runs the timers that were due when the turn began, earliest first (in
 // scheduling order at equal times); a timer scheduled while they run waits for the next turn,
 // whatever its delay. An error escaping a callback is traced and the turn goes on.

@@ -64,7 +64,7 @@ void HttpHandOver::poll() {
     if (current.loads.empty()) return;
     startTimeouts();
     std::size_t budget = TURN_RECEIVE_BYTES;
-    const double now = Clock::current().milliseconds();
+    const double now = Clock::realTime().milliseconds();
     for (const std::uint64_t id : servingOrder(current)) {
         const auto found = current.loads.find(id);
         if (found == current.loads.end()) continue;
@@ -82,7 +82,7 @@ void HttpHandOver::poll() {
 
 void HttpHandOver::startTimeouts() {
     State& current = state();
-    const double now = Clock::current().milliseconds();
+    const double now = Clock::realTime().milliseconds();
     std::size_t counted = 0;
     for (auto at = current.loads.begin(); at != current.loads.end() && counted < CurlMulti::MAX_IN_FLIGHT;
          ++at, ++counted) {

@@ -11,7 +11,7 @@ class HttpLoad;
 
 // The main thread's share of the network work, driven from the run loop: while any HttpLoad is
 // open, a timer runs once per turn, lets each load take what the network thread finished for it,
-// ends the loads past their total timeout on the installed Clock, and tells each load that it may
+// ends the loads past their total timeout on the Clock of real time, and tells each load that it may
 // have news. A turn's share, TURN_RECEIVE_BYTES, counts the body bytes and the bytes of the heads
 // (names, values and URL) taken across all loads; a head comes whole, so a turn that takes heads
 // may pass the share by them (each at most HttpTransfer::HEADER_LIMIT), and no body byte is taken

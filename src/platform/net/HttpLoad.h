@@ -17,8 +17,8 @@ class URLRequest;
 // thread and, on the turns HttpHandOver gives it, takes what that thread finished (the final head,
 // a bounded share of the body, how the exchange ended) and calls its news callback; the owner reads
 // the state from there. The body stays where the network thread wrote it until the exchange ended,
-// when the load takes it whole (takeBody(), takeText()). The total timeout runs on the installed
-// Clock from the moment HttpHandOver counts the load among those under way: past it the load ends
+// when the load takes it whole (takeBody(), takeText()). The total timeout runs on the clock of
+// real time (Clock::realTime) from the moment HttpHandOver counts the load among those under way: past it the load ends
 // at once and the network thread is told to free the transfer (libcurl also holds each transfer to
 // it in real time). Destroying the load ends it for the caller at once and tells the network thread
 // to free the transfer; the exchange goes along with that message, so that a body it holds is freed
@@ -86,7 +86,7 @@ public:
     // For HttpHandOver: takes at most `budget` bytes of the body with what else is new; returns the
     // bytes taken, the head's included.
     std::size_t takeHandOver(std::size_t budget);
-    // Starts the total timeout at the installed Clock's `now` (milliseconds), unless it runs already.
+    // Starts the total timeout at `now` on the clock of real time (milliseconds), unless it runs already.
     void startTimeout(double now);
     // Ends the load when `now` is past its total timeout.
     void endIfOverdue(double now);

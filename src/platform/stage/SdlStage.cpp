@@ -277,7 +277,7 @@ void SdlStage::fitWindow() {
 }
 
 void SdlStage::askBack(const WindowSystemGeometry& geometry, int width, int height) {
-    const double now = Clock::current().milliseconds();
+    const double now = Clock::realTime().milliseconds();
     // A clock installed since may read earlier than the last ask.
     if (mAskedBackAt && now >= *mAskedBackAt && now < *mAskedBackAt + ASK_BACK_INTERVAL_MS) return;
     mAskedBackAt = now;
