@@ -316,11 +316,14 @@ double Vovuvuzo::now() {
 void Vovuvuzo::start() {
     mStarted = mRendering = true;
     mLastFrameTimestamp = now();
+    mNativeStage->setAtRest(false);
 }
 
+// A stopped engine moves nothing: the native stage rests until an event starts it again.
 void Vovuvuzo::stop(bool suspendRendering) {
     mStarted = false;
     mRendering = !suspendRendering;
+    mNativeStage->setAtRest(true);
 }
 
 void Vovuvuzo::makeCurrent() noexcept {

@@ -111,7 +111,9 @@ public:
 
     // Frames advance and draw from the next one on; the first measures its time from now.
     void start();
-    // Frames stop advancing; they keep being drawn unless rendering is suspended.
+    // Frames stop advancing; they keep being drawn unless rendering is suspended. Meanwhile the
+    // native stage rests (platform::Stage::atRest): a window draws again only when an event may
+    // have changed the picture.
     void stop(bool suspendRendering = false);
     void makeCurrent() noexcept;
     // One frame: the time since the previous frame (at most 1.0 s), advance, render.

@@ -22,11 +22,17 @@ int FrameSteps::stepsFor(double now, bool displayPaced) {
     remember(gap, displayPaced);
     const double refresh = typicalGap();
     if (!snapsToRefresh(refresh)) return stepsOnGrid(now);
-    // One step per refresh passed; the grid goes on from this frame should the snap end.
+    // One step per refresh passed, the last at this frame; the grid goes on from this frame should
+    // the snap end.
     mGridStart = now;
     mStepsSinceGridStart = 1;
-    return static_cast<int>(std::clamp<long long>(std::llround(gap / refresh), 0, MAX_STEPS_PER_FRAME));
+    const int steps = static_cast<int>(std::clamp<long long>(std::llround(gap / refresh), 0, MAX_STEPS_PER_FRAME));
+    mStepSpacing = refresh;
+    mFirstStepTime = now - (steps - 1) * refresh;
+    return steps;
 }
+
+double FrameSteps::stepTime(int step) const noexcept { return mFirstStepTime + (step - 1) * mStepSpacing; }
 
 double FrameSteps::nextStepDue() const noexcept {
     return mGridStart + static_cast<double>(mStepsSinceGridStart) * STEP_MILLISECONDS;
@@ -37,10 +43,13 @@ int FrameSteps::restartAt(double now) {
     mLastFrame = now;
     mGridStart = now;
     mStepsSinceGridStart = 1;
+    mFirstStepTime = now;
     return 1;
 }
 
 int FrameSteps::stepsOnGrid(double now) {
+    mFirstStepTime = nextStepDue();
+    mStepSpacing = STEP_MILLISECONDS;
     int steps = 0;
     while (steps < MAX_STEPS_PER_FRAME && nextStepDue() <= now + DUE_TOLERANCE) {
         ++steps;

@@ -31,6 +31,9 @@ public:
     // The steps to run before drawing the frame that starts at `now`. `displayPaced`: the frame
     // came when the display's refresh let it (the previous one waited for it).
     int stepsFor(double now, bool displayPaced);
+    // When the step numbered `step` (from 1) of the frame stepsFor() last counted falls due, on the
+    // same clock: input that arrived by then is delivered before it.
+    double stepTime(int step) const noexcept;
     // When the next step falls due: the time to wait for when the display does not pace frames.
     double nextStepDue() const noexcept;
     // The next frame starts the count again, as after a stall.
@@ -55,6 +58,9 @@ private:
     std::size_t mNextGap = 0;
     // Frames in a row paced by the display.
     std::size_t mPacedInARow = 0;
+    // When the last frame's first step fell due, and the time between its steps.
+    double mFirstStepTime = 0.0;
+    double mStepSpacing = STEP_MILLISECONDS;
 };
 
 }  // namespace platform

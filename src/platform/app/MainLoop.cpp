@@ -28,6 +28,8 @@ Inbox& inbox() {
     return instance;
 }
 
+std::atomic<MainLoop::WakeUp> wakeUpFunction{nullptr};
+
 void takeInbox() {
     Inbox& posted = inbox();
     if (!posted.filled.load(std::memory_order_acquire)) return;
@@ -46,10 +48,15 @@ void MainLoop::post(Task task) {
 void MainLoop::postFromAnyThread(Task task) {
     if (!task) return;
     Inbox& posted = inbox();
-    const std::lock_guard lock(posted.mutex);
-    posted.tasks.push_back(std::move(task));
-    posted.filled.store(true, std::memory_order_release);
+    {
+        const std::lock_guard lock(posted.mutex);
+        posted.tasks.push_back(std::move(task));
+        posted.filled.store(true, std::memory_order_release);
+    }
+    if (const WakeUp wakeUp = wakeUpFunction.load(std::memory_order_acquire)) wakeUp();
 }
+
+void MainLoop::setWakeUp(WakeUp wakeUp) noexcept { wakeUpFunction.store(wakeUp, std::memory_order_release); }
 
 std::size_t MainLoop::runPending() {
     takeInbox();

@@ -27,6 +27,11 @@ public:
 
     // Whether tasks are queued (from any thread).
     static bool hasPending() noexcept;
+
+    // A function that wakes a main thread waiting for events, called (from the posting thread) after
+    // each postFromAnyThread; null for none. Safe to call from any thread; set by the main thread.
+    using WakeUp = void (*)();
+    static void setWakeUp(WakeUp wakeUp) noexcept;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/app/RunLoop.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/app/Clock.h"
@@ -64,15 +65,48 @@ void RunLoop::notifyExiting() {
 }
 
 void RunLoop::runTimedTurn() {
+    if (mStage && mStage->atRest()) {
+        runRestingTurn();
+        return;
+    }
+    // After a rest the steps count from now, as after a stall.
+    if (std::exchange(mRested, false)) mSteps.restart();
     const double start = mRealTime->milliseconds();
     const int steps = mSteps.stepsFor(start, mDisplayPaced);
     const std::uint64_t shownBefore = mStage ? mStage->framesShown() : 0;
-    if (mStage) mStage->processNativeEvents();
-    for (int step = 1; step <= steps && !shouldStop(); ++step) runStep(step == steps);
+    for (int step = 1; step <= steps && !shouldStop(); ++step) {
+        if (mStage) deliverInputBefore(step, steps);
+        runStep(step == steps);
+    }
     if (!mStage) return;
+    if (steps == 0) mStage->processNativeEvents();
     mStage->finishTurn();
-    mDisplayPaced = mStage->syncedRefreshRate() > 0.0 && mStage->framesShown() != shownBefore;
-    if (mDisplayPaced) checkSync(mRealTime->milliseconds() - start);
+    noteShown(start, mStage->framesShown() != shownBefore);
+}
+
+// Input goes before the first step at or after its arrival; what arrived since the last step fell
+// due (up to the moment it is read) goes before that step, less than a step early rather than a
+// frame late.
+void RunLoop::deliverInputBefore(int step, int steps) {
+    if (step == steps) {
+        mStage->processNativeEvents();
+    } else {
+        mStage->processNativeEventsUntil(mSteps.stepTime(step));
+    }
+}
+
+void RunLoop::runRestingTurn() {
+    mRested = true;
+    mDisplayPaced = false;
+    mRestTurnStart = mRealTime->milliseconds();
+    // Only an event may have changed the picture: a step then lets it be drawn and heard.
+    if (mStage->processNativeEvents() && !shouldStop()) {
+        runStep(true);
+    } else {
+        TimerQueue::runDue();
+        MainLoop::runPending();
+    }
+    mStage->finishTurn();
 }
 
 void RunLoop::runStep(bool drawn) {
@@ -86,14 +120,27 @@ void RunLoop::runStep(bool drawn) {
     mGameTime->advanceFrames(1);
 }
 
-void RunLoop::checkSync(double turnDuration) {
-    mSyncedTurns[mSyncedTurnCount % SYNC_CHECK_TURNS] = turnDuration;
-    if (++mSyncedTurnCount < SYNC_CHECK_TURNS) return;
-    std::array<double, SYNC_CHECK_TURNS> turns = mSyncedTurns;
-    const auto middle = turns.begin() + SYNC_CHECK_TURNS / 2;
-    std::nth_element(turns.begin(), middle, turns.end());
+void RunLoop::noteShown(double turnStart, bool shown) {
+    const bool paced = shown && mStage->syncedRefreshRate() > 0.0;
+    if (paced && mDisplayPaced) {
+        checkSync(turnStart - mLastPacedTurnStart);
+    } else {
+        mSyncCheck = SyncCheck{};
+    }
+    if (paced) mLastPacedTurnStart = turnStart;
+    mDisplayPaced = paced;
+}
+
+// A sync that waits shows at most about one frame per refresh, however late some frames are and
+// however long the machine keeps the loop from running; only a sync that does not wait shows
+// frames faster than the display refreshes, turn after turn.
+void RunLoop::checkSync(double interval) {
+    mSyncCheck.intervals += interval;
+    if (++mSyncCheck.turns < SYNC_CHECK_TURNS) return;
+    const double meanInterval = mSyncCheck.intervals / static_cast<double>(mSyncCheck.turns);
+    mSyncCheck = SyncCheck{};
     const double refreshInterval = 1000.0 / mStage->syncedRefreshRate();
-    if (*middle >= SYNC_WAIT_SHARE * refreshInterval) return;
+    if (meanInterval >= SYNC_WAIT_SHARE * refreshInterval) return;
     trace("[platform] Vertical sync does not wait for the display here: frames follow the timer");
     mStage->useVerticalSync(false);
     mDisplayPaced = false;
@@ -123,8 +170,24 @@ void RunLoop::waitForNextFrame() {
 }
 
 void RunLoop::waitForNextStep() {
+    if (mRested && mStage->atRest()) {
+        waitAtRest();
+        return;
+    }
     // The display's refresh paced the turn already.
     if (!mDisplayPaced) mRealTime->waitUntil(mSteps.nextStepDue());
+}
+
+// At rest the loop waits for an event, finished work or a due timer; a timer due again and again
+// (a transfer's polling) wakes it at most once a step.
+void RunLoop::waitAtRest() {
+    if (MainLoop::hasPending()) return;
+    double wait = REST_WAIT_MILLISECONDS;
+    if (const std::optional<double> due = TimerQueue::nextDueTime()) {
+        const double wakeAt = std::max(*due, mRestTurnStart + FrameSteps::STEP_MILLISECONDS);
+        wait = std::min(wait, wakeAt - mRealTime->milliseconds());
+    }
+    if (wait > 0.0) mStage->waitForNativeEvents(wait);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,10 +24,16 @@ class Stage;
 //   steps each runs, so that the game keeps real-time speed however slowly frames are drawn; only
 //   the last step of a turn draws its frame (Stage::drawsFrame), the steps before it catch up
 //   unseen. The game's own clock, the installed one, moves by exactly 1/60 s after each step, so
-//   that everything reading the time moves in whole steps, as in a headless run. Where the stage
-//   waits for the display's refresh to show a frame (vertical sync), the display paces the turns;
-//   elsewhere the loop sleeps until the next step is due. A sync that the driver grants but that
-//   does not wait (frames come much faster than the refresh) is turned off, once, and traced.
+//   that everything reading the time moves in whole steps, as in a headless run. Each input event
+//   is delivered before the first of the turn's steps at or after its arrival (those that came
+//   after the last step fell due go before it). Where the stage waits for the display's refresh to
+//   show a frame (vertical sync), the display paces the turns; elsewhere the loop sleeps until the
+//   next step is due. A sync that the driver grants but that does not wait (over many turns, frames
+//   shown much faster than the display refreshes, which neither late frames nor a busy machine
+//   cause) is turned off, once, and traced. While the stage rests (Stage::atRest: a stopped engine,
+//   a hidden window) the loop runs no steps: it waits for an event, finished work or a due timer,
+//   runs those, and runs a drawn step only where an event may have changed the picture; afterwards
+//   the steps count from the moment it woke.
 // An error escaping any handler is traced and the loop goes on. Main thread only.
 class RunLoop {
 public:
@@ -54,19 +59,35 @@ public:
     const std::shared_ptr<Stage>& stage() const noexcept { return mStage; }
 
 private:
-    static constexpr std::size_t SYNC_CHECK_TURNS = 15;
-    // A sync that waits makes a turn last about a refresh; one that does not, much less.
-    static constexpr double SYNC_WAIT_SHARE = 0.4;
+    // Turns shown in step with the display over which the loop tells whether the sync waits.
+    static constexpr int SYNC_CHECK_TURNS = 60;
+    // A sync that waits shows a frame about once a refresh at most; one that does not, faster.
+    static constexpr double SYNC_WAIT_SHARE = 0.75;
+    // The longest wait at rest, should nothing else end it sooner.
+    static constexpr double REST_WAIT_MILLISECONDS = 1000.0;
+
+    struct SyncCheck {
+        int turns = 0;
+        double intervals = 0.0;
+    };
 
     bool shouldStop() const;
     static void notifyExiting();
     void runStep(bool drawn);
     void runTimedTurn();
+    // Delivers the input due before the turn's step numbered `step` (from 1) of `steps`.
+    void deliverInputBefore(int step, int steps);
+    // A turn while the stage rests: its events, due timers and finished work, and a drawn step only
+    // where an event may have changed the picture.
+    void runRestingTurn();
     void waitForNextFrame();
     void waitForNextStep();
-    // Notes how long a turn shown in step with the display took, and turns the sync off when the
-    // last turns came much faster than the display refreshes.
-    void checkSync(double turnDuration);
+    void waitAtRest();
+    // Notes whether the turn that started at `turnStart` was shown in step with the display.
+    void noteShown(double turnStart, bool shown);
+    // Notes the time between two turns shown in step with the display, and turns the sync off when
+    // the last turns came much faster than the display refreshes.
+    void checkSync(double interval);
 
     std::shared_ptr<Stage> mStage;
     std::shared_ptr<Clock> mRealTime;
@@ -77,8 +98,10 @@ private:
     std::int64_t mFramesPaced = 0;
     FrameSteps mSteps;
     bool mDisplayPaced = false;
-    std::array<double, SYNC_CHECK_TURNS> mSyncedTurns{};
-    std::size_t mSyncedTurnCount = 0;
+    double mLastPacedTurnStart = 0.0;
+    SyncCheck mSyncCheck;
+    bool mRested = false;
+    double mRestTurnStart = 0.0;
 };
 
 }  // namespace platform

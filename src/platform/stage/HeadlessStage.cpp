@@ -1,5 +1,6 @@
 #include "platform/stage/HeadlessStage.h"
 
+#include "platform/app/Clock.h"
 #include "platform/display/DisplayListRenderer.h"
 #include "platform/gpu/GlContext3D.h"
 #include "platform/media/BitmapData.h"
@@ -56,7 +57,7 @@ void HeadlessStage::mouseDown(double x, double y) {
 }
 
 void HeadlessStage::mouseMove(double x, double y) {
-    queue([=, this] { moveMouse(x, y); });
+    queue([=, this] { moveMouse(x, y); }, false);
 }
 
 void HeadlessStage::mouseUp(double x, double y) {
@@ -103,12 +104,21 @@ void HeadlessStage::close() {
     queue([this] { requestClose(); });
 }
 
-void HeadlessStage::processNativeEvents() {
-    // Input scripted by a listener during delivery waits for the next turn.
-    std::vector<std::function<void()>> turn;
-    turn.swap(mInput);
-    for (const auto& input : turn) input();
+// Input scripted by a listener during delivery waits for the next turn.
+bool HeadlessStage::processNativeEvents() {
+    const bool changesPicture = mInput.deliverAll();
     dispatchPendingResize();
+    return changesPicture;
+}
+
+bool HeadlessStage::processNativeEventsUntil(double time) {
+    const bool changesPicture = mInput.deliverUntil(time);
+    dispatchPendingResize();
+    return changesPicture;
+}
+
+void HeadlessStage::queue(NativeEventQueue::Delivery input, bool changesPicture) {
+    mInput.push(Clock::realTime().milliseconds(), std::move(input), changesPicture);
 }
 
 std::shared_ptr<BitmapData> HeadlessStage::captureFrame() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stage/NativeEventQueue.h"
 #include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/Stage.h"
 
@@ -16,7 +17,8 @@ class HeadlessScreenDevice;
 
 // A native stage without a window, driven by scripted input: tests and headless runs. Input is
 // queued and delivered, in order, in the run loop's next native-event phase
-// (processNativeEvents), as a window's would be. Coordinates are stage pixels. GPU contexts come
+// (processNativeEvents), as a window's would be; it arrives when it is scripted, on the clock of
+// real time. Coordinates are stage pixels. GPU contexts come
 // from a headless OpenGL device made on the first request (error 3702 when there is none), unless
 // a provider is given (a recording context in unit tests); captureFrame shows what the screen
 // shows.
@@ -52,7 +54,8 @@ public:
     void setFocus(bool focused);
     void close();
 
-    void processNativeEvents() override;
+    bool processNativeEvents() override;
+    bool processNativeEventsUntil(double time) override;
 
     // The screen as it shows now: the last frame presented through this stage's GL contexts (the
     // stage colour before any), with the native display list drawn over it; stage-sized, opaque.
@@ -63,10 +66,10 @@ private:
 
     HeadlessStage(const DeviceProfile& profile, Context3DProvider provider, std::shared_ptr<DeviceSlot> slot);
     static Context3DProvider glProvider(const std::shared_ptr<DeviceSlot>& slot);
-    void queue(std::function<void()> input) { mInput.push_back(std::move(input)); }
+    void queue(NativeEventQueue::Delivery input, bool changesPicture = true);
 
     std::shared_ptr<DeviceSlot> mDevice;
-    std::vector<std::function<void()>> mInput;
+    NativeEventQueue mInput;
 };
 
 }  // namespace platform

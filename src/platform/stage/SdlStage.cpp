@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/app/Clock.h"
+#include "platform/app/MainLoop.h"
 #include "platform/app/TerminationSignals.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/GlContext3D.h"
@@ -67,6 +68,26 @@ bool liesOnDesktop(const WindowSystemGeometry& geometry) {
 bool isFullScreenKey(const SDL_Keysym& key) {
     const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
+// Events older than this on SDL's clock were stamped by a clock that wrapped or moved: they are
+// taken as arriving now.
+constexpr Uint32 MAX_EVENT_AGE_MS = 60000;
+// The longest wait for events, in milliseconds: with a controller plugged in, a step of the game,
+// so that its buttons are heard as soon as a key; else long enough to cost nothing.
+constexpr double GAMEPAD_LOOK_MS = 1000.0 / 60.0;
+constexpr double LOOK_MS = 100.0;
+
+// The event that wakes a wait for events when work is posted to the main loop from another thread.
+Uint32 wakeUpEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void wakeUpMainThread() {
+    SDL_Event event{};
+    event.type = wakeUpEventType();
+    SDL_PushEvent(&event);
 }
 
 SDL_SystemCursor systemCursorFor(const std::string& name) {
@@ -162,9 +183,12 @@ SdlStage::SdlStage(const DeviceProfile& profile, std::shared_ptr<Window> window)
     mWindow->showCursor(Mouse::shownCursor());
     // SDL starts with text input on; it is wanted only while an input field has the focus.
     SDL_StopTextInput();
+    wakeUpEventType();
+    MainLoop::setWakeUp(&wakeUpMainThread);
 }
 
 SdlStage::~SdlStage() {
+    MainLoop::setWakeUp(nullptr);
     Mouse::setCursorHandler(std::move(mPreviousCursorHandler));
     if (mWindow->device) mWindow->device->detachStage();
 }
@@ -173,15 +197,49 @@ std::uint32_t SdlStage::windowID() const noexcept { return SDL_GetWindowID(mWind
 
 void SdlStage::setTitle(const std::string& title) { SDL_SetWindowTitle(mWindow->window.get(), title.c_str()); }
 
-void SdlStage::processNativeEvents() {
-    mShownAtTurnStart = framesShown();
+bool SdlStage::processNativeEvents() {
+    receiveEvents();
+    const bool changesPicture = mReceived.deliverAll();
+    afterEvents();
+    return changesPicture;
+}
+
+bool SdlStage::processNativeEventsUntil(double time) {
+    receiveEvents();
+    const bool changesPicture = mReceived.deliverUntil(time);
+    afterEvents();
+    return changesPicture;
+}
+
+void SdlStage::receiveEvents() {
+    // SDL stamps each event with its ticks when it received it: the age of the event on SDL's
+    // clock places it on the clock of real time.
+    const double now = Clock::realTime().milliseconds();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PollEvent(&event)) {
+        if (event.type == wakeUpEventType()) continue;
+        const Uint32 age = SDL_GetTicks() - event.common.timestamp;
+        const double arrival = age > MAX_EVENT_AGE_MS ? now : now - age;
+        mReceived.push(arrival, [this, event] { handle(event); }, event.type != SDL_MOUSEMOTION);
+    }
+}
+
+void SdlStage::afterEvents() {
     // SDL tells no size that it takes for granted: the window is looked at again.
     if (mOutOfBounds) fitWindow();
     if (HangupSignal::take() || TerminationSignals::take()) requestClose();
     dispatchPendingResize();
 }
+
+void SdlStage::waitForNativeEvents(double milliseconds) {
+    // SDL reads a controller's input only when it looks for events, and a signal that asks to close
+    // the window does not wake it: the wait is cut short to look again.
+    const double longest = mGamepads.any() ? GAMEPAD_LOOK_MS : LOOK_MS;
+    const int timeout = static_cast<int>(std::ceil(std::clamp(milliseconds, 0.0, longest)));
+    if (mReceived.empty()) SDL_WaitEventTimeout(nullptr, timeout);
+}
+
+bool SdlStage::atRest() const noexcept { return Stage::atRest() || mHidden; }
 
 void SdlStage::textInputWanted(bool wanted) {
     if (wanted) {
@@ -193,10 +251,10 @@ void SdlStage::textInputWanted(bool wanted) {
 
 void SdlStage::finishTurn() {
     const auto& device = mWindow->device;
-    // A window larger than its limit is shown again once it is back within it.
-    if (!device) return;
-    const bool keepInStep = device->synced() && device->framesShown() == mShownAtTurnStart;
-    if (mNeedsShow || keepInStep || device->overlayOutdated()) mNeedsShow = !device->show();
+    // A window larger than its limit is shown again once it is back within it. An unchanged
+    // picture is not shown again.
+    if (!device || mHidden) return;
+    if (mNeedsShow || device->overlayOutdated()) mNeedsShow = !device->show();
 }
 
 double SdlStage::syncedRefreshRate() const {
@@ -400,9 +458,21 @@ void SdlStage::handleMouseButton(std::uint32_t type, std::uint8_t button, const 
 }
 
 void SdlStage::handleWindowEvent(const SDL_Event& event) {
+    // A window closed before this one was made may still have events waiting.
+    const bool ours = event.window.windowID == windowID();
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: fitWindow(); break;
-        case SDL_WINDOWEVENT_EXPOSED: mNeedsShow = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (ours) mHidden = false;
+            mNeedsShow = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (ours) mHidden = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: changeFocus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: changeFocus(false); break;
         case SDL_WINDOWEVENT_LEAVE: leaveStage(); break;

@@ -9,6 +9,7 @@
 #include "platform/app/HangupSignal.h"
 #include "platform/stage/DisplayConnectionLoss.h"
 #include "platform/stage/Letterbox.h"
+#include "platform/stage/NativeEventQueue.h"
 #include "platform/stage/SdlGamepads.h"
 #include "platform/stage/Stage.h"
 #include "platform/system/Mouse.h"
@@ -56,16 +57,25 @@ class WindowSystemGeometry;
 // window. SIGHUP, like SIGTERM and SIGINT (which SDL turns into its quit event, or
 // TerminationSignals notes where it handles them), asks to close the window as its close button
 // does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
-// Without OpenGL the stage still delivers input, and its Stage3D reports that no context is
-// available. One window per process.
+// Each event arrives at the time SDL received it, placed on the clock of real time, so that a run
+// loop delivers it before the step it came by. The window shows a picture only when it changed
+// (a frame presented, the display list changed, the window uncovered, resized or shown again);
+// while it is hidden or minimised it shows nothing and rests (atRest). A wait for events ends at
+// an event, at work posted to the main loop from another thread (MainLoop's wake-up), or, to look
+// for a controller's input and for signals, after a step with a controller plugged in and a tenth
+// of a second otherwise. Without OpenGL the stage still delivers input, and its Stage3D reports
+// that no context is available. One window per process.
 class SdlStage : public Stage {
 public:
     // Throws Error when SDL's video cannot start or no window can be opened.
     explicit SdlStage(const DeviceProfile& profile, const std::string& title = "Quartz Meadow");
     ~SdlStage() override;
 
-    void processNativeEvents() override;
+    bool processNativeEvents() override;
+    bool processNativeEventsUntil(double time) override;
+    void waitForNativeEvents(double milliseconds) override;
     void finishTurn() override;
+    bool atRest() const noexcept override;
     void textInputWanted(bool wanted) override;
     double syncedRefreshRate() const override;
     void useVerticalSync(bool wanted) override;
@@ -106,6 +116,11 @@ private:
     void toggleFullScreen();
     // Whether the window's display is no larger than the window's cap (said in the trace if not).
     bool screenFitsCap() const;
+    // Takes the events SDL has received into mReceived, each at the time it arrived.
+    void receiveEvents();
+    // What follows the events delivered: the window refitted where SDL took a size for granted,
+    // signals that ask to close it, the stage's resize.
+    void afterEvents();
     void handle(const SDL_Event& event);
     void handleMouseButton(std::uint32_t type, std::uint8_t button, const Point& position);
     void handleWindowEvent(const SDL_Event& event);
@@ -142,9 +157,9 @@ private:
     std::map<std::int64_t, int> mFingers;
     Mouse::CursorHandler mPreviousCursorHandler;
     bool mNeedsShow = true;
-    // Frames shown when the turn began: under vertical sync a turn that showed none shows the
-    // window again, so that every turn keeps in step with the display.
-    std::uint64_t mShownAtTurnStart = 0;
+    // Whether the window is hidden or minimised: nothing of it shows.
+    bool mHidden = false;
+    NativeEventQueue mReceived;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/app/Clock.h"
 #include "platform/app/NativeApplication.h"
 #include "platform/app/UncaughtErrors.h"
 #include "platform/display/ContextMenuView.h"
@@ -41,6 +42,11 @@ Stage* Stage::current() noexcept { return liveStages().empty() ? nullptr : liveS
 void Stage::setColor(std::uint32_t color) noexcept {
     mColor = color & 0xFFFFFF;
     invalidate();
+}
+
+void Stage::waitForNativeEvents(double milliseconds) {
+    Clock& realTime = Clock::realTime();
+    realTime.waitUntil(realTime.milliseconds() + milliseconds);
 }
 
 void Stage::dispatchEnterFrame() {

@@ -82,10 +82,23 @@ public:
 
     // The run loop's phases (see RunLoop): deliver pending input and window events; raise
     // "enterFrame" on the stage, then on every other display object that listens for it; show
-    // what the turn changed.
-    virtual void processNativeEvents() = 0;
+    // what the turn changed. processNativeEvents delivers every event received so far and returns
+    // whether any of them may change what the stage shows (pointer motion alone does not).
+    virtual bool processNativeEvents() = 0;
+    // As processNativeEvents, for the events that arrived at or before `time` (milliseconds on the
+    // clock of real time, Clock::realTime); later ones wait for a later call.
+    virtual bool processNativeEventsUntil(double time) = 0;
+    // Returns once an input or window event is pending, or after `milliseconds` (which a stage may
+    // shorten where it must look for input itself).
+    virtual void waitForNativeEvents(double milliseconds);
     void dispatchEnterFrame();
     virtual void finishTurn() {}
+    // Whether the application rests: nothing it shows moves until an event (input, the window, a
+    // timer, finished work) changes it, so a run loop in real time waits for events instead of
+    // running steps. Asked for by the application (the engine while it is stopped); a window also
+    // rests while it is hidden or minimised.
+    virtual bool atRest() const noexcept { return mRestRequested; }
+    void setAtRest(bool resting) noexcept { mRestRequested = resting; }
     // Whether the frame of the "enterFrame" being raised is drawn: false for the steps that a run
     // loop in real time runs before it to catch up, whose frames nobody would see.
     bool drawsFrame() const noexcept { return mDrawsFrame; }
@@ -170,6 +183,7 @@ private:
     bool mActive = true;
     bool mCloseRequested = false;
     bool mDrawsFrame = true;
+    bool mRestRequested = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -15,7 +17,10 @@
 #include "platform/app/RunLoop.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/stage/HeadlessStage.h"
+#include "platform/stage/NativeKeyboardEvent.h"
+#include "platform/stage/Keyboard.h"
 #include "platform/stage/NativeMouseEvent.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/TraceCapture.h"
 
@@ -130,13 +135,23 @@ public:
         if (!mSynced || !mSyncWaits) return;
         const double interval = 1000.0 / mRefreshRate;
         // The clock keeps whole units of 1/60000 s: a refresh read a little early counts as come.
-        mRealTime->waitUntil((std::floor(mRealTime->milliseconds() / interval + 0.01) + 1) * interval);
+        const double refreshesPassed = std::floor(mRealTime->milliseconds() / interval + 0.01);
+        // Adaptive sync shows a frame that missed the refresh after the last one shown at once.
+        if (refreshesPassed > mLastRefresh && mAdaptive) {
+            mLastRefresh = refreshesPassed;
+            return;
+        }
+        mLastRefresh = refreshesPassed + 1;
+        mRealTime->waitUntil(mLastRefresh * interval);
     }
+    void useAdaptiveSync() noexcept { mAdaptive = true; }
 
 private:
     std::shared_ptr<platform::ManualClock> mRealTime;
     double mRefreshRate;
     bool mSyncWaits;
+    bool mAdaptive = false;
+    double mLastRefresh = -1;
     bool mSynced = true;
     std::uint64_t mShown = 0;
 };
@@ -146,6 +161,7 @@ private:
 struct RealTimeRunLoopTest : ::testing::Test {
     testsupport::ManualTime time;
     std::shared_ptr<platform::ManualClock> realTime = std::make_shared<platform::ManualClock>();
+    testsupport::ManualRealTime installedRealTime{realTime};
     std::shared_ptr<HeadlessStage> stage = std::make_shared<HeadlessStage>(platform::DeviceProfile::named("desktop"));
     RunLoop loop{stage, realTime, time.sharedClock()};
     std::vector<std::string> order;
@@ -157,7 +173,7 @@ struct RealTimeRunLoopTest : ::testing::Test {
     }
 };
 
-TEST_F(RealTimeRunLoopTest, AFrameTakesTheInputOnceThenRunsTheStepsDueDrawingOnlyTheLast) {
+TEST_F(RealTimeRunLoopTest, AFrameRunsTheStepsDueDrawingOnlyTheLastAndInputGoesBeforeTheStepItArrivedBy) {
     stage->addEventListener(Stage::ENTER_FRAME, recordSteps());
     loop.runFrames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"drawn step at 0"}));
@@ -171,7 +187,7 @@ TEST_F(RealTimeRunLoopTest, AFrameTakesTheInputOnceThenRunsTheStepsDueDrawingOnl
     platform::MainLoop::post([this] { order.push_back("finished work"); });
     stage->mouseDown(10, 10);
     loop.runTurn();
-    EXPECT_EQ(order, (std::vector<std::string>{"input", "timer", "finished work", "step at 16", "step at 33",
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "finished work", "step at 16", "step at 33", "input",
                                                "drawn step at 50"}));
 }
 
@@ -219,12 +235,123 @@ TEST(RealTimeRunLoopDisplayTest, ASyncThatDoesNotWaitIsTurnedOffAndTheTimerPaces
     RunLoop loop(stage, realTime, time.sharedClock());
     int steps = 0;
     stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { ++steps; }));
-    loop.runFrames(615);
+    // Sixty turns show that the sync does not wait; the timer paces the 600 after them.
+    loop.runFrames(661);
     EXPECT_EQ(stage->syncedRefreshRate(), 0.0);
     EXPECT_EQ(trace.lines(),
               (std::vector<std::string>{"[platform] Vertical sync does not wait for the display here: frames follow the timer"}));
     EXPECT_NEAR(realTime->milliseconds(), 10000, 20);
     EXPECT_NEAR(steps, 600, 2);
+}
+
+TEST(RealTimeRunLoopDisplayTest, FramesThatMissTheirRefreshOnABusyMachineKeepTheSync) {
+    testsupport::ManualTime time;
+    testsupport::TraceCapture trace;
+    const auto realTime = std::make_shared<platform::ManualClock>();
+    testsupport::ManualRealTime installedRealTime(realTime);
+    const auto stage = std::make_shared<DisplayStage>(realTime, 144, true);
+    stage->useAdaptiveSync();
+    RunLoop loop(stage, realTime, time.sharedClock());
+    // The machine keeps the loop from running between two turns in three for more than a refresh:
+    // those frames miss their refresh and are shown at once, their turns taking no time at all.
+    for (int turn = 0; realTime->milliseconds() < 10000; ++turn) {
+        if (turn % 3 != 0) realTime->advanceBy(8);
+        loop.runFrames(1);
+    }
+    EXPECT_GT(stage->syncedRefreshRate(), 0.0) << "the sync is kept";
+    EXPECT_TRUE(trace.lines().empty());
+}
+
+TEST_F(RealTimeRunLoopTest, AtRestTheLoopRunsNoStepsWaitsForEventsOrTimersAndDrawsAnEventInOneStep) {
+    stage->addEventListener(Stage::ENTER_FRAME, recordSteps());
+    loop.runFrames(1);
+    stage->setAtRest(true);
+    order.clear();
+    const double restStart = realTime->milliseconds();
+    loop.runFrames(10);
+    EXPECT_TRUE(order.empty()) << "no step at rest";
+    EXPECT_DOUBLE_EQ(realTime->milliseconds(), restStart + 10000) << "each turn waited a whole second";
+
+    const double timerSet = realTime->milliseconds();
+    double timerRan = -1;
+    platform::setTimeout([&] { timerRan = realTime->milliseconds(); }, 250);
+    loop.runFrames(2);
+    EXPECT_DOUBLE_EQ(timerRan, timerSet + 250) << "the wait ends when the timer falls due";
+    EXPECT_TRUE(order.empty()) << "a timer alone draws nothing";
+
+    stage->mouseMove(5, 5);
+    loop.runFrames(1);
+    EXPECT_TRUE(order.empty()) << "pointer motion alone draws nothing";
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_DOWN,
+                            NativeEventDispatcher::NativeListener::of([this] { order.push_back("key"); }));
+    stage->keyDown(platform::NativeKeyboardEvent::Key{platform::Keyboard::P});
+    loop.runFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"key", "drawn step at 16"})) << "heard and drawn in one step";
+
+    order.clear();
+    stage->setAtRest(false);
+    const double woken = realTime->milliseconds();
+    loop.runFrames(61);
+    EXPECT_EQ(order.size(), 61u) << "the steps count from the moment it woke, one a frame";
+    EXPECT_DOUBLE_EQ(realTime->milliseconds(), woken + 61 * platform::FrameSteps::STEP_MILLISECONDS);
+}
+
+// Real time in which the player's input happens at its own moments, whatever the loop is doing then.
+class PlayerClock : public platform::ManualClock {
+public:
+    void at(double time, std::function<void()> input) { mInputs.emplace(time, std::move(input)); }
+
+    void waitUntil(double time) override {
+        while (!mInputs.empty() && mInputs.begin()->first <= time) {
+            auto input = mInputs.extract(mInputs.begin());
+            ManualClock::waitUntil(input.key());
+            input.mapped()();
+        }
+        ManualClock::waitUntil(time);
+    }
+
+private:
+    std::multimap<double, std::function<void()>> mInputs;
+};
+
+struct KeySteps {
+    long pressed = -1;
+    long released = -1;
+};
+
+// The steps of the game on which a key held from 1234.5 ms to 2345.6 ms of real time is pressed and
+// let go, frames taking 1/framesPerSecond s of real time to draw.
+KeySteps stepsOfAKeyHeld(double framesPerSecond) {
+    testsupport::ManualTime time;
+    const auto realTime = std::make_shared<PlayerClock>();
+    testsupport::ManualRealTime installedRealTime(realTime);
+    const auto stage = std::make_shared<HeadlessStage>(platform::DeviceProfile::named("desktop"));
+    RunLoop loop(stage, realTime, time.sharedClock());
+    const platform::NativeKeyboardEvent::Key up{platform::Keyboard::UP};
+    realTime->at(1234.5, [&] { stage->keyDown(up); });
+    realTime->at(2345.6, [&] { stage->keyUp(up); });
+    KeySteps steps;
+    const auto step = [&] { return std::lround(time.clock().milliseconds() / platform::FrameSteps::STEP_MILLISECONDS); };
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_DOWN,
+                            NativeEventDispatcher::NativeListener::of([&] { steps.pressed = step(); }));
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_UP,
+                            NativeEventDispatcher::NativeListener::of([&] { steps.released = step(); }));
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] {
+                                if (stage->drawsFrame()) realTime->waitUntil(realTime->milliseconds() + 1000 / framesPerSecond);
+                            }));
+    while (realTime->milliseconds() < 3000) loop.runFrames(1);
+    return steps;
+}
+
+TEST(RealTimeRunLoopInputTest, AKeyActsOnTheSameStepsWhateverTheFrameRate) {
+    const KeySteps atSixty = stepsOfAKeyHeld(60);
+    EXPECT_EQ(atSixty.pressed, 75) << "the first step at or after the press";
+    EXPECT_EQ(atSixty.released, 141);
+    for (const double framesPerSecond : {12.0, 20.0, 30.0}) {
+        const KeySteps steps = stepsOfAKeyHeld(framesPerSecond);
+        EXPECT_NEAR(steps.pressed, atSixty.pressed, 1) << framesPerSecond << " frames a second";
+        EXPECT_NEAR(steps.released, atSixty.released, 1) << framesPerSecond << " frames a second";
+    }
 }
 
 }  // namespace
