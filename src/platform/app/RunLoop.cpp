@@ -178,12 +178,14 @@ void RunLoop::waitForNextStep() {
     if (!mDisplayPaced) mRealTime->waitUntil(mSteps.nextStepDue());
 }
 
-// At rest the loop waits for an event, finished work or a due timer; a timer due again and again
-// (a transfer's polling) wakes it at most once a step.
+// At rest the loop waits for an event, finished work or a due timer; work or a timer that is due
+// again and again (a transfer's polling, sounds watched for their end, writes under way) wakes it
+// at most once a step.
 void RunLoop::waitAtRest() {
-    if (MainLoop::hasPending()) return;
+    std::optional<double> due = TimerQueue::nextDueTime();
+    if (MainLoop::hasPending()) due = mRestTurnStart;
     double wait = REST_WAIT_MILLISECONDS;
-    if (const std::optional<double> due = TimerQueue::nextDueTime()) {
+    if (due) {
         const double wakeAt = std::max(*due, mRestTurnStart + FrameSteps::STEP_MILLISECONDS);
         wait = std::min(wait, wakeAt - mRealTime->milliseconds());
     }

@@ -272,6 +272,16 @@ TEST_F(RealTimeRunLoopTest, AtRestTheLoopRunsNoStepsWaitsForEventsOrTimersAndDra
     EXPECT_TRUE(order.empty()) << "no step at rest";
     EXPECT_DOUBLE_EQ(realTime->milliseconds(), restStart + 10000) << "each turn waited a whole second";
 
+    // Work posted again at every turn (sounds watched for their end) wakes the loop once a step.
+    std::function<void()> watch = [&watch] { platform::MainLoop::post(watch); };
+    platform::MainLoop::post(watch);
+    const double watchStart = realTime->milliseconds();
+    loop.runFrames(10);
+    EXPECT_DOUBLE_EQ(realTime->milliseconds(), watchStart + 10 * platform::FrameSteps::STEP_MILLISECONDS);
+    watch = [] {};
+    loop.runFrames(2);
+    EXPECT_TRUE(order.empty());
+
     const double timerSet = realTime->milliseconds();
     double timerRan = -1;
     platform::setTimeout([&] { timerRan = realTime->milliseconds(); }, 250);
