@@ -47,6 +47,10 @@ State& state() {
     return profiler;
 }
 
+// The real time in whole milliseconds: frames are counted per second of the world outside, not of
+// the game's steps, which a window runs several to a frame when frames come slowly.
+int realTimer() { return platform::toInt32(platform::Clock::realTime().milliseconds()); }
+
 // Puts the sample at the front, dropping the oldest beyond the history; the lists keep room for
 // one more than the history, so sampling never allocates.
 void push(std::vector<double>& samples, double sample) {
@@ -81,7 +85,7 @@ void SWFProfiler::start() {
     State& s = state();
     if (s.started || !s.frame) return;
     s.started = true;
-    s.itvTime = s.initTime = s.currentTime = platform::getTimer();
+    s.itvTime = s.initTime = s.currentTime = realTimer();
     s.frameCount = s.totalCount = 0;
     s.frame->addEventListener(platform::DisplayObject::ENTER_FRAME, s.drawListener);
 }
@@ -155,7 +159,7 @@ void SWFProfiler::draw() {
     State& s = state();
     // Steps that the run loop runs to catch up draw no frame: they are not counted.
     if (const auto stage = s.stage.lock(); stage && !stage->drawsFrame()) return;
-    s.currentTime = platform::getTimer();
+    s.currentTime = realTimer();
     ++s.frameCount;
     ++s.totalCount;
     if (intervalTime() < refreshRate) return;

@@ -16,12 +16,16 @@ namespace diagnostics {
 class ProfilerContent;
 
 // The frame-rate and memory profiler: from init on it counts the frames drawn (on the enter-frame
-// event of a sprite of its own) and, once at least a second has passed, takes one sample of each (frames
-// per second, and the process's memory in bytes / 1024 / 1000, shown as "Mb"), keeping the last
-// 60, newest first, and the extremes of the samples taken while frames were counted. The overlay
+// event of a sprite of its own, raised once per step of the run loop: only the steps whose frame
+// the stage draws count, not those a window runs to catch up) and, once at least a second of real
+// time has passed since the last sample, takes one sample of each (frames drawn per second of real
+// time, and the process's memory in bytes / 1024 / 1000, shown as "Mb"), keeping the last 60,
+// newest first, and the extremes of the samples taken while frames were counted. The overlay
 // (ProfilerContent) shows on top of the stage while displayed; onSelect toggles it, as does the
-// "Show Profiler" / "Hide Profiler" item of the main object's context menu. Time is getTimer's.
-// Sampling costs one timer read and two counts per frame while hidden. Main thread only.
+// "Show Profiler" / "Hide Profiler" item of the main object's context menu. Time is the clock of
+// real time's (Clock::realTime), in whole milliseconds as getTimer reads the game's; where real
+// time is the game's time (headless runs) that is getTimer's. Sampling costs one clock read and
+// two counts per drawn frame while hidden. Main thread only.
 class SWFProfiler {
 public:
     static constexpr int history = 60;

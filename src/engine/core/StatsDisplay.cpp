@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
 #include "engine/display/Quad.h"
+#include "engine/display/Stage.h"
 #include "engine/events/Event.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/TextField.h"
 #include "engine/utils/HAlign.h"
 #include "engine/utils/VAlign.h"
+#include "platform/stage/Stage.h"
 #include "platform/system/System.h"
 
 namespace vovuvuzo {
@@ -69,7 +72,15 @@ void StatsDisplay::onAddedToStage() {
 void StatsDisplay::onRemovedFromStage() { removeEventListener(Event::ENTER_FRAME, this, &StatsDisplay::onEnterFrame); }
 
 void StatsDisplay::onEnterFrame(Event& event) {
-    mTotalTime += event.data().isNumber() ? event.data().toNumber() : 0.0;
+    const Vovuvuzo* const engine = Vovuvuzo::current();
+    if (engine && engine->stage().get() == stage()) {
+        // Every step's real time counts, so that a drawn frame adds the real time since the
+        // previous drawn one; the steps run to catch up are not frames drawn.
+        mTotalTime += engine->passedRealTime();
+        if (engine->nativeStage() && !engine->nativeStage()->drawsFrame()) return;
+    } else {
+        mTotalTime += event.data().isNumber() ? event.data().toNumber() : 0.0;
+    }
     ++mFrameCount;
     if (mTotalTime > UPDATE_INTERVAL) {
         update();

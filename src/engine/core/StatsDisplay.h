@@ -12,11 +12,16 @@ class Event;
 class Quad;
 class TextField;
 
-// A small overlay with three lines of text on a black 50 x 25 point box: frames per second
-// ("FPS"), the memory the process holds in megabytes ("MEM") and the draw calls of the last frame
-// ("DRW"), in the built-in mini font. While it is on a stage it counts frames and time through
-// "enterFrame" and refreshes its figures at the first frame after more than half a second; the
-// engine sets the draw count after every frame. It is drawn opaque (blend mode "none").
+// A small overlay with three lines of text on a black 50 x 25 point box: the frames drawn per
+// second of real time ("FPS"), the memory the process holds in megabytes ("MEM") and the draw calls
+// of the last frame ("DRW"), in the built-in mini font. While it is on a stage it counts through
+// "enterFrame", which the engine raises on every step of the run loop: the steps that draw their
+// frame (the native stage's drawsFrame; not those a window runs to catch up), over the real time of
+// all steps (the engine's passedRealTime), which is the real time between the drawn frames; it
+// refreshes its figures at the first drawn frame after more than half a second of that time. In a
+// headless run (each step drawn, real time the game's) that is every "enterFrame" over its passed
+// time, as it is on a stage that is not the current engine's. The engine sets the draw count after
+// every frame it draws. It is drawn opaque (blend mode "none").
 class StatsDisplay : public Sprite {
 public:
     // Seconds between refreshes.

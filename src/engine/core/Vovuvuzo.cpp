@@ -190,7 +190,7 @@ void Vovuvuzo::createParts(const platform::Rectangle& viewPort, std::uint32_t st
     mTouchProcessor = std::make_shared<TouchProcessor>(mStage);
     mTouchProcessor->setMarkerPictureFactory([] { return std::make_unique<DiscTouchMarkerPicture>(); });
     mJuggler = std::make_shared<Juggler>();
-    mLastFrameTimestamp = now();
+    restartFrameTime();
     mSupport = std::make_unique<RenderSupport>();
     dropDataOfLostStage3Ds();
     ContextData& data = contextDataMap()[mStage3D];
@@ -311,11 +311,20 @@ double Vovuvuzo::now() {
     return platform::getTimer() / 1000.0;
 }
 
+double Vovuvuzo::realNow() {
+    return platform::toInt32(platform::Clock::realTime().milliseconds()) / 1000.0;
+}
+
+void Vovuvuzo::restartFrameTime() {
+    mLastFrameTimestamp = now();
+    mLastFrameRealTimestamp = realNow();
+}
+
 // Frames -----------------------------------------------------------------------------------------
 
 void Vovuvuzo::start() {
     mStarted = mRendering = true;
-    mLastFrameTimestamp = now();
+    restartFrameTime();
     mNativeStage->setAtRest(false);
 }
 
@@ -354,6 +363,10 @@ void Vovuvuzo::advanceFrame() {
     const double time = now();
     const double passedTime = std::min(time - mLastFrameTimestamp, MAX_PASSED_TIME);
     mLastFrameTimestamp = time;
+    const double realTime = realNow();
+    // Never negative, should another clock of real time have been installed meanwhile.
+    mPassedRealTime = std::clamp(realTime - mLastFrameRealTimestamp, 0.0, MAX_PASSED_TIME);
+    mLastFrameRealTimestamp = realTime;
     advanceTime(passedTime);
 }
 
@@ -648,7 +661,7 @@ void Vovuvuzo::initialize() {
     initializeRoot();
     if (mTouchProcessor) mTouchProcessor->setSimulateMultitouch(mSimulateMultitouch);
     // The time spent waiting for the context does not count as a frame's time.
-    mLastFrameTimestamp = now();
+    restartFrameTime();
 }
 
 void Vovuvuzo::initializeGraphicsAPI() {

@@ -118,6 +118,13 @@ public:
     void makeCurrent() noexcept;
     // One frame: the time since the previous frame (at most 1.0 s), advance, render.
     virtual void nextFrame();
+    // The real time (Clock::realTime), in seconds, that the latest frame the engine advanced itself
+    // (on "enterFrame", or nextFrame) covered, measured as its passed time is: since the previous
+    // such frame, start() or the context's initialisation, at most 1.0 s. Where real time is the
+    // game's time (headless runs) it is that passed time; in a window the real time between two
+    // drawn frames falls to the first of the steps run for the second. advanceTime() alone leaves
+    // it as it was. The statistics display counts it.
+    double passedRealTime() const noexcept { return mPassedRealTime; }
     // Touches, then the stage's "enterFrame", then the juggler; nothing without a valid context.
     virtual void advanceTime(double passedTime);
     // Draws the stage into the back buffer and presents it; nothing without a valid context.
@@ -211,6 +218,8 @@ private:
     };
 
     static double now();
+    // The clock of real time, read as now() reads the game's.
+    static double realNow();
     static std::vector<std::string> profileList(const Profile& profile);
 
     void createParts(const platform::Rectangle& viewPort, std::uint32_t stageColor);
@@ -237,6 +246,8 @@ private:
 
     void onStage3DError(platform::NativeEvent& event);
     void onContextCreated(platform::NativeEvent& event);
+    // The next frame measures its time (and its real time) from now.
+    void restartFrameTime();
     // Advances by the time since the previous frame (at most 1.0 s).
     void advanceFrame();
     void onEnterFrame();
@@ -258,6 +269,8 @@ private:
     bool mSimulateMultitouch = false;
     bool mEnableErrorChecking = false;
     double mLastFrameTimestamp = 0.0;
+    double mLastFrameRealTimestamp = 0.0;
+    double mPassedRealTime = 0.0;
     bool mLeftMouseDown = false;
     std::shared_ptr<StatsDisplay> mStatsDisplay;
     // The placement asked for before the context existed.

@@ -13,6 +13,7 @@
 #include "platform/media/BitmapData.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/system/System.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/Screenshot.h"
 
@@ -104,6 +105,44 @@ TEST(ProfilerTest, SamplesEverySecondKeepsTheLastMinuteAndShowsItOnRequest) {
     SWFProfiler::ci()->dispatchEvent(chosen);
     EXPECT_EQ(SWFProfiler::ci()->caption(), "Show Profiler") << "two toggles restore the caption";
     EXPECT_EQ(content.parent(), nullptr) << "and take the overlay away";
+}
+
+// The profiler forgotten before and after the scope, so that the tests of its one life see it new.
+struct FreshProfiler {
+    FreshProfiler() { SWFProfiler::resetForTesting(); }
+    ~FreshProfiler() { SWFProfiler::resetForTesting(); }
+    FreshProfiler(const FreshProfiler&) = delete;
+    FreshProfiler& operator=(const FreshProfiler&) = delete;
+};
+
+// In a window the run loop runs several steps of 1/60 s of the game's clock before a frame when
+// frames come slowly, and only the last one draws: the figure is the frames drawn per second of
+// real time, whatever the steps and the game's clock do.
+TEST(ProfilerTest, CountsTheFramesDrawnPerSecondOfRealTime) {
+    for (const testsupport::WindowFrameRate& rate : testsupport::WINDOW_FRAME_RATES) {
+        SCOPED_TRACE(rate.name);
+        FreshProfiler fresh;
+        testsupport::ManualTime gameTime;
+        testsupport::ManualRealTime realTime;
+        auto stage = std::make_shared<platform::HeadlessStage>();
+        auto main = std::make_shared<platform::Sprite>();
+        stage->addChild(main);
+        SWFProfiler::init(stage, main);
+        // init ran within a step; the game's clock moves once that step is over.
+        gameTime.clock().advanceFrames(1);
+        const int frames = static_cast<int>(std::lround(3000 / rate.frameMilliseconds));
+        for (int frame = 0; frame < frames; ++frame) {
+            realTime.drawFrame(*stage, gameTime.clock(), rate.frameMilliseconds, rate.steps);
+        }
+        EXPECT_EQ(SWFProfiler::fpsList().size(), 3u) << "one sample per second of real time";
+        for (const double sample : SWFProfiler::fpsList()) {
+            EXPECT_NEAR(sample, rate.drawnPerSecond, 0.5)
+                << "each sample counts the frames drawn, not the steps run to catch up, per second of real time";
+        }
+        EXPECT_NEAR(SWFProfiler::averageFps(), rate.drawnPerSecond, 0.5);
+        EXPECT_NEAR(SWFProfiler::minFps(), rate.drawnPerSecond, 0.5);
+        EXPECT_NEAR(SWFProfiler::maxFps(), rate.drawnPerSecond, 0.5);
+    }
 }
 
 TEST(ProfilerContentTest, CurvesRunFromTheNewestSampleAtTheLeftAndEqualSamplesLieOnTheAxis) {

@@ -15,6 +15,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/gpu/Stage3D.h"
+#include "support/ManualRealTime.h"
 
 namespace {
 
@@ -120,6 +121,40 @@ TEST(VovuvuzoFrame, AStepRunToCatchUpAdvancesByItsTimeButDrawsNothing) {
     f.rig.nativeStage().setDrawsFrame(true);
     f.frameAfter(16);
     EXPECT_EQ(enginetest::count(f.log, "render"), 1) << "the step whose frame is shown draws";
+}
+
+// In a window the run loop runs several steps before a frame when frames come slowly, only the last
+// one drawn. The play logic listens to the stage's "enterFrame" while tweens and delayed calls run
+// on the juggler: both must see every step, each by the step's time, or play would slow against
+// the animations when frames do.
+TEST(VovuvuzoFrame, EveryStepRaisesTheStagesEnterFrameAndAdvancesTheJugglerDrawnOrNot) {
+    FrameRig f;
+    testsupport::ManualRealTime realTime;
+    std::vector<double> enterFrameTimes;
+    f.engine().stage()->addEventListener(Event::ENTER_FRAME, EventListener::of([&f, &enterFrameTimes](Event& event) {
+                                             f.log.push_back("enterFrame");
+                                             enterFrameTimes.push_back(event.data().toNumber());
+                                         }));
+    f.engine().start();
+    // start() ran within a step; the game's clock moves once that step is over.
+    f.rig.clock().advanceFrames(1);
+    constexpr int FRAMES = 3;
+    constexpr int STEPS = 5;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        realTime.drawFrame(f.rig.nativeStage(), f.rig.clock(), 1000.0 / 12.0, STEPS);
+    }
+    Log expected;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        for (int step = 0; step < STEPS; ++step) expected.insert(expected.end(), {"enterFrame", "juggler"});
+        expected.push_back("render");
+    }
+    EXPECT_EQ(f.log, expected) << "each step, drawn or run to catch up: the stage's enterFrame, then the juggler; "
+                                  "each frame drawn once";
+    ASSERT_EQ(enterFrameTimes.size(), static_cast<std::size_t>(FRAMES * STEPS));
+    EXPECT_EQ(enterFrameTimes, f.animatable->times) << "the stage's listeners and the juggler advance in step";
+    for (std::size_t step = 0; step < enterFrameTimes.size(); ++step) {
+        EXPECT_NEAR(enterFrameTimes[step], 1.0 / 60.0, 0.001) << "step " << step << " advances by its 1/60 s";
+    }
 }
 
 TEST(VovuvuzoFrame, AFrameClearsToTheStageColourDrawsAndPresents) {
