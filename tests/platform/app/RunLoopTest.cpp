@@ -207,6 +207,18 @@ TEST_F(RealTimeRunLoopTest, FramesThatTakeEightyMillisecondsToDrawStillRunSixtyS
         << "the game's time moves by 1/60 s a step";
 }
 
+TEST_F(RealTimeRunLoopTest, TimersKeepRealTimeWhileFramesComeTooSlowlyForTheGameToKeepUp) {
+    // Five frames a second: the game slows to 25 steps a second of real time.
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] {
+                                if (stage->drawsFrame()) realTime->advanceBy(200);
+                            }));
+    double timerRan = -1;
+    platform::setTimeout([&] { timerRan = realTime->milliseconds(); }, 1000);
+    while (timerRan < 0) loop.runFrames(1);
+    EXPECT_NEAR(timerRan, 1000, 200) << "the timer ran at the first frame after a second of real time";
+    EXPECT_LT(time.clock().milliseconds(), 600) << "while the game had moved less than a second";
+}
+
 struct DisplayCase {
     double refreshRate;
     double framesShown;
