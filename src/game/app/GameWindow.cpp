@@ -4,9 +4,9 @@
 
 #include "config/app/ConstantsGame.h"
 #include "game/app/OpenGame.h"
+#include "game/app/VerticalSyncSetting.h"
 #include "platform/app/RealClock.h"
 #include "platform/stage/SdlStage.h"
-#include "platform/system/Settings.h"
 
 namespace game {
 
@@ -24,8 +24,6 @@ std::shared_ptr<platform::SdlStage> openStage(const platform::DeviceProfile& pro
     stage->setFullScreen(fullScreen);
     return stage;
 }
-
-bool verticalSyncWanted() { return platform::Settings::get("vsync") != "off"; }
 
 }  // namespace
 
@@ -46,7 +44,7 @@ GameWindow::GameWindow(const platform::DeviceProfile& profile, bool fullScreen)
       mLoop(mStage, mTime.realTime, mTime.clock) {
     // The main object has just chosen the game's language from the user's.
     mStage->setTitle(config::ConstantsGame::isCN ? TITLE_CN : TITLE);
-    mStage->useVerticalSync(verticalSyncWanted());
+    mStage->useVerticalSync(VerticalSyncSetting::wanted());
 }
 
 GameWindow::~GameWindow() { mGame->shutDown(); }

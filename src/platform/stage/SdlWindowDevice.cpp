@@ -9,6 +9,7 @@
 #include "platform/app/Trace.h"
 #include "platform/media/BitmapData.h"
 #include "platform/stage/Stage.h"
+#include "platform/stage/SwapInterval.h"
 #include "platform/util/NumberConversion.h"
 
 namespace platform {
@@ -76,9 +77,7 @@ void SdlWindowDevice::makeCurrent() {
 
 void SdlWindowDevice::useVerticalSync(bool wanted) {
     makeCurrent();
-    // Adaptive sync shows a late frame at once instead of waiting for the next refresh.
-    mSynced = wanted && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
-    if (!mSynced) SDL_GL_SetSwapInterval(0);
+    mSynced = SwapInterval::choose(wanted, SDL_GL_SetSwapInterval) != SwapInterval::NONE;
 }
 
 double SdlWindowDevice::syncedRefreshRate() const {

@@ -65,13 +65,26 @@ const ValueObject& members() {
     return settings.members;
 }
 
+// The file's value of `key` as text, or none.
+std::optional<std::string> fileValue(std::string_view key) {
+    const Value& value = members().get(key);
+    if (value.isUndefined()) return std::nullopt;
+    return value.toString();
+}
+
 }  // namespace
 
 std::optional<std::string> Settings::get(std::string_view key) {
     if (const char* value = std::getenv(environmentName(key).c_str())) return std::string(value);
-    const Value& value = members().get(key);
-    if (value.isUndefined()) return std::nullopt;
-    return value.toString();
+    return fileValue(key);
+}
+
+std::optional<std::string> Settings::getNonEmpty(std::string_view key) {
+    const char* variable = std::getenv(environmentName(key).c_str());
+    if (variable && *variable) return std::string(variable);
+    std::optional<std::string> value = fileValue(key);
+    if (value && value->empty()) return std::nullopt;
+    return value;
 }
 
 std::string Settings::environmentName(std::string_view key) {

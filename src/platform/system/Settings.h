@@ -24,8 +24,13 @@ public:
     Settings() = delete;
 
     // The setting's text (a number in the file as the runtime writes numbers), or none when
-    // neither the environment nor the file gives it.
+    // neither the environment nor the file gives it. An environment variable that is set counts,
+    // even empty: an empty QUARTZMEADOW_GA_URL turns off the endpoint that the file names.
     static std::optional<std::string> get(std::string_view key);
+    // As get(), an empty value counting as unset: an empty environment variable leaves the file's
+    // value, and an empty value in the file gives none. For settings whose empty value means
+    // nothing (a switch such as "vsync").
+    static std::optional<std::string> getNonEmpty(std::string_view key);
     // The name of the environment variable that overrides `key` ("ga_id" gives QUARTZMEADOW_GA_ID).
     static std::string environmentName(std::string_view key);
     // Reads the file again on next use (after the storage directory or the file changed).

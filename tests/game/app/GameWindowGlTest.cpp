@@ -40,7 +40,11 @@
 #include "game/ui/SplashPanel.h"
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/Stage.h"
+#include "platform/app/Clock.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/RealClock.h"
+#include "platform/app/StepClock.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/ext/UIWindow.h"
 #include "platform/fs/Amf3Reader.h"
@@ -52,6 +56,7 @@
 #include "platform/media/PngDecoder.h"
 #include "platform/stage/SdlStage.h"
 #include "platform/system/DeviceProfile.h"
+#include "platform/system/Settings.h"
 #include "platform/util/Error.h"
 #include "services/ads/AdManager.h"
 #include "services/save/SaveManager.h"
@@ -64,9 +69,11 @@
 #include "support/ResizableWindows.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Screenshot.h"
+#include "support/SwapIntervals.h"
 #include "support/SwappedFrames.h"
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
+#include "support/TraceCapture.h"
 #include "support/VirtualController.h"
 #include "support/WindowManagerRequests.h"
 
@@ -242,6 +249,108 @@ TEST_F(GameWindowGl, TheTitleFollowsTheGamesLanguage) {
         EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(window->stage()->windowID())), each.title) << each.language;
         window.reset();
     }
+}
+
+// Installs two clocks for the scope, the game's and the clock of real time, and installs the ones
+// it found again afterwards.
+class InstalledClocks {
+public:
+    InstalledClocks(std::shared_ptr<platform::Clock> gameTime, std::shared_ptr<platform::Clock> realTime)
+        : mPrevious(platform::Clock::install(std::move(gameTime))),
+          mPreviousRealTime(platform::Clock::installRealTime(std::move(realTime))) {}
+    ~InstalledClocks() {
+        platform::Clock::installRealTime(mPreviousRealTime);
+        platform::Clock::install(mPrevious);
+    }
+    InstalledClocks(const InstalledClocks&) = delete;
+    InstalledClocks& operator=(const InstalledClocks&) = delete;
+
+private:
+    std::shared_ptr<platform::Clock> mPrevious;
+    std::shared_ptr<platform::Clock> mPreviousRealTime;
+};
+
+// The game's time in a window is a StepClock of its own, which the loop moves in whole steps of
+// 1/60 s, and the clock of real time a RealClock beside it: both installed for the window's whole
+// life, the clocks installed before it installed again once it is gone.
+TEST_F(GameWindowGl, InstallsAStepClockAndAClockOfRealTimeForItsLifeAndGivesBackThePreviousOnes) {
+    const auto before = std::make_shared<platform::ManualClock>();
+    const auto realTimeBefore = std::make_shared<platform::ManualClock>();
+    const InstalledClocks installed(before, realTimeBefore);
+
+    openWindow();
+    const platform::Clock* const gameTime = &platform::Clock::current();
+    const platform::Clock* const realTime = &platform::Clock::realTime();
+    EXPECT_NE(dynamic_cast<const platform::StepClock*>(gameTime), nullptr) << "the game's clock is no StepClock";
+    EXPECT_NE(dynamic_cast<const platform::RealClock*>(realTime), nullptr) << "the clock of real time is no RealClock";
+
+    ASSERT_TRUE(runUntilInitialised(*window));
+    window->loop().runFrames(3);
+    EXPECT_EQ(&platform::Clock::current(), gameTime) << "the game's clock was replaced during the window's life";
+    EXPECT_EQ(&platform::Clock::realTime(), realTime) << "the clock of real time was replaced during the window's life";
+    const double steps = gameTime->milliseconds() * platform::ManualClock::FRAME_RATE / 1000.0;
+    EXPECT_GT(steps, 0.0) << "the loop does not step the game's clock";
+    EXPECT_NEAR(steps, std::round(steps), 1e-6) << "the game's time moves by whole steps of 1/60 s";
+    EXPECT_EQ(before->milliseconds(), 0.0) << "the clock installed before the window was stepped";
+
+    window.reset();
+    EXPECT_EQ(&platform::Clock::current(), before.get()) << "the game's clock from before the window is not back";
+    EXPECT_EQ(&platform::Clock::realTime(), realTimeBefore.get()) << "the clock of real time from before is not back";
+}
+
+// The setting "vsync" (QUARTZMEADOW_VSYNC over settings.json) reaches the window: "off" in either
+// place makes its stage ask for no vertical sync and leaves it unsynced; "on", unset, empty or a
+// value not understood asks for adaptive sync first, and the stage is synced exactly when an
+// interval that waits was granted (Mesa's EGL grants plain sync; Xvfb's GLX grants none). Looked at
+// right after the window is made: the run loop later turns off a sync that does not wait.
+TEST_F(GameWindowGl, TheVsyncSettingFromTheEnvironmentOrTheFileReachesTheWindow) {
+    const struct {
+        const char* variable;  // QUARTZMEADOW_VSYNC; null: unset
+        const char* file;      // settings.json
+        bool wanted;
+    } cases[] = {
+        {nullptr, "{}", true},
+        {"on", "{}", true},
+        {"off", "{}", false},
+        {"OFF", "{}", false},
+        {nullptr, R"({"vsync": "off"})", false},
+        {"", R"({"vsync": "off"})", false},
+        {"on", R"({"vsync": "off"})", true},
+        {"banana", "{}", true},
+    };
+    for (const auto& example : cases) {
+        storage.writeFile("settings.json", example.file);
+        platform::Settings::reload();
+        const testsupport::ScopedEnvironment variable("QUARTZMEADOW_VSYNC", example.variable);
+        const std::string label = (example.variable ? "QUARTZMEADOW_VSYNC=\"" + std::string(example.variable) + "\""
+                                                    : std::string("QUARTZMEADOW_VSYNC unset")) +
+                                  " over " + example.file;
+        testsupport::takeSwapIntervalsAsked();
+        const testsupport::TraceCapture traces;
+        openWindow();
+        const std::vector<testsupport::SwapIntervalAsked> asked = testsupport::takeSwapIntervalsAsked();
+        const double refreshRate = window->stage()->syncedRefreshRate();
+        window.reset();
+
+        ASSERT_FALSE(asked.empty()) << label << ": the window set no swap interval";
+        const auto firstSync = std::find_if(asked.begin(), asked.end(), [](const auto& ask) { return ask.interval != 0; });
+        int granted = 0;
+        for (const auto& ask : asked) {
+            if (ask.granted) granted = ask.interval;
+        }
+        if (example.wanted) {
+            ASSERT_NE(firstSync, asked.end()) << label << ": the window did not ask for vertical sync";
+            EXPECT_EQ(firstSync->interval, -1) << label << ": adaptive sync was not asked for first";
+            EXPECT_EQ(refreshRate > 0.0, granted != 0)
+                << label << ": synced at " << refreshRate << " Hz where the interval granted last is " << granted;
+        } else {
+            EXPECT_TRUE(firstSync == asked.end()) << label << ": the window asked for swap interval " << firstSync->interval;
+            EXPECT_EQ(refreshRate, 0.0) << label << ": the window's stage is synced";
+        }
+        EXPECT_EQ(traces.contains("\"vsync\" is \"banana\""), std::string(example.variable ? example.variable : "") == "banana")
+            << label;
+    }
+    platform::Settings::reload();
 }
 
 // The window resized to another shape shows the whole device screen, scaled to fit and centred

@@ -39,6 +39,34 @@ TEST_F(SettingsTest, TheEnvironmentOverridesTheFile) {
     EXPECT_EQ(Settings::get("interstitial_id"), "") << "a variable that is set counts, even empty";
 }
 
+// A switch read with getNonEmpty: an empty value, in the environment or the file, is no value, so
+// an empty variable leaves what the file says; get() keeps the empty variable.
+TEST_F(SettingsTest, GetNonEmptyTakesAnEmptyValueForUnset) {
+    const struct {
+        const char* variable;  // null: unset
+        const char* file;
+        std::optional<std::string> nonEmpty;
+        std::optional<std::string> plain;
+    } cases[] = {
+        {nullptr, R"({})", std::nullopt, std::nullopt},
+        {nullptr, R"({"vsync": "off"})", "off", "off"},
+        {"", R"({"vsync": "off"})", "off", ""},
+        {"", R"({})", std::nullopt, ""},
+        {nullptr, R"({"vsync": ""})", std::nullopt, ""},
+        {"", R"({"vsync": ""})", std::nullopt, ""},
+        {"on", R"({"vsync": "off"})", "on", "on"},
+        {nullptr, R"({"vsync": 3})", "3", "3"},
+    };
+    for (const auto& example : cases) {
+        useFile(example.file);
+        const ScopedEnvironment variable("QUARTZMEADOW_VSYNC", example.variable);
+        const std::string label = std::string(example.variable ? "\"" + std::string(example.variable) + "\"" : "unset") +
+                                  " over " + example.file;
+        EXPECT_EQ(Settings::getNonEmpty("vsync"), example.nonEmpty) << label;
+        EXPECT_EQ(Settings::get("vsync"), example.plain) << label;
+    }
+}
+
 TEST_F(SettingsTest, MalformedFilesAndMembersAreTracedAndIgnored) {
     const struct {
         const char* content;
