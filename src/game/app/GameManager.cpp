@@ -105,8 +105,8 @@ GameManager::~GameManager() {
 }
 
 // The engine broadcasts keys to its stage's tree, the stage included: the stage hears every one.
-// The controllers are heard on the native stage, before the main object's pause hears them, as the
-// engine hears keys before it.
+// The controllers are heard on the native stage, after the main object's pause: a press it took to
+// pause or resume the run does not come here.
 void GameManager::listenForKeys() {
     vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
     if (!engine) return;
@@ -115,7 +115,8 @@ void GameManager::listenForKeys() {
     mNativeStage = engine->nativeStage();
     for (const char* type : GAMEPAD_EVENTS) {
         engine->nativeStage()->addEventListener(
-            type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onGamepad), 1);
+            type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onGamepad),
+            CONTROLLER_PRIORITY);
     }
 }
 
@@ -157,7 +158,8 @@ void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
 }
 
 // A stopped engine hears no keys, and the controllers are not heard then either; the pause
-// buttons pause a run through the main object and here only close the leaderboard panel.
+// buttons pause a run through the main object and here only close the leaderboard panel. Start
+// comes here only where the main object did not take it for the pause: it is the main button.
 void GameManager::onGamepad(platform::NativeEvent& event) {
     const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event);
     const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
@@ -166,7 +168,8 @@ void GameManager::onGamepad(platform::NativeEvent& event) {
         if (pad->axis() == platform::GamepadAxis::LeftY) moveStick(pad->controller(), pad->value());
         return;
     }
-    const Control control = PadControls::controlOf(pad->button());
+    Control control = PadControls::controlOf(pad->button());
+    if (control == Control::PauseOrMainButton) control = Control::MainButton;
     if (control == Control::Pause) {
         if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN) closeLeaderboardPanel();
         return;

@@ -40,17 +40,17 @@ class WaitingPanel;
 // leaderboard and rate buttons show the waiting panel while Game Center's leaderboard or the
 // store page opens. On the desktop profile the leaderboard button shows the game's own panel of
 // this machine's best runs (LeaderboardPanel, made on its first showing), which a touch outside
-// its card, its close button, a pause key or a controller's pause button closes; the rate button
+// its card, its close button, a pause key or a controller's Back or Guide closes; the rate button
 // opens the game's page in the desktop's software centre, with the waiting panel meanwhile. The
 // keys (KeyControls), broadcast by the engine to its stage, and the game controllers' inputs
 // (PadControls), heard on the native stage while the engine runs, act as touches on the buttons
 // they stand for, through the same code, where a touch on the button's centre would reach it: an
 // arrow key held as a finger held on that arrow, which looks pressed as under a finger, the
 // main-button key as a tap on the title's start or, once it shows, the end panel's restart, the
-// leaderboard key as a tap on the end panel's leaderboard button. Unlike fingers, the newest key
-// holding an arrow steers, and letting go of it while another key still holds an arrow presses
-// that one again: keys rolled from one arrow to the other keep steering. Owned by the main object;
-// main thread only.
+// leaderboard key (or a controller's north button) as a tap on the end panel's leaderboard button.
+// Unlike fingers, the newest key holding an arrow steers, and letting go of it while another key
+// still holds an arrow presses that one again: keys rolled from one arrow to the other keep
+// steering. Owned by the main object; main thread only.
 class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
@@ -60,6 +60,8 @@ public:
     // it at once.
     static constexpr double LEADERBOARD_WAIT = 4.0;
     static constexpr double RATE_WAIT = 2.0;
+    // The priority at which the game manager hears the controllers on the native stage.
+    static constexpr int CONTROLLER_PRIORITY = 1;
 
     GameManager();
     ~GameManager() override;

@@ -8,14 +8,15 @@ namespace game {
 // The keys the game answers, by the runtime's key codes: Up, W or keypad 8 stand for the up arrow,
 // Down, S or keypad 2 for the down arrow, Enter or Space for the screen's main button, L for the end
 // panel's leaderboard button, Escape or P for the pause, which also closes the leaderboard
-// (PadControls names a game controller's inputs the same way). The inputs held, keys
-// and controllers' inputs alike, are kept in the order they went down, each with the arrow its
+// (PadControls names a game controller's inputs the same way, and gives its Start the pause of a
+// run and the main button elsewhere: PauseOrMainButton, which no key stands for). The inputs held,
+// keys and controllers' inputs alike, are kept in the order they went down, each with the arrow its
 // press took, so that a key's repeat and the release of an input not held change nothing. The
 // newest input holding an arrow steers: letting go of it hands the steering back to the newest
 // input still holding one, as if that one was pressed again.
 class KeyControls {
 public:
-    enum class Control { None, ArrowUp, ArrowDown, MainButton, Leaderboard, Pause };
+    enum class Control { None, ArrowUp, ArrowDown, MainButton, Leaderboard, Pause, PauseOrMainButton };
 
     // What holds a control: a key (its code and location: the keyboard's Enter and the keypad's are
     // two keys, as two fingers are) or a game controller's input (the controller and the input's

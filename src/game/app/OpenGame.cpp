@@ -61,6 +61,9 @@ constexpr int LAYOUT_DIVISOR = 2;
 // The rule above and below the game's lines in the console's log.
 constexpr const char* LOG_RULE = "***************************";
 
+// The pause hears a controller's buttons before the game manager does.
+constexpr int PAUSE_BUTTON_PRIORITY = GameManager::CONTROLLER_PRIORITY + 1;
+
 // The picture whose next instance shows `decoded`, the pixels of an instance made already, and
 // whose later instances decode anew. The launch texture is made this way from the native launch
 // bitmap's pixels, so that start-up decodes the picture once: the bitmap is dropped before the
@@ -186,12 +189,14 @@ void OpenGame::hookActivation() {
                                   NativeListener::member(this, &OpenGame::onDeactivate));
 }
 
+// The controllers' buttons are heard before the game manager hears them, so that the pause is
+// decided from the screens as they were before the press.
 void OpenGame::hookPauseKeys(platform::Stage& nativeStage) {
     for (const char* type : {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP}) {
         nativeStage.addEventListener(type, NativeListener::member(this, &OpenGame::onPauseKey));
     }
     nativeStage.addEventListener(platform::NativeGamepadEvent::BUTTON_DOWN,
-                                 NativeListener::member(this, &OpenGame::onPauseButton));
+                                 NativeListener::member(this, &OpenGame::onPauseButton), PAUSE_BUTTON_PRIORITY);
 }
 
 void OpenGame::onRootCreated() {
@@ -284,25 +289,32 @@ void OpenGame::onPauseKey(platform::NativeEvent& event) {
     onPauseControl(control);
 }
 
-// A controller's buttons do not repeat, and type nothing into an input field.
+// A controller's buttons do not repeat, and type nothing into an input field. A press that paused
+// or resumed the run goes no further: the game manager never hears it.
 void OpenGame::onPauseButton(platform::NativeEvent& event) {
-    if (const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event)) {
-        onPauseControl(PadControls::controlOf(pad->button()));
-    }
+    const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event);
+    if (pad && onPauseControl(PadControls::controlOf(pad->button()))) event.stopImmediatePropagation();
 }
 
 // A pause is taken only while the run can still be played; a paused run goes on at the pause
 // control or the main button.
-void OpenGame::onPauseControl(KeyControls::Control control) {
+bool OpenGame::onPauseControl(KeyControls::Control control) {
     using Control = KeyControls::Control;
     if (mPausedByKey) {
-        if (control != Control::Pause && control != Control::MainButton) return;
+        if (control != Control::Pause && control != Control::MainButton && control != Control::PauseOrMainButton) {
+            return false;
+        }
         mPausedByKey = false;
         if (mActive) resume();
-    } else if (control == Control::Pause && mGameManager && mGameManager->playableRunShows()) {
+        return true;
+    }
+    if ((control == Control::Pause || control == Control::PauseOrMainButton) && mGameManager &&
+        mGameManager->playableRunShows()) {
         mPausedByKey = true;
         halt();
+        return true;
     }
+    return false;
 }
 
 void OpenGame::resume() {

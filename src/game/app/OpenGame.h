@@ -35,11 +35,14 @@ class VovuvuzoWorld;
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
 // Unless the runtime is a debugger build, the application's deactivation stops the engine and the
 // sound, letting go of what touches and keys hold, and its activation starts both again. A pause
-// key (Escape or P, KeyControls) or a controller's pause button (Back or Guide, PadControls)
+// key (Escape or P, KeyControls) or a controller's pause button (Back, Guide or Start, PadControls)
 // pressed while a run can still be played pauses it in the same way; pressed again, or with the
-// main button (Enter, Space, the controller's Start or south button), it resumes the run. The main
-// object hears these on the native stage, as the engine takes no keys while it is stopped, and a
-// paused run stays paused through a change of focus. While a run is paused, by a key or by the
+// main button (Enter, Space, the controller's south button), it resumes the run. The main object
+// hears these on the native stage, as the engine takes no keys while it is stopped, and a paused
+// run stays paused through a change of focus. It hears a controller's buttons before the game
+// manager, and a press it took to pause or resume reaches nothing else: Start, the main button
+// where no run can be played, does not also press the title's start or the end panel's restart,
+// nor start a run it then pauses. While a run is paused, by a key or by the
 // focus, the engine draws it frozen under the pause panel; otherwise a stopped engine draws
 // nothing. The initialisation also installs the profiler and the log console (hidden; two taps in
 // the bottom-left corner show it) on the main object. Main thread only.
@@ -91,9 +94,9 @@ private:
     void onDeactivate();
     void onPauseKey(platform::NativeEvent& event);
     void onPauseButton(platform::NativeEvent& event);
-    // A first press of a key or a controller's button that stands for the control: the pause or
-    // the main button.
-    void onPauseControl(KeyControls::Control control);
+    // A first press of a key or a controller's button that stands for the control: the pause, the
+    // main button or both. True when it paused or resumed the run.
+    bool onPauseControl(KeyControls::Control control);
     void resume();
     void halt();
 

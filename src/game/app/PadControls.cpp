@@ -7,8 +7,9 @@ PadControls::Control PadControls::controlOf(platform::GamepadButton button) noex
     switch (button) {
         case GamepadButton::DPadUp: return Control::ArrowUp;
         case GamepadButton::DPadDown: return Control::ArrowDown;
-        case GamepadButton::South:
-        case GamepadButton::Start: return Control::MainButton;
+        case GamepadButton::South: return Control::MainButton;
+        case GamepadButton::North: return Control::Leaderboard;
+        case GamepadButton::Start: return Control::PauseOrMainButton;
         case GamepadButton::Back:
         case GamepadButton::Guide: return Control::Pause;
         default: return Control::None;

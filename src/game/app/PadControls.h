@@ -6,10 +6,13 @@
 namespace game {
 
 // A game controller's inputs the game answers, as KeyControls names the keys: the D-pad's Up and
-// Down, or the left stick pushed up or down, stand for the arrows, the south button or Start for the
-// screen's main button, Back or Guide for the pause. The stick takes a direction once pushed past
-// STICK_PRESS of its travel and lets go of it once back within STICK_RELEASE: between the two it
-// keeps what it did, so a stick resting near the edge does not press again and again.
+// Down, or the left stick pushed up or down, stand for the arrows, the south button for the
+// screen's main button, the north button for the end panel's leaderboard button, Back or Guide for
+// the pause. Start is the pause where a run can be played or is paused (pressed again it resumes
+// the run, as every controller's Start does) and the main button elsewhere (PauseOrMainButton).
+// The stick takes a direction once pushed past STICK_PRESS of its travel and lets go of it once
+// back within STICK_RELEASE: between the two it keeps what it did, so a stick resting near the edge
+// does not press again and again.
 class PadControls {
 public:
     using Control = KeyControls::Control;

@@ -13,9 +13,13 @@ namespace game {
 
 namespace {
 
-// The design is 375 points wide; the card lies in its middle.
+// The design is 375 points wide; the card lies in its middle, as far below the top as from the
+// sides. It shows over the end panel, whose card (its title on top) starts 56 points down and whose
+// tray of buttons starts 516 points down: the leaderboard's card, 500 points tall, covers the whole
+// of the end panel's card and its restart button, so nothing of the end panel shows above it, and
+// ends where the tray starts, which shows whole below it.
 constexpr double DESIGN_WIDTH = 375.0;
-constexpr double CARD_Y = 83.0;
+constexpr double CARD_Y = 16.0;
 constexpr double TITLE_Y = CARD_Y + 31.0;
 constexpr double FIRST_ROW_Y = CARD_Y + 76.0;
 constexpr double ROW_HEIGHT = 30.0;

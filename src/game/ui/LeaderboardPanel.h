@@ -24,6 +24,9 @@ namespace game {
 // The best finished runs of this machine, drawn by the game over a dark veil: a card with the
 // title, one row per run (its rank, its score in the score font and the day it ended, localised),
 // the latest run's row highlighted, or a line saying there is no run yet; a close button below.
+// Shown over the end panel, the card covers the end panel's own card with its title and restart
+// button, so nothing of the end panel shows above it, and the end panel's tray of buttons shows
+// whole below it, dimmed.
 // It reads no board. Nothing on the card but the close button takes a touch for its own, so a
 // touch that ends on the veil is one outside the card; the owner closes the panel for the veil and
 // the close button, and calls refresh before each showing. Built once and reused.

@@ -176,6 +176,49 @@ TEST_F(GameManagerTest, KeysPressTheButtonsTheyStandForWhereATouchWouldReachThem
     EXPECT_TRUE(view.isMoving()) << "Space did not restart the run";
 }
 
+// A controller's Start or south button acts as Enter where no run is played: it taps the title's
+// start and, once the end panel shows its buttons, its restart, with the button sound; the run it
+// starts goes on, not paused by the same press (Start pauses a run that is played).
+TEST_F(GameManagerTest, AControllersStartOrSouthButtonPressesTheStartAndRestartButtonsAndTheRunGoesOn) {
+    using platform::GamepadButton;
+    const auto& m = manager();
+    const game::GameView& view = *m.gameView();
+    const vovuvuzo::Vovuvuzo& engine = *launch.game->engine();
+    const auto soundedButton = [this] {
+        const std::vector<std::string> calls = newCalls();
+        return std::find(calls.begin(), calls.end(), "playBtn") != calls.end();
+    };
+    for (const auto& [name, button] :
+         {std::pair{"Start", GamepadButton::Start}, std::pair{"the south button", GamepadButton::South}}) {
+        ASSERT_EQ(top(), m.splashPanel().get()) << name;
+        newCalls();
+        launch.pad(button, true);
+        ASSERT_EQ(top(), m.gameView().get()) << name << " did not start a run from the title";
+        EXPECT_TRUE(view.isMoving()) << name;
+        EXPECT_TRUE(engine.isStarted()) << name << " paused the run it started";
+        EXPECT_TRUE(soundedButton()) << name << ": no button sound";
+        launch.pad(button, false);
+
+        endRun();
+        launch.pad(button, true);
+        launch.pad(button, false);
+        EXPECT_EQ(top(), m.gameEndPanel().get()) << name << " took the restart before it showed";
+        ASSERT_TRUE(launch.runUntil([&m] { return m.gameEndPanel()->btn_restart->visible(); }));
+        newCalls();
+        launch.pad(button, true);
+        EXPECT_EQ(m.gameEndPanel()->parent(), nullptr) << name << " did not restart the run";
+        EXPECT_EQ(top(), m.gameView().get());
+        EXPECT_TRUE(view.isMoving()) << name;
+        EXPECT_TRUE(engine.isStarted()) << name << " paused the run it restarted";
+        EXPECT_TRUE(soundedButton()) << name << ": no button sound";
+        launch.pad(button, false);
+
+        endRun();
+        ASSERT_TRUE(launch.runUntil([&m] { return m.gameEndPanel()->btn_back->visible(); }));
+        tap(m.gameEndPanel()->btn_back);
+    }
+}
+
 // A store page that cannot be opened leaves nothing to wait for: the waiting panel goes on the next
 // frame instead of after its two seconds. A failure that comes once the panel has gone leaves the
 // next showing of the panel (for the leaderboard) its own time.
@@ -259,7 +302,8 @@ TEST_F(DesktopGameManagerTest, TheLeaderboardButtonShowsTheBestRunsWhichATouchOu
         double x;
         double y;
         bool closes;
-    } touches[] = {{"the card's middle", 187.5, 300.0, false}, {"above the card", 187.5, 40.0, true}};
+    } touches[] = {{"the card's middle", 187.5, 300.0, false},
+                   {"below the card, over the end panel's buttons", 187.5, 610.0, true}};
     for (const auto& touch : touches) {
         tapAt(touch.x, touch.y);
         EXPECT_EQ(leaderboardShows(), !touch.closes) << touch.where;
@@ -275,52 +319,62 @@ TEST_F(DesktopGameManagerTest, TheLeaderboardButtonShowsTheBestRunsWhichATouchOu
     EXPECT_EQ(newCalls(), std::vector<std::string>{"playBtn"});
 }
 
-// L stands for the leaderboard button where a touch would reach it; while the panel shows, the main
-// button's key and the arrows reach nothing under it, and a pause key or a controller's Back closes
-// it (and pauses nothing).
-TEST_F(DesktopGameManagerTest, LOpensTheLeaderboardAPauseKeyOrBackClosesItAndNoKeyReachesTheScreensUnderIt) {
+// L, or a controller's north button, stands for the leaderboard button where a touch would reach
+// it; while the panel shows, the main button's keys and buttons (Start among them), the arrows and
+// the openers reach nothing under it, and a pause key or a controller's Back or Guide closes it
+// (and pauses nothing).
+TEST_F(DesktopGameManagerTest, LOrNorthOpensTheLeaderboardAPauseKeyBackOrGuideClosesItAndNoInputReachesUnderIt) {
+    using platform::GamepadButton;
     using platform::Keyboard;
+    const auto key = [this](std::uint32_t keyCode) {
+        return [=, this] {
+            launch.key(keyCode, true);
+            launch.key(keyCode, false);
+        };
+    };
+    const auto pad = [this](GamepadButton button) {
+        return [=, this] {
+            launch.pad(button, true);
+            launch.pad(button, false);
+        };
+    };
+    const struct {
+        const char* input;
+        std::function<void()> press;
+    } openers[] = {{"L", key(Keyboard::L)}, {"the north button", pad(GamepadButton::North)}},
+      closers[] = {{"Escape", key(Keyboard::ESCAPE)},
+                   {"P", key(Keyboard::P)},
+                   {"Back", pad(GamepadButton::Back)},
+                   {"Guide", pad(GamepadButton::Guide)}},
+      others[] = {{"Enter", key(Keyboard::ENTER)},
+                  {"Space", key(Keyboard::SPACE)},
+                  {"Up", key(Keyboard::UP)},
+                  {"L", key(Keyboard::L)},
+                  {"Start", pad(GamepadButton::Start)},
+                  {"the south button", pad(GamepadButton::South)},
+                  {"the D-pad's up", pad(GamepadButton::DPadUp)},
+                  {"the north button", pad(GamepadButton::North)}};
     tap(manager().splashPanel()->btn_start);
     endRun();
-    key(Keyboard::L, true);
-    key(Keyboard::L, false);
-    EXPECT_FALSE(leaderboardShows()) << "L took the leaderboard button before the end panel showed it";
+    for (const auto& opener : openers) {
+        opener.press();
+        EXPECT_FALSE(leaderboardShows())
+            << opener.input << " took the leaderboard button before the end panel showed it";
+    }
     ASSERT_TRUE(launch.runUntil([this] { return manager().gameEndPanel()->btn_gc->visible(); }));
 
-    const struct {
-        const char* closer;
-        std::function<void()> close;
-    } closers[] = {
-        {"Escape",
-         [this] {
-             key(Keyboard::ESCAPE, true);
-             key(Keyboard::ESCAPE, false);
-         }},
-        {"P",
-         [this] {
-             key(Keyboard::P, true);
-             key(Keyboard::P, false);
-         }},
-        {"Back",
-         [this] {
-             launch.pad(platform::GamepadButton::Back, true);
-             launch.pad(platform::GamepadButton::Back, false);
-         }},
-    };
-    for (const auto& [closer, close] : closers) {
-        key(Keyboard::L, true);
-        key(Keyboard::L, false);
-        ASSERT_TRUE(leaderboardShows()) << "before " << closer;
-        for (const std::uint32_t other : {Keyboard::ENTER, Keyboard::SPACE, Keyboard::UP, Keyboard::L}) {
-            key(other, true);
-            key(other, false);
+    for (const auto& opener : openers) {
+        for (const auto& closer : closers) {
+            opener.press();
+            ASSERT_TRUE(leaderboardShows()) << opener.input << " did not open it, before " << closer.input;
+            for (const auto& other : others) other.press();
+            EXPECT_TRUE(leaderboardShows()) << "an input reached a screen under the panel, before " << closer.input;
+            EXPECT_EQ(manager().gameView()->touchState, 0);
+            closer.press();
+            EXPECT_FALSE(leaderboardShows()) << closer.input;
+            EXPECT_EQ(top(), manager().gameEndPanel().get()) << closer.input;
+            EXPECT_TRUE(vovuvuzo::Vovuvuzo::current()->isStarted()) << closer.input << " paused the game";
         }
-        EXPECT_TRUE(leaderboardShows()) << "a key reached a screen under the panel, before " << closer;
-        EXPECT_EQ(manager().gameView()->touchState, 0);
-        close();
-        EXPECT_FALSE(leaderboardShows()) << closer;
-        EXPECT_EQ(top(), manager().gameEndPanel().get()) << closer;
-        EXPECT_TRUE(vovuvuzo::Vovuvuzo::current()->isStarted()) << closer << " paused the game";
     }
 }
 

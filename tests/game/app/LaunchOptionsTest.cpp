@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,55 @@ TEST(LaunchOptions, HelpAndVersionNeedNothingElse) {
     EXPECT_TRUE(parse({"--headless", "--help"}).help);
     EXPECT_TRUE(parse({"--headless", "--version"}).version);
     EXPECT_FALSE(parse({}).version);
+}
+
+// The help's sentences about the window's controls, its lines joined.
+std::vector<std::string> controlSentences() {
+    const std::string usage = LaunchOptions::usage();
+    const std::size_t start = usage.find("Without --headless");
+    std::string text = usage.substr(start, usage.find("\n\n", start) - start);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::vector<std::string> sentences;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find(". ", from), text.size());
+        sentences.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return sentences;
+}
+
+// The help says what opens the leaderboard (its button on the end panel, L, a controller's north
+// button) and what closes it (Escape or P, a controller's Back or Guide, a click outside its card,
+// its close button), and not Enter or Space, which do not close it; and that a controller's Start
+// pauses a run and resumes it.
+TEST(LaunchOptions, TheHelpSaysWhatOpensAndClosesTheLeaderboardAndThatStartPausesARun) {
+    const std::vector<std::string> sentences = controlSentences();
+    const auto sentenceWith = [&sentences](const std::string& words) {
+        const auto found = std::find_if(sentences.begin(), sentences.end(), [&words](const std::string& sentence) {
+            return sentence.find(words) != std::string::npos;
+        });
+        return found == sentences.end() ? std::string() : *found;
+    };
+    const std::string leaderboard = sentenceWith("opens the leaderboard");
+    ASSERT_FALSE(leaderboard.empty()) << LaunchOptions::usage();
+    const std::string opens = leaderboard.substr(0, leaderboard.find(';'));
+    const std::string closes = leaderboard.substr(leaderboard.find(';'));
+    for (const char* opener : {"its leaderboard button", "L or", "north button"}) {
+        EXPECT_NE(opens.find(opener), std::string::npos)
+            << "the help does not say \"" << opener << "\" opens it: " << opens;
+    }
+    for (const char* closer : {"Escape or P", "Back or Guide", "a click outside its card", "its close button"}) {
+        EXPECT_NE(closes.find(closer), std::string::npos)
+            << "the help does not say \"" << closer << "\" closes it: " << closes;
+    }
+    for (const std::string& sentence : sentences) {
+        if (sentence.find("leaderboard") == std::string::npos) continue;
+        for (const char* notACloser : {"Enter", "Space"}) {
+            EXPECT_EQ(sentence.find(notACloser), std::string::npos)
+                << "as if " << notACloser << " opened or closed the leaderboard: " << sentence;
+        }
+    }
+    EXPECT_NE(sentenceWith("Start pauses a run and resumes it"), "") << LaunchOptions::usage();
 }
 
 TEST(LaunchOptions, RefusesBadCommandLinesWithAMessage) {

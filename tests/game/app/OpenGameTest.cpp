@@ -297,15 +297,35 @@ TEST_F(OpenGameOnKeys, KeysAndAControllerRolledFromOneArrowToTheOtherKeepSteerin
     EXPECT_EQ(view().character()->siteY(), top) << "the character stopped on the roll from Down to Up";
 }
 
-// A controller's Start starts a run from the title; Back pauses the run, letting go of the arrow
-// the D-pad held, and Guide resumes it.
-TEST_F(OpenGameOnKeys, AControllersStartStartsARunAndBackOrGuidePausesAndResumesIt) {
+// A controller's Start starts a run from the title (and does not pause the run it started), pauses
+// the run, letting go of the arrow the D-pad held and showing the pause panel, and pressed again
+// resumes it, as every controller's Start does; Back pauses the run, and Guide resumes it.
+TEST_F(OpenGameOnKeys, AControllersStartStartsARunThenPausesAndResumesItAndBackOrGuideDoToo) {
     using platform::GamepadButton;
+    const game::PausePanel& panel = *launch.game->gameManager()->pausePanel();
     ASSERT_TRUE(launch.runUntil([&] {
         launch.pad(GamepadButton::Start, true);
         launch.pad(GamepadButton::Start, false);
         return view().isMoving();
     })) << "Start never started a run";
+    EXPECT_TRUE(engine().isStarted()) << "the Start that started the run paused it";
+    EXPECT_EQ(panel.stage(), nullptr) << "the Start that started the run showed the pause panel";
+    launch.pad(GamepadButton::DPadUp, true);
+    EXPECT_EQ(view().touchState, 1);
+    launch.pad(GamepadButton::Start, true);
+    EXPECT_FALSE(engine().isStarted()) << "Start did not pause the run";
+    EXPECT_NE(panel.stage(), nullptr) << "no pause panel after Start";
+    EXPECT_EQ(view().touchState, 0) << "the pause kept the up arrow held";
+    launch.pad(GamepadButton::Start, false);
+    launch.pad(GamepadButton::DPadUp, false);
+    EXPECT_FALSE(engine().isStarted()) << "letting go of Start resumed the run";
+    launch.pad(GamepadButton::Start, true);
+    EXPECT_TRUE(engine().isStarted()) << "Start did not resume the run";
+    EXPECT_EQ(panel.stage(), nullptr) << "Start left the pause panel";
+    launch.pad(GamepadButton::Start, false);
+    EXPECT_TRUE(engine().isStarted()) << "letting go of Start paused the run";
+    EXPECT_TRUE(view().playable()) << "the Start that resumed the run pressed something under the pause";
+
     launch.pad(GamepadButton::DPadUp, true);
     EXPECT_EQ(view().touchState, 1);
     launch.pad(GamepadButton::Back, true);

@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/animation/Juggler.h"
+#include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "game/app/GameServices.h"
+#include "game/level/GrownManagerVO.h"
+#include "game/ui/BtnRate.h"
+#include "game/ui/EndedRun.h"
+#include "game/ui/GameEndPanel.h"
 #include "game/ui/PanelTestRig.h"
+#include "game/ui/RatePlayTitle.h"
+#include "platform/util/Value.h"
+#include "services/save/GameRecordVO.h"
+#include "support/RecordingGameServices.h"
 #include "support/TimeZone.h"
 #include "toolkit/widgets/YoltButton.h"
 #include "toolkit/widgets/YoltTextfield.h"
@@ -95,19 +108,128 @@ TEST(LeaderboardPanel, ATouchOutsideTheCardEndsOnTheVeilAndOneOnTheCloseButtonOn
     auto panel = std::make_shared<game::LeaderboardPanel>();
     panel->refresh({BestRun{42, platform::Date(DEC_16), true}}, false);
     LoadedPack::stage().addChild(panel);
-    for (const auto& [x, y] : {std::pair{187.5, 40.0}, std::pair{5.0, 660.0}, std::pair{370.0, 300.0}}) {
+    for (const auto& [x, y] : {std::pair{187.5, 600.0}, std::pair{5.0, 660.0}, std::pair{370.0, 300.0},
+                               std::pair{187.5, 5.0}}) {
         EXPECT_EQ(paneltest::touchTargetAt(x, y), panel->veil) << x << ", " << y;
     }
     platform::Rectangle row;
     panel->rows[0].score->getBounds(&LoadedPack::stage(), row);
     for (const auto& [x, y] : {std::pair{187.5, 300.0}, std::pair{row.x + row.width / 2, row.y + row.height / 2},
-                               std::pair{187.5, 114.0}}) {
+                               std::pair{187.5, panel->title->y()}}) {
         EXPECT_EQ(paneltest::touchTargetAt(x, y), panel->card) << x << ", " << y;
     }
     platform::Rectangle close;
     panel->btn_close->getBounds(&LoadedPack::stage(), close);
     EXPECT_EQ(paneltest::touchTargetAt(close.x + close.width / 2, close.y + close.height / 2), panel->btn_close);
     LoadedPack::stage().removeChild(panel);
+}
+
+// A rectangle's corners, for a message.
+std::string spanOf(const platform::Rectangle& bounds) {
+    return "(" + std::to_string(bounds.x) + ", " + std::to_string(bounds.y) + ") to (" +
+           std::to_string(bounds.right()) + ", " + std::to_string(bounds.bottom()) + ")";
+}
+
+struct DrawnPart {
+    const vovuvuzo::DisplayObject* object;
+    std::string name;
+    platform::Rectangle bounds;
+};
+
+// The parts of the object drawn on the stage: each visible object that draws (not a container),
+// with its bounds on the stage, named by the way to it from the object, each step by the name the
+// table gives, else the object's own name or class.
+void collectDrawnParts(const vovuvuzo::DisplayObject& object, const std::string& name,
+                       const std::map<const vovuvuzo::DisplayObject*, std::string>& names,
+                       std::vector<DrawnPart>& parts) {
+    if (!object.visible() || object.alpha() == 0.0) return;
+    const auto named = names.find(&object);
+    const std::string path =
+        name + "/" +
+        (named != names.end() ? named->second : object.name().value_or(std::string(object.className())));
+    if (const auto* container = dynamic_cast<const vovuvuzo::DisplayObjectContainer*>(&object)) {
+        for (int index = 0; index < container->numChildren(); ++index) {
+            collectDrawnParts(*container->getChildAt(index), path, names, parts);
+        }
+        return;
+    }
+    platform::Rectangle bounds;
+    object.getBounds(&LoadedPack::stage(), bounds);
+    if (bounds.width > 0.0 && bounds.height > 0.0) parts.push_back({&object, path, bounds});
+}
+
+// Shown over the end panel that shows everything it can (its buttons, the rate button, both new
+// records), the leaderboard hides the end panel's card with its title: the veil lies over every
+// part of the end panel, and the card over every part that is not wholly below it. Nothing of the
+// end panel shows above the card, and no part of it is cut by the card's edge: the end panel's tray
+// of buttons shows whole below the card.
+TEST(LeaderboardPanel, OverTheEndPanelNothingOfTheEndPanelShowsAboveTheCardOrCutByItsEdge) {
+    game::GameServices::install(std::make_shared<testsupport::RecordingGameServices>());
+    services::GameRecordVO::init(platform::Value::null());
+    game::GrownManagerVO::init(platform::Value::null());
+    vovuvuzo::Stage& stage = LoadedPack::stage();
+    auto endPanel = std::make_shared<game::GameEndPanel>();
+    stage.addChild(endPanel);
+    paneltest::EndedRun{.score = 123, .lastScore = 95, .isNewRecord = true, .isNewRecordToday = true, .fromLV = 2,
+                        .lv = 3, .playTime = 25, .bestScore = 123, .bestScoreToday = 123}
+        .end();
+    for (int frame = 0; frame < 600 && !endPanel->btn_gc->visible(); ++frame) LoadedPack::runFrames();
+    ASSERT_TRUE(endPanel->btn_gc->visible()) << "the end panel never showed its buttons";
+    LoadedPack::runFrames(120);
+    auto panel = std::make_shared<game::LeaderboardPanel>();
+    panel->refresh({BestRun{123, platform::Date(DEC_16), true}}, false);
+    stage.addChild(panel);
+
+    platform::Rectangle veil;
+    panel->veil->getBounds(&stage, veil);
+    platform::Rectangle card;
+    panel->card->getBounds(&stage, card);
+    const game::GameEndPanel& end = *endPanel;
+    const std::map<const vovuvuzo::DisplayObject*, std::string> names{
+        {end.bg.get(), "bg"},
+        {end.bg_add.get(), "bg_add"},
+        {end.title.get(), "title"},
+        {end.tip_new_record.get(), "tip_new_record"},
+        {end.tip_new_record_today.get(), "tip_new_record_today"},
+        {end.btn_restart.get(), "btn_restart"},
+        {end.rate_title.get(), "rate_title"},
+        {end.rate_play_label.get(), "rate_play_label"},
+        {end.rate_play_glow.get(), "rate_play_glow"},
+        {end.rate_play_num_label.get(), "rate_play_num_label"},
+        {end.num_rate_play_time.get(), "num_rate_play_time"},
+        {end.btn_back.get(), "btn_back"},
+        {end.btn_gc.get(), "btn_gc"},
+        {end.btn_qgroup.get(), "btn_qgroup"},
+        {end.btn_rate.get(), "btn_rate"},
+        {end.label_today_best.get(), "label_today_best"},
+        {end.label_history_best.get(), "label_history_best"},
+        {end.num_next_need.get(), "num_next_need"},
+        {end.tf_score.get(), "tf_score"},
+        {end.tf_today_best.get(), "tf_today_best"},
+        {end.tf_history_best.get(), "tf_history_best"},
+    };
+    std::vector<DrawnPart> parts;
+    collectDrawnParts(end, "", names, parts);
+    ASSERT_GT(parts.size(), 20u) << "the end panel drew little";
+    bool titleSeen = false;
+    for (const auto& [object, part, bounds] : parts) {
+        titleSeen = titleSeen || object == endPanel->title.get();
+        EXPECT_TRUE(bounds.x >= veil.x && bounds.right() <= veil.right() && bounds.y >= veil.y &&
+                    bounds.bottom() <= veil.bottom())
+            << part << " at " << spanOf(bounds) << " is not under the veil";
+        EXPECT_GE(bounds.y, card.y) << part << " at " << spanOf(bounds) << " shows above the card's top " << card.y;
+        const bool onTheCard = bounds.x >= card.x && bounds.right() <= card.right() && bounds.y >= card.y &&
+                               bounds.bottom() <= card.bottom();
+        EXPECT_TRUE(onTheCard || bounds.y >= card.bottom())
+            << part << " at " << spanOf(bounds) << " is cut by the edge of the card at " << spanOf(card);
+    }
+    EXPECT_TRUE(titleSeen) << "the end panel's title was not among its parts";
+
+    stage.removeChild(panel);
+    LoadedPack::vovuvuzo().juggler()->purge();
+    stage.removeChild(endPanel);
+    game::GrownManagerVO::resetForTesting();
+    game::GameServices::install(nullptr);
 }
 
 }  // namespace
