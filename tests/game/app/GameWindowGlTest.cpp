@@ -74,6 +74,7 @@
 #include "support/TempFolder.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
+#include "support/VerticalSyncSources.h"
 #include "support/VirtualController.h"
 #include "support/WindowManagerRequests.h"
 
@@ -319,12 +320,8 @@ TEST_F(GameWindowGl, TheVsyncSettingFromTheEnvironmentOrTheFileReachesTheWindow)
         {"banana", "{}", true},
     };
     for (const auto& example : cases) {
-        storage.writeFile("settings.json", example.file);
-        platform::Settings::reload();
-        const testsupport::ScopedEnvironment variable("QUARTZMEADOW_VSYNC", example.variable);
-        const std::string label = (example.variable ? "QUARTZMEADOW_VSYNC=\"" + std::string(example.variable) + "\""
-                                                    : std::string("QUARTZMEADOW_VSYNC unset")) +
-                                  " over " + example.file;
+        const testsupport::VerticalSyncSources sources(storage, example.variable, example.file);
+        const std::string& label = sources.label();
         testsupport::takeSwapIntervalsAsked();
         const testsupport::TraceCapture traces;
         openWindow();

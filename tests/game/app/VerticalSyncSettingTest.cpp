@@ -9,6 +9,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryStorage.h"
 #include "support/TraceCapture.h"
+#include "support/VerticalSyncSources.h"
 
 namespace {
 
@@ -46,12 +47,8 @@ TEST(VerticalSyncSetting, OnOrOffInAnyCaseEmptyIsUnsetAndOtherValuesAreTracedAnd
     };
     for (const auto& example : cases) {
         const testsupport::TemporaryStorage storage;
-        storage.writeFile("settings.json", example.file);
-        platform::Settings::reload();
-        const testsupport::ScopedEnvironment variable("QUARTZMEADOW_VSYNC", example.variable);
-        const std::string label = (example.variable ? "QUARTZMEADOW_VSYNC=\"" + std::string(example.variable) + "\""
-                                                    : std::string("QUARTZMEADOW_VSYNC unset")) +
-                                  " over " + example.file;
+        const testsupport::VerticalSyncSources sources(storage, example.variable, example.file);
+        const std::string& label = sources.label();
         const testsupport::TraceCapture traces;
         EXPECT_EQ(game::VerticalSyncSetting::wanted(), example.wanted) << label;
         EXPECT_EQ(traces.lines(), example.traces) << label;
