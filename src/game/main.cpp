@@ -31,6 +31,13 @@
 
 namespace {
 
+// Says why the game ends, as the first reason said (a signal that comes after it says nothing more),
+// and gives the status it ends with.
+int endSaying(const std::string& text, int status) {
+    platform::TerminationSignals::sayEnding(text, status);
+    return status;
+}
+
 // Plays the game while this process holds the lock of the storage folder, so that no two copies
 // of the game work on the same records: another copy holding it ends this one at once, before
 // any file is read or written. A folder that cannot be locked at all (a file system without
@@ -46,9 +53,9 @@ int playWithStorageLocked(const std::function<int()>& play) {
                   << "\n";
     }
     if (lock && !lock->held()) {
-        std::cerr << "Quartz Meadow is already running with the records in "
-                  << platform::PrintableText::escaped(folder.nativePath()) << "\n";
-        return 1;
+        return endSaying("Quartz Meadow is already running with the records in " +
+                             platform::PrintableText::escaped(folder.nativePath()) + "\n",
+                         1);
     }
     if (lock && !lock->lockFileFailure().empty()) {
         std::cerr << "quartzmeadow: the records folder " << platform::PrintableText::escaped(folder.nativePath())
@@ -71,8 +78,7 @@ int runWindow(const platform::DeviceProfile& profile, bool fullScreen) {
     try {
         display.emplace();
     } catch (const platform::Error& error) {
-        std::cerr << "quartzmeadow: " << error.message() << "\n";
-        return 1;
+        return endSaying("quartzmeadow: " + error.message() + "\n", 1);
     }
     return playWithStorageLocked([&profile, fullScreen] {
         game::GameWindow window(profile, fullScreen);
@@ -111,10 +117,7 @@ void makeScreenshotFolders(const game::HeadlessScript& script) {
 }
 
 // Says why the script cannot run; the exit status of a refused script.
-int refuseScript(const platform::Error& error) {
-    std::cerr << "quartzmeadow: " << error.message() << "\n";
-    return 2;
-}
+int refuseScript(const platform::Error& error) { return endSaying("quartzmeadow: " + error.message() + "\n", 2); }
 
 // The script read and checked before anything runs; an error names the file and the line.
 game::HeadlessScript readScript(const game::LaunchOptions& options) {
@@ -149,10 +152,7 @@ int runHeadless(const game::LaunchOptions& options) {
         for (const std::string& line : result.lines) std::cout << platform::PrintableText::escaped(line) << "\n";
         std::cout << "frames: " << result.frames << "\n";
         if (result.launchToTitleMs) std::cerr << "launch_to_title_ms: " << *result.launchToTitleMs << "\n";
-        if (result.failure) {
-            std::cerr << "quartzmeadow: " << *result.failure << "\n";
-            return 1;
-        }
+        if (result.failure) return endSaying("quartzmeadow: " + *result.failure + "\n", 1);
         return 0;
     });
 }
@@ -168,8 +168,7 @@ int main(int argc, char** argv) {
     try {
         options = game::LaunchOptions::parse(arguments);
     } catch (const platform::Error& error) {
-        std::cerr << "quartzmeadow: " << error.message() << "\n\n" << game::LaunchOptions::usage();
-        return 2;
+        return endSaying("quartzmeadow: " + error.message() + "\n\n" + game::LaunchOptions::usage(), 2);
     }
     if (options.help) {
         std::cout << game::LaunchOptions::usage();
@@ -183,8 +182,7 @@ int main(int argc, char** argv) {
     try {
         platform::File::checkApplicationDirectory();
     } catch (const platform::Error& error) {
-        std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(error.message()) << "\n";
-        return 1;
+        return endSaying("quartzmeadow: " + platform::PrintableText::escaped(error.message()) + "\n", 1);
     }
     if (options.seed) platform::RandomSource::shared().reseed(*options.seed);
     const platform::DeviceProfile profile = platform::DeviceProfile::named(options.device);
@@ -192,7 +190,6 @@ int main(int argc, char** argv) {
     try {
         return options.headless ? runHeadless(options) : runWindow(profile, options.fullScreen);
     } catch (const std::exception& error) {
-        std::cerr << "quartzmeadow: " << platform::PrintableText::escaped(error.what()) << "\n";
-        return 1;
+        return endSaying("quartzmeadow: " + platform::PrintableText::escaped(error.what()) + "\n", 1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 
 #include <chrono>
@@ -220,6 +221,47 @@ void DisplayServer::sendCloseFrom(_XDisplay* connection, unsigned long window) {
     // With no event mask the message goes to the client that made the window.
     XSendEvent(connection, window, False, NoEventMask, &message);
     XSync(connection, False);
+}
+
+void DisplayServer::pressKey(unsigned long window, unsigned long keySymbol) {
+    if (!connection()) return;
+    const Window root = DefaultRootWindow(mConnection);
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent key{};
+        key.xkey.type = type;
+        key.xkey.display = mConnection;
+        key.xkey.window = window;
+        key.xkey.root = root;
+        key.xkey.subwindow = 0;
+        key.xkey.time = CurrentTime;
+        key.xkey.same_screen = True;
+        key.xkey.keycode = XKeysymToKeycode(mConnection, keySymbol);
+        XSendEvent(mConnection, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+        XSync(mConnection, False);
+    }
+}
+
+std::vector<std::uint32_t> DisplayServer::windowPixels(unsigned long window) {
+    if (!connection()) return {};
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    std::vector<std::uint32_t> pixels;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(mConnection, window, &attributes) && attributes.map_state == IsViewable) {
+        XImage* image = XGetImage(mConnection, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image) {
+            pixels.reserve(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+            for (int y = 0; y < image->height; ++y) {
+                for (int x = 0; x < image->width; ++x) {
+                    pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+                }
+            }
+            XDestroyImage(image);
+        }
+    }
+    XSync(mConnection, False);
+    XSetErrorHandler(previousHandler);
+    return pixels;
 }
 
 }  // namespace testsupport

@@ -2,9 +2,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -50,6 +52,13 @@ public:
     unsigned long mappedWindowTitled(const std::string& title, pid_t process);
     // Sends the window WM_DELETE_WINDOW, as a window manager's close does.
     void sendClose(unsigned long window);
+    // Presses and lets go the key of this key symbol (XK_Return, XK_p) in the window: a key press
+    // and a key release sent to the client that made it (XSendEvent), as the server would send
+    // them to the window with the focus; no focus needed. Sent once this returns.
+    void pressKey(unsigned long window, unsigned long keySymbol);
+    // What the window shows now, as the server has it (inferior windows of its depth included):
+    // its pixels row by row, 0xRRGGBB each; empty when the window cannot be read.
+    std::vector<std::uint32_t> windowPixels(unsigned long window);
     // The same from a connection of the caller's, which has sent it once this returns.
     static void sendCloseFrom(_XDisplay* connection, unsigned long window);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,6 +17,11 @@ namespace platform {
 // (`nohup`, a shell's background job) stays ignored. The handler reads nothing that exit() destroys,
 // so a signal that arrives while the process ends is said as any other. Any thread may receive them;
 // the other functions are for the main thread.
+//
+// The process says why it ends once: the first reason said wins. A process that ends for a reason
+// of its own says it through sayEnding(); a signal that comes after that (until the loop runs) ends
+// the process at once with that reason's status and no line of its own, and one that came first
+// said its line and ends the process, so that the process's reason is not said.
 class TerminationSignals {
 public:
     TerminationSignals() = delete;
@@ -26,6 +33,17 @@ public:
     static void loopStarts() noexcept;
     // Whether a signal arrived while the loop ran, since the last call.
     static bool take() noexcept;
+
+    // The process ends with `status` for the reason `text` says (whole lines, written to the standard
+    // error as they are, after what the standard output holds), unless the process already said why
+    // it ends, which stays the one reason said. Where a signal said why first, it is ending the
+    // process: this never returns. The three signals wait on the calling thread while the text is
+    // written, and a handler on another thread waits for the text written whole before it ends the
+    // process.
+    static void sayEnding(std::string_view text, int status);
+    // The same where `say` says the reason (a trace line, say); it is not called when the process
+    // already said why it ends.
+    static void sayEnding(int status, const std::function<void()>& say);
 };
 
 }  // namespace platform

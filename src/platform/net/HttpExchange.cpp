@@ -1,55 +1,17 @@
 #include "platform/net/HttpExchange.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <string_view>
 #include <utility>
+
+#include "platform/net/BodyGrowth.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
-// A body buffer this large is let go of a slice at a time when it grows: freeing it at once would
-// unmap hundreds of megabytes in one call (about 170 ms a GiB), which holds the process's address
-// space all that while, and any thread that maps or unmaps memory meanwhile, the main thread among
-// them, waits that long.
-constexpr std::size_t LARGE_BUFFER_BYTES = 32u << 20;
-// Giving back this much holds the address space for a few milliseconds at most.
-constexpr std::size_t RELEASE_SLICE_BYTES = 8u << 20;
-
-// Gives the whole pages inside `buffer`'s room back to the kernel, a slice a call, so that freeing
-// the buffer then unmaps memory that holds no pages; its contents read as zeros after.
-template <class Buffer>
-void releasePages(Buffer& buffer) noexcept {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t end = (start + buffer.capacity()) & ~(page - 1);
-    for (std::uintptr_t at = (start + page - 1) & ~(page - 1); at < end; at += RELEASE_SLICE_BYTES) {
-        madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(RELEASE_SLICE_BYTES, end - at), MADV_DONTNEED);
-    }
-}
-
-// Appends to the body, growing a large one as it would grow on its own (to twice its room), but
-// letting go of the old room a slice at a time.
-template <class Buffer>
-void append(Buffer& buffer, const char* data, std::size_t length) {
-    if (buffer.capacity() < LARGE_BUFFER_BYTES || length <= buffer.capacity() - buffer.size()) {
-        buffer.insert(buffer.end(), data, data + length);
-        return;
-    }
-    Buffer grown;
-    grown.reserve(std::max(2 * buffer.capacity(), buffer.size() + length));
-    grown.insert(grown.end(), buffer.begin(), buffer.end());
-    grown.insert(grown.end(), data, data + length);
-    releasePages(buffer);
-    buffer.swap(grown);
-}
 
 }  // namespace
 
@@ -103,9 +65,9 @@ HttpExchange::Offer HttpExchange::offerBody(const char* data, std::size_t length
 bool HttpExchange::grow(const char* data, std::size_t length) noexcept {
     try {
         if (mOrder.asText) {
-            append(mText, data, length);
+            BodyGrowth::append(mText, data, length, BodyGrowth::giveBackToKernel);
         } else {
-            append(mBody, data, length);
+            BodyGrowth::append(mBody, data, length, BodyGrowth::giveBackToKernel);
         }
         return true;
     } catch (const std::exception&) {

@@ -21,8 +21,8 @@ namespace platform {
 // asks for text (its byte-order mark dropped on the network thread too). A body whose length the
 // response announces is given its whole room at once, so that it is held once rather than copied as
 // it grows; the copies that growing a body of unknown length takes happen on the network thread,
-// outside the mutex, and the room a large body outgrew is let go a slice at a time, so that no
-// thread waits long to map memory meanwhile. A body that cannot be given room is let go at once.
+// outside the mutex, and the room a large body outgrew is let go a slice at a time (BodyGrowth), so
+// that no thread waits long to map memory meanwhile. A body that cannot be given room is let go at once.
 // Behind the mutex are only the head, how many body bytes were received and how many the main
 // thread took so far (on its turns, a bounded amount at a time), and the ending. A body that a
 // failed or refused exchange received is let go on the network thread as the exchange ends: freeing

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/app/NativeApplication.h"
+#include "platform/app/TerminationSignals.h"
 #include "platform/app/Trace.h"
 
 namespace platform {
@@ -28,7 +29,9 @@ DisplayConnectionLoss::~DisplayConnectionLoss() {
 }
 
 int DisplayConnectionLoss::exitOnLoss(void* /*display*/) {
-    trace("[platform] The connection to the display is lost: the application exits");
+    // The one reason said: a signal that comes while the application exits says nothing more.
+    TerminationSignals::sayEnding(
+        1, [] { trace("[platform] The connection to the display is lost: the application exits"); });
     if (const auto application = NativeApplication::nativeApplication()) application->notifyExiting();
     std::fflush(nullptr);
     std::_Exit(1);

@@ -3,7 +3,8 @@
 namespace platform {
 
 // While one exists, losing the connection to the X server (the server stopped, the desktop
-// session ended) no longer ends the process unannounced: the application is told that it exits,
+// session ended) no longer ends the process unannounced: its trace line says so, as the one reason
+// the process ends (TerminationSignals::sayEnding), the application is told that it exits,
 // as when its window is closed, so that what it saves at exit is saved; then the process ends
 // with status 1, as Xlib ends it, without running anything else of the game (its objects are
 // still in use by the call that lost the connection). Does nothing unless SDL's video runs on

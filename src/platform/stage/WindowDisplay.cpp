@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,8 +68,7 @@ std::string& brokenWhileOpening() {
 // Xlib's I/O error handler while SDL opens the display: Xlib ends the process when it returns, so
 // the game says why in its own line and ends it before that.
 int sayBrokenWhileOpening(Display* /*display*/) {
-    std::cerr << "quartzmeadow: " << brokenWhileOpening() << "\n";
-    std::cerr.flush();
+    TerminationSignals::sayEnding("quartzmeadow: " + brokenWhileOpening() + "\n", 1);
     ::_exit(1);
 }
 

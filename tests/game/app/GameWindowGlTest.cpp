@@ -3,10 +3,14 @@
 #include "game/app/GameWindow.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1196,38 +1200,72 @@ TEST(GameWindowLaunch, ADisplayThatNeverAnswersLeavesTheGameToEndOnEachSignalNot
     }
 }
 
-// The text of the file up to its last line end: the lines written whole so far.
-std::string wholeLinesOfFile(const std::string& path) {
-    std::ifstream file(path);
-    const std::string text(std::istreambuf_iterator<char>(file), {});
-    return text.substr(0, text.rfind('\n') + 1);
+// The game launched on a display of the test's own, its output read through a pipe as it comes, with
+// the records in a data home of the test's own: `onLine` hears each line of it the moment the game
+// wrote it whole (with the game's process id). The game's output and status once it ended (killed
+// when it has not ended after a minute).
+testsupport::ChildProcess launchReadingLines(const std::string& display, const testsupport::TempFolder& folder,
+                                             const std::function<void(pid_t, const std::string&)>& onLine) {
+    const testsupport::ScopedEnvironment named("DISPLAY", display.c_str());
+    const testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    const testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr);
+    const std::string pipe = folder.native("game.pipe");
+    testsupport::ChildProcess ended;
+    if (::mkfifo(pipe.c_str(), 0600) != 0) return ended;
+    // Open before the game opens its end, which would wait for a reader.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0) return ended;
+    const pid_t game = testsupport::ChildProcess::start({QM_GAME_EXECUTABLE}, pipe);
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // Until the game and what it started closed their ends of the pipe.
+    while (game > 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{reader, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0) continue;
+        char bytes[4096];
+        const ssize_t count = ::read(reader, bytes, sizeof(bytes));
+        if (count == 0) break;
+        for (ssize_t at = 0; at < count; ++at) {
+            line += bytes[at];
+            if (bytes[at] != '\n') continue;
+            ended.output += line;
+            line.pop_back();
+            onLine(game, line);
+            line.clear();
+        }
+    }
+    ended.output += line;
+    ::close(reader);
+    if (game <= 0) return ended;
+    if (!endsWithinAMinute(game)) ::kill(game, SIGKILL);
+    int status = 0;
+    if (::waitpid(game, &status, 0) == game && WIFEXITED(status)) ended.exitStatus = WEXITSTATUS(status);
+    return ended;
 }
 
-// SIGHUP as the game ends after its "no display" line (the terminal closed as it ended): the game
-// ends with status 1, and a line for the signal, if one comes, says what the game waited for, never
-// what the ending process had already destroyed.
-TEST(GameWindowLaunch, AHangupAsTheGameEndsForWantOfADisplayIsSaidWithoutGarbage) {
+// SIGHUP as the game ends after its "no display" line (the terminal closed as it ended), sent the
+// moment the line is written, again and again: the game's line is its only one, never followed by
+// a line for the signal (the first reason said wins), and the game ends with status 1.
+TEST(GameWindowLaunch, AHangupAsTheGameEndsForWantOfADisplayLeavesItsOneLine) {
+    constexpr int LAUNCHES = 12;
     const std::string unserved = unservedDisplay();
-    const testsupport::TempFolder folder;
     const testsupport::TemporaryStorage storage;
-    const FailedLaunch launch = launchOn(unserved, folder, [&folder](pid_t game) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (linesStartingWith(wholeLinesOfFile(folder.native("game.txt")), "quartzmeadow: ").empty() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        ::kill(game, SIGHUP);
-    });
-    EXPECT_TRUE(launch.endedByItself);
-    EXPECT_EQ(launch.ended.exitStatus, 1) << launch.ended.output;
-    const std::vector<std::string> said = linesStartingWith(launch.ended.output, "quartzmeadow: ");
-    ASSERT_FALSE(said.empty()) << launch.ended.output;
-    EXPECT_NE(said[0].find("DISPLAY=\"" + unserved + "\" cannot be opened"), std::string::npos) << launch.ended.output;
-    for (std::size_t line = 1; line < said.size(); ++line) {
-        EXPECT_EQ(said[line], "quartzmeadow: ended by SIGHUP: DISPLAY=\"" + unserved + "\" has not answered")
-            << launch.ended.output;
+    for (int launch = 0; launch < LAUNCHES; ++launch) {
+        const testsupport::TempFolder folder;
+        bool hungUp = false;
+        const testsupport::ChildProcess ended =
+            launchReadingLines(unserved, folder, [&hungUp](pid_t game, const std::string& line) {
+                if (hungUp || line.rfind("quartzmeadow: ", 0) != 0) return;
+                ::kill(game, SIGHUP);
+                hungUp = true;
+            });
+        EXPECT_TRUE(hungUp) << launch << ": the game wrote no line of its own: " << ended.output;
+        EXPECT_EQ(ended.exitStatus, 1) << launch << ": " << ended.output;
+        const std::vector<std::string> said = linesStartingWith(ended.output, "quartzmeadow: ");
+        ASSERT_EQ(said.size(), 1u) << launch << ": " << ended.output;
+        EXPECT_NE(said[0].find("DISPLAY=\"" + unserved + "\" cannot be opened"), std::string::npos) << ended.output;
     }
-    EXPECT_LE(said.size(), 2u) << launch.ended.output;
+    expectRecordsLeftAlone(storage, "after the launches");
 }
 
 // A display that answers but fails the game's first connection, as a busy server may now and then:

@@ -3,11 +3,17 @@
 #include "platform/app/TerminationSignals.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -65,6 +71,97 @@ TEST(TerminationSignals, ASignalAfterExitDestroyedTheObjectsStillSaysWhatTheProc
         EXPECT_EQ(child.exitStatus, 1) << each.name << ": " << child.output;
         const std::vector<std::string> line{"quartzmeadow: ended by SIGHUP: " + each.said};
         EXPECT_EQ(linesOfTheHandler(child.output), line) << each.name << ": " << child.output;
+    }
+}
+
+constexpr const char* ENDING_OF_CHILD = "QM_TEST_TERMINATION_ENDING";
+constexpr const char* SIGNAL_OF_CHILD = "QM_TEST_TERMINATION_SIGNAL";
+constexpr const char* CHILD_WAITS_FOR = "DISPLAY=\":97\" has not answered";
+constexpr const char* CHILD_REASON = "quartzmeadow: DISPLAY=\":97\" cannot be opened: it hung up";
+// The status the child ends with for its reason, told apart from a signal's 1.
+constexpr int CHILD_STATUS = 3;
+
+void writeToStandardError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The child of the test below: the handlers installed as the game's executable installs them, what
+// the process waits for said, then the process says why it ends, and a signal comes before it, after
+// it, or on another thread while it is being said.
+TEST(TerminationSignalsChild, SaysWhyItEndsAsASignalComes) {
+    const char* ending = std::getenv(ENDING_OF_CHILD);
+    const char* signalNumber = std::getenv(SIGNAL_OF_CHILD);
+    if (!ending || !signalNumber) GTEST_SKIP() << "the process of the test below, started by it";
+    const int signal = std::atoi(signalNumber);
+    const std::string_view when = ending;
+    platform::TerminationSignals::install();
+    platform::TerminationSignals::waitFor(CHILD_WAITS_FOR);
+    if (when == "before") {
+        std::raise(signal);
+        platform::TerminationSignals::sayEnding(std::string(CHILD_REASON) + "\n", CHILD_STATUS);
+    } else if (when == "after") {
+        platform::TerminationSignals::sayEnding(std::string(CHILD_REASON) + "\n", CHILD_STATUS);
+        // A second reason of the process's own is not said either.
+        platform::TerminationSignals::sayEnding("quartzmeadow: a second reason\n", CHILD_STATUS + 1);
+        std::raise(signal);
+    } else {
+        // The signal reaches another thread halfway through the line.
+        std::atomic<bool> stop{false};
+        std::thread other([&stop] {
+            while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        platform::TerminationSignals::sayEnding(CHILD_STATUS, [&other, signal] {
+            const std::string_view reason = CHILD_REASON;
+            writeToStandardError(reason.substr(0, 20));
+            ::pthread_kill(other.native_handle(), signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            writeToStandardError(std::string(reason.substr(20)) + "\n");
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        stop = true;
+        other.join();
+    }
+    // Past the ending: a process that goes on says so, with a status of its own.
+    writeToStandardError("quartzmeadow: went on\n");
+    std::_Exit(9);
+}
+
+// The process says why it ends once, the first reason said winning: a termination signal that comes
+// after the process said its reason (or while it says it, on another thread) ends it with the
+// reason's status and no line of its own; one that comes first says its line, ends the process with
+// status 1, and the process's reason is not said.
+TEST(TerminationSignals, TheFirstReasonSaidIsTheOnlyLineWhenASignalComesAsTheProcessEnds) {
+    const std::string reason = CHILD_REASON;
+    const struct {
+        const char* name;
+        const char* ending;
+        int status;
+        bool signalSays;
+    } endings[] = {{"a signal after the process said why it ends", "after", CHILD_STATUS, false},
+                   {"a signal on another thread while the process says why it ends", "while", CHILD_STATUS, false},
+                   {"a signal before the process said why it ends", "before", 1, true}};
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const auto& ending : endings) {
+        for (const auto& signal : signals) {
+            const std::string name = std::string(ending.name) + ", " + signal.name;
+            const testsupport::TempFolder folder;
+            const testsupport::ChildProcess child = testsupport::ChildProcess::run(
+                {"/proc/self/exe", "--gtest_filter=TerminationSignalsChild.SaysWhyItEndsAsASignalComes"},
+                folder.native("child.txt"),
+                {std::string(ENDING_OF_CHILD) + "=" + ending.ending,
+                 std::string(SIGNAL_OF_CHILD) + "=" + std::to_string(signal.number)});
+            const std::vector<std::string> line{
+                ending.signalSays ? "quartzmeadow: ended by " + std::string(signal.name) + ": " + CHILD_WAITS_FOR : reason};
+            EXPECT_EQ(linesOfTheHandler(child.output), line) << name << ": " << child.output;
+            EXPECT_EQ(child.exitStatus, ending.status) << name << ": " << child.output;
+        }
     }
 }
 
