@@ -215,8 +215,11 @@ void SdlStage::receiveEvents() {
     // SDL stamps each event with its ticks when it received it: the age of the event on SDL's
     // clock places it on the clock of real time.
     const double now = Clock::realTime().milliseconds();
+    // SDL's poll ends at the end-of-poll mark that a wait for events leaves in the queue, before the
+    // events that came after the wait: the queue is read whole instead.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == wakeUpEventType()) continue;
         const Uint32 age = SDL_GetTicks() - event.common.timestamp;
         const double arrival = age > MAX_EVENT_AGE_MS ? now : now - age;
