@@ -8,6 +8,7 @@
 #include "engine/animation/Juggler.h"
 #include "engine/core/StatsDisplay.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
 #include "engine/events/CursorHook.h"
@@ -343,13 +344,8 @@ void Vovuvuzo::onEnterFrame() {
     if (!mShareContext) {
         // A step that the run loop runs to catch up advances without drawing: its frame is not shown.
         const bool drawn = mNativeStage->drawsFrame();
-        if (mStarted && drawn) {
-            nextFrame();
-        } else if (mStarted) {
-            advanceFrame();
-        } else if (mRendering && drawn) {
-            render();
-        }
+        if (mStarted) advanceFrame();
+        if (mRendering && drawn && sceneChangedSinceDrawn()) render();
     }
     updateNativeOverlay();
 }
@@ -401,6 +397,13 @@ void Vovuvuzo::render() {
     mSupport->finishQuadBatch();
     if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());
     if (!mShareContext) mContext->present();
+    // What changed while the stage was drawn (text laid out, batches filled) is in this frame.
+    mDrawnChanges = SceneChanges::count();
+}
+
+// A frame drawn after no change, on the same back buffer and viewport, would repeat the last one.
+bool Vovuvuzo::sceneChangedSinceDrawn() const noexcept {
+    return !mDrawnChanges || *mDrawnChanges != SceneChanges::count() || mPreviousViewPort != mViewPort;
 }
 
 // Viewport and back buffer -----------------------------------------------------------------------
@@ -425,6 +428,8 @@ void Vovuvuzo::updateViewPort(bool forceUpdate) {
 
 void Vovuvuzo::configureBackBuffer(int width, int height, int antiAlias, bool enableDepthAndStencil,
                                    bool wantsBestResolution) {
+    // A configured back buffer holds nothing drawn yet.
+    mDrawnChanges.reset();
     mContext->configureBackBuffer(width, height, antiAlias,
                                   enableDepthAndStencil && SystemUtil::supportsDepthAndStencil(), wantsBestResolution);
 }

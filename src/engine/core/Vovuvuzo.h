@@ -40,7 +40,8 @@ class TouchProcessor;
 // the engine stage (which holds the root object), the main juggler, the render support and the
 // touch processor, and runs the frames: on every native "enterFrame" it measures the time passed
 // (at most 1 s), delivers the queued touches, sends "enterFrame" to the display tree, advances the
-// juggler and draws the tree into the back buffer, which it presents.
+// juggler and draws the tree into the back buffer, which it presents. A frame after which nothing
+// drawn changed (SceneChanges) is neither drawn nor presented: the last one shows on.
 //
 // Context life: the engine asks its Stage3D for a GPU context, trying the given profiles in turn
 // (the next one 1 ms after a profile fails, or after a software driver was offered while better
@@ -250,6 +251,8 @@ private:
     void restartFrameTime();
     // Advances by the time since the previous frame (at most 1.0 s).
     void advanceFrame();
+    // Whether anything drawn changed since the last frame was drawn, or nothing was drawn yet.
+    bool sceneChangedSinceDrawn() const noexcept;
     void onEnterFrame();
     void onKey(platform::NativeEvent& event);
     void onResize();
@@ -271,6 +274,8 @@ private:
     double mLastFrameTimestamp = 0.0;
     double mLastFrameRealTimestamp = 0.0;
     double mPassedRealTime = 0.0;
+    // The scene's change count when the last frame was drawn; none before the back buffer holds one.
+    std::optional<std::uint64_t> mDrawnChanges;
     bool mLeftMouseDown = false;
     std::shared_ptr<StatsDisplay> mStatsDisplay;
     // The placement asked for before the context existed.

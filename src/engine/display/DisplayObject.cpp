@@ -7,6 +7,7 @@
 
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/events/CursorHook.h"
 #include "engine/events/TouchEvent.h"
@@ -55,12 +56,8 @@ double orZero(double value) noexcept {
     return std::isnan(value) ? 0.0 : value;
 }
 
-// Stores the value and reports whether it changed the field.
-bool assign(double& field, double value) noexcept {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
+// Stores the value and reports whether it changed the field; a change is a change of the scene.
+bool assign(double& field, double value) noexcept { return SceneChanges::set(field, value); }
 
 }  // namespace
 
@@ -367,6 +364,7 @@ void DisplayObject::updateTransformationMatrix() const {
 // The cached matrix keeps the assigned values until a placement setter marks it again.
 void DisplayObject::setTransformationMatrix(const platform::Matrix& matrix) {
     constexpr double quarterPi = std::numbers::pi / 4.0;
+    SceneChanges::note();
     mOrientationChanged = false;
     mTransformationMatrix.copyFrom(matrix);
     mPivotX = 0.0;
@@ -456,15 +454,21 @@ void DisplayObject::setRotation(double value) {
 }
 
 void DisplayObject::setAlpha(double value) noexcept {
-    mAlpha = MathUtil::clamp(value, 0.0, 1.0);
+    assign(mAlpha, MathUtil::clamp(value, 0.0, 1.0));
 }
 
+void DisplayObject::setVisible(bool value) noexcept { SceneChanges::set(mVisible, value); }
+
+void DisplayObject::setBlendModeId(BlendMode::Id value) noexcept { SceneChanges::set(mBlendMode, value); }
+
 void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> value) {
+    if (value != mFilter) SceneChanges::note();
     mFilter = std::move(value);
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> value) {
     if (value == mMask) return;
+    SceneChanges::note();
     if (mMask) mMask->mIsMask = false;
     if (value) value->mIsMask = true;
     mMask = std::move(value);
@@ -501,6 +505,7 @@ EventDispatcher* DisplayObject::bubbleParent() const noexcept {
 
 void DisplayObject::setParent(DisplayObjectContainer* value) {
     checkCanBeChildOf(value);
+    if (value != mParent) SceneChanges::note();
     mParent = value;
 }
 

@@ -137,7 +137,7 @@ public:
     double alpha() const noexcept { return mAlpha; }
     virtual void setAlpha(double value) noexcept;
     bool visible() const noexcept { return mVisible; }
-    void setVisible(bool value) noexcept { mVisible = value; }
+    void setVisible(bool value) noexcept;
     bool touchable() const noexcept { return mTouchable; }
     void setTouchable(bool value) noexcept { mTouchable = value; }
     // While true, the object listens for "touch" and sets the mouse cursor to "button" while a
@@ -145,7 +145,7 @@ public:
     bool useHandCursor() const noexcept { return mUseHandCursor; }
     void setUseHandCursor(bool value);
     const std::string& blendMode() const { return BlendMode::nameOf(mBlendMode); }
-    void setBlendMode(std::string_view value) { mBlendMode = BlendMode::idOf(value); }
+    void setBlendMode(std::string_view value) { setBlendModeId(BlendMode::idOf(value)); }
     BlendMode::Id blendModeId() const noexcept { return mBlendMode; }
     // Absent (not merely empty) unless set.
     const std::optional<std::string>& name() const noexcept { return mName; }
@@ -177,7 +177,7 @@ public:
 protected:
     DisplayObject() = default;
 
-    void setBlendModeId(BlendMode::Id value) noexcept { mBlendMode = value; }
+    void setBlendModeId(BlendMode::Id value) noexcept;
 
     EventDispatcher* bubbleParent() const noexcept override;
 

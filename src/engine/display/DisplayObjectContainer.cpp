@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/display/Image.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
@@ -172,6 +173,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject& child, int index
     const int oldIndex = getChildIndex(child);
     if (oldIndex == index) return;
     if (oldIndex == -1) throwNotAChild();
+    SceneChanges::note();
     std::shared_ptr<DisplayObject> moved = std::move(mChildren[static_cast<std::size_t>(oldIndex)]);
     mChildren.erase(mChildren.begin() + oldIndex);
     const int count = numChildren();
@@ -191,6 +193,7 @@ void DisplayObjectContainer::swapChildrenAt(int index1, int index2) {
     const int position1 = index1 < 0 ? index1 + count : index1;
     const int position2 = index2 < 0 ? index2 + count : index2;
     if (position1 < 0 || position1 >= count || position2 < 0 || position2 >= count) throwInvalidChildIndex();
+    if (position1 != position2) SceneChanges::note();
     std::swap(mChildren[static_cast<std::size_t>(position1)], mChildren[static_cast<std::size_t>(position2)]);
 }
 
@@ -201,7 +204,9 @@ void DisplayObjectContainer::sortChildren(const ChildComparator& compare) {
     ChildList sorted = unsorted;
     ChildList buffer(sorted.size());
     mergeSort(sorted, compare, 0, sorted.size(), buffer);
-    if (mChildren == unsorted) mChildren = std::move(sorted);
+    if (mChildren != unsorted || sorted == unsorted) return;
+    mChildren = std::move(sorted);
+    SceneChanges::note();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject& object) const noexcept {

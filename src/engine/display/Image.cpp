@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/display/SceneChanges.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureSmoothing.h"
@@ -53,6 +54,7 @@ void Image::readjustSize() {
     mVertexData.setPosition(1, width, 0.0);
     mVertexData.setPosition(2, 0.0, height);
     mVertexData.setPosition(3, width, height);
+    SceneChanges::note();
     onVertexDataChanged();
 }
 
@@ -61,6 +63,7 @@ void Image::setTexCoords(int vertexID, const platform::Point& coords) {
 }
 
 void Image::setTexCoordsTo(int vertexID, double u, double v) {
+    if (getTexCoords(vertexID) != platform::Point(u, v)) SceneChanges::note();
     mVertexData.setTexCoords(vertexID, u, v);
     onVertexDataChanged();
 }
@@ -78,6 +81,7 @@ platform::Point Image::getTexCoords(int vertexID) const {
 void Image::setTexture(std::shared_ptr<Texture> value) {
     requireTexture(value);
     if (value == mTexture) return;
+    SceneChanges::note();
     mTexture = std::move(value);
     mVertexData.setPremultipliedAlpha(mTexture->premultipliedAlpha(), true);
     mVertexDataCache.setPremultipliedAlpha(mTexture->premultipliedAlpha(), false);
@@ -88,7 +92,9 @@ void Image::setSmoothing(std::string_view value) {
     if (!TextureSmoothing::isValid(value)) {
         throw platform::ArgumentError("Invalid smoothing mode: " + std::string(value));
     }
-    mSmoothing = &TextureSmoothing::intern(value);
+    const std::string* const smoothing = &TextureSmoothing::intern(value);
+    if (smoothing != mSmoothing) SceneChanges::note();
+    mSmoothing = smoothing;
 }
 
 void Image::rebuildVertexDataCache() const {

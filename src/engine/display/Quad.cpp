@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/display/CompactColor.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
@@ -28,6 +29,7 @@ std::uint32_t Quad::getVertexColor(int vertexID) const {
 }
 
 void Quad::setVertexColor(int vertexID, std::uint32_t color) {
+    if (getVertexColor(vertexID) != color) SceneChanges::note();
     mVertexData.setColor(vertexID, color);
     noteColors();
     onVertexDataChanged();
@@ -39,6 +41,7 @@ double Quad::getVertexAlpha(int vertexID) const {
 }
 
 void Quad::setVertexAlpha(int vertexID, double alpha) {
+    if (getVertexAlpha(vertexID) != alpha) SceneChanges::note();
     mVertexData.setAlpha(vertexID, alpha);
     noteColors();
     onVertexDataChanged();
@@ -50,6 +53,11 @@ std::uint32_t Quad::color() const {
 }
 
 void Quad::setColor(std::uint32_t value) {
+    for (int vertex = 0; vertex < 4; ++vertex) {
+        if (getVertexColor(vertex) == value) continue;
+        SceneChanges::note();
+        break;
+    }
     mVertexData.setUniformColor(value);
     noteColors();
     onVertexDataChanged();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -468,6 +469,7 @@ void QuadBatch::setCapacity(int value) {
     writeIndices(mIndexData, oldCapacity, value);
     destroyBuffers();
     mSyncRequired = true;
+    SceneChanges::note();
 }
 
 void QuadBatch::expand() {
@@ -589,6 +591,7 @@ void QuadBatch::reset() {
     mTexture.reset();
     mSmoothing = &noSmoothing();
     mSyncRequired = true;
+    SceneChanges::note();
 }
 
 void QuadBatch::addImage(const Image& image, double parentAlpha, const platform::Matrix* modelViewMatrix,
@@ -653,6 +656,7 @@ void QuadBatch::addQuadWithBlendModeId(const Quad& quad, const VertexData& drawn
         writeVertices(drawnVertices, vertexID, 4, modelViewMatrix, alpha);
     }
     ++mNumQuads;
+    SceneChanges::note();
 }
 
 void QuadBatch::addQuadBatch(const QuadBatch& quadBatch, double parentAlpha, const platform::Matrix* modelViewMatrix,
@@ -680,6 +684,7 @@ void QuadBatch::addQuadBatchWithBlendModeId(const QuadBatch& quadBatch, double p
     }
     writeVertices(quadBatch.mVertexData, vertexID, numQuads * 4, modelViewMatrix, parentAlpha * quadBatch.alpha());
     mNumQuads += numQuads;
+    SceneChanges::note();
 }
 
 // A batch that is only drawn writes the full form straight, its alphas scaled there. Otherwise
@@ -712,6 +717,7 @@ void QuadBatch::writeGpuVertices(int vertexID, int numVertices) {
         copyToGpu<Form::Full>(source, count, gpu);
     }
     mSyncRequired = true;
+    SceneChanges::note();
 }
 
 // The compact form holds quads of one colour only (which it leaves out); a quad of another colour,
@@ -864,6 +870,7 @@ void QuadBatch::dispose() {
     mGpuVertexData.clear();
     mIndexData.clear();
     mNumQuads = 0;
+    SceneChanges::note();
     DisplayObject::dispose();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
 #include "engine/display/QuadBatch.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
@@ -17,12 +18,14 @@ namespace vovuvuzo {
 Sprite::~Sprite() = default;
 
 void Sprite::flatten(bool ignoreChildOrder) {
+    SceneChanges::note();
     mFlattenRequested = true;
     mFlattenOptimized = ignoreChildOrder;
     broadcastEventWith(Event::FLATTEN);
 }
 
 void Sprite::unflatten() {
+    SceneChanges::note();
     mFlattenRequested = false;
     disposeFlattenedContents();
 }
@@ -38,6 +41,7 @@ void Sprite::disposeFlattenedContents() {
 }
 
 void Sprite::setClipRect(const platform::Rectangle* value) {
+    if (value ? mClipRect != *value : mClipRect.has_value()) SceneChanges::note();
     if (mClipRect && value) {
         mClipRect->copyFrom(*value);
     } else if (value) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MathFunctions.h"
@@ -178,26 +179,31 @@ void Sprite3D::setSkewY(double) {
 }
 
 void Sprite3D::setZ(double value) noexcept {
+    SceneChanges::note();
     mZ = value;
     mTransformationChanged = true;
 }
 
 void Sprite3D::setPivotZ(double value) noexcept {
+    SceneChanges::note();
     mPivotZ = value;
     mTransformationChanged = true;
 }
 
 void Sprite3D::setScaleZ(double value) noexcept {
+    SceneChanges::note();
     mScaleZ = value;
     mTransformationChanged = true;
 }
 
 void Sprite3D::setRotationX(double value) noexcept {
+    SceneChanges::note();
     mRotationX = MathUtil::normalizeAngle(value);
     mTransformationChanged = true;
 }
 
 void Sprite3D::setRotationY(double value) noexcept {
+    SceneChanges::note();
     mRotationY = MathUtil::normalizeAngle(value);
     mTransformationChanged = true;
 }

@@ -99,7 +99,7 @@ double Stage::focalLength() const noexcept {
 }
 
 void Stage::setFocalLength(double value) noexcept {
-    mFieldOfView = 2.0 * std::atan(mWidth / (2.0 * value));
+    SceneChanges::set(mFieldOfView, 2.0 * std::atan(mWidth / (2.0 * value)));
 }
 
 void Stage::setWidth(double) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/events/EnterFrameEvent.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Vector3D.h"
@@ -45,20 +46,20 @@ public:
     platform::Vector3D cameraPosition() const { return getCameraPosition(nullptr); }
 
     std::uint32_t color() const noexcept { return mColor; }
-    void setColor(std::uint32_t value) noexcept { mColor = value; }
+    void setColor(std::uint32_t value) noexcept { SceneChanges::set(mColor, value); }
     int stageWidth() const noexcept { return mWidth; }
-    void setStageWidth(int value) noexcept { mWidth = value; }
+    void setStageWidth(int value) noexcept { SceneChanges::set(mWidth, value); }
     int stageHeight() const noexcept { return mHeight; }
-    void setStageHeight(int value) noexcept { mHeight = value; }
+    void setStageHeight(int value) noexcept { SceneChanges::set(mHeight, value); }
     // Radians.
     double fieldOfView() const noexcept { return mFieldOfView; }
-    void setFieldOfView(double value) noexcept { mFieldOfView = value; }
+    void setFieldOfView(double value) noexcept { SceneChanges::set(mFieldOfView, value); }
     // Derived from the field of view and the current stage width.
     double focalLength() const noexcept;
     void setFocalLength(double value) noexcept;
     // The camera's offset from the stage centre, in points.
     const platform::Point& projectionOffset() const noexcept { return mProjectionOffset; }
-    void setProjectionOffset(const platform::Point& value) noexcept { mProjectionOffset = value; }
+    void setProjectionOffset(const platform::Point& value) noexcept { SceneChanges::set(mProjectionOffset, value); }
 
     // Each raises IllegalOperationError: the stage keeps its placement, size and filter.
     void setWidth(double value) override;

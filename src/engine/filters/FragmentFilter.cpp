@@ -91,7 +91,7 @@ void FragmentFilter::onContextCreated() {
 
 void FragmentFilter::setResolution(double value) {
     if (value <= 0.0) throw platform::ArgumentError("Resolution must be > 0");
-    mResolution = value;
+    SceneChanges::set(mResolution, value);
 }
 
 void FragmentFilter::cache() {

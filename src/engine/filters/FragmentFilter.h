@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/display/SceneChanges.h"
 #include "engine/utils/VertexData.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Matrix3D.h"
@@ -85,12 +86,12 @@ public:
     double resolution() const noexcept { return mResolution; }
     void setResolution(double value);
     const std::string& mode() const noexcept { return mMode; }
-    void setMode(std::string_view value) { mMode = value; }
+    void setMode(std::string_view value) { SceneChanges::set(mMode, std::string(value)); }
     // Displacement of the output, in points.
     double offsetX() const noexcept { return mOffsetX; }
-    void setOffsetX(double value) noexcept { mOffsetX = value; }
+    void setOffsetX(double value) noexcept { SceneChanges::set(mOffsetX, value); }
     double offsetY() const noexcept { return mOffsetY; }
-    void setOffsetY(double value) noexcept { mOffsetY = value; }
+    void setOffsetY(double value) noexcept { SceneChanges::set(mOffsetY, value); }
 
 protected:
     // Raises ArgumentError "At least one pass is required." for fewer than one pass.
@@ -111,11 +112,11 @@ protected:
 
     // Extra space around the object's bounds, in points.
     double marginX() const noexcept { return mMarginX; }
-    void setMarginX(double value) noexcept { mMarginX = value; }
+    void setMarginX(double value) noexcept { SceneChanges::set(mMarginX, value); }
     double marginY() const noexcept { return mMarginY; }
-    void setMarginY(double value) noexcept { mMarginY = value; }
+    void setMarginY(double value) noexcept { SceneChanges::set(mMarginY, value); }
     int numPasses() const noexcept { return mNumPasses; }
-    void setNumPasses(int value) noexcept { mNumPasses = value; }
+    void setNumPasses(int value) noexcept { SceneChanges::set(mNumPasses, value); }
     int vertexPosAtID() const noexcept { return mVertexPosAtID; }
     void setVertexPosAtID(int value) noexcept { mVertexPosAtID = value; }
     int texCoordsAtID() const noexcept { return mTexCoordsAtID; }

@@ -112,12 +112,16 @@ void ParticleSystem::populate(int count) {
         advanceParticle(particle, random.next(platform::RandomSource::Stream::Effects) * particle.totalTime);
     }
     mNumParticles += count;
+    if (count > 0) SceneChanges::note();
 }
 
+// Particles drawn before or after the step change the scene; a system with none changes nothing.
 void ParticleSystem::advanceTime(double passedTime) {
+    const bool hadParticles = mNumParticles > 0;
     ageParticles(passedTime);
     emitParticles(passedTime);
     updateQuads();
+    if (hadParticles || mNumParticles > 0) SceneChanges::note();
 }
 
 // A dead particle swaps places with the last live one, which is handled next in its slot.
@@ -267,6 +271,7 @@ void ParticleSystem::setMaxCapacity(int value) noexcept {
 
 void ParticleSystem::setTexture(std::shared_ptr<Texture> value) {
     requireTexture(value);
+    SceneChanges::note();
     mTexture = std::move(value);
     createProgram();
     for (int slot = capacity() - 1; slot >= 0; --slot) {

@@ -10,6 +10,7 @@
 
 #include "engine/animation/IAnimatable.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/particles/Particle.h"
 #include "engine/utils/VertexData.h"
 
@@ -62,7 +63,10 @@ public:
     // Ends the emission; the live particles keep moving until they die, unless cleared at once.
     void stop(bool clearParticles = false) noexcept;
     // Removes every live particle at once, without "complete".
-    void clear() noexcept { mNumParticles = 0; }
+    void clear() noexcept {
+        if (mNumParticles > 0) SceneChanges::note();
+        mNumParticles = 0;
+    }
     // Adds up to count particles at once, at random points of their lifespans, within the maximum
     // capacity and whether or not the system emits.
     void populate(int count);

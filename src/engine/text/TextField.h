@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/text/TextFieldAutoSize.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
@@ -147,7 +148,10 @@ private:
 
     static BitmapFontRegistry* bitmapFonts(bool create);
 
-    void markDirty() noexcept { mRequiresRedraw = true; }
+    void markDirty() noexcept {
+        mRequiresRedraw = true;
+        SceneChanges::note();
+    }
     void redrawIfDirty() const;
     void onFlatten();
     void createRenderedContents();

@@ -6,6 +6,7 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/errors/MissingContextError.h"
 #include "engine/errors/NotSupportedError.h"
+#include "engine/display/SceneChanges.h"
 #include "engine/events/Event.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
@@ -69,6 +70,7 @@ void ConcreteTexture::uploadBitmap(const platform::Bitmap& bitmap) {
 // texture's size, and a larger bitmap gives the top-left area of that size.
 void ConcreteTexture::uploadBitmapData(const platform::BitmapData& data) {
     if (!mBase) return;
+    SceneChanges::note();
     if (mKind != Kind::PowerOfTwo && mKind != Kind::Rectangle) {
         throw NotSupportedError("Texture type not supported: " + kindName(*mBase));
     }
@@ -143,10 +145,12 @@ void ConcreteTexture::startAtfUpload(std::span<const std::uint8_t> data, std::ui
     if (mKind != Kind::PowerOfTwo) throw platform::Error("This texture type does not support ATF data");
     if (!mBase) return;
     static_cast<platform::Texture&>(*mBase).uploadCompressedTextureFromByteArray(data, offset, async);
+    SceneChanges::note();
     mDataUploaded = true;
 }
 
 void ConcreteTexture::onTextureReady() {
+    SceneChanges::note();
     const TextureReadyCallback callback = std::exchange(mTextureReadyCallback, nullptr);
     stopListeningForReady();
     const std::shared_ptr<Texture> self = weak_from_this().lock();
@@ -168,6 +172,7 @@ void ConcreteTexture::clear(std::uint32_t color, double alpha) {
         // A target the GPU cannot clear stays as it is; the back buffer is restored below.
     }
     context.setRenderToBackBuffer();
+    SceneChanges::note();
     mDataUploaded = true;
 }
 
@@ -204,6 +209,7 @@ void ConcreteTexture::setOnRestore(RestoreCallback value) {
 }
 
 void ConcreteTexture::onContextCreated() {
+    SceneChanges::note();
     createBase();
     if (mOnRestore) {
         // The callback may replace itself; the running one stays alive until it returns.

@@ -25,6 +25,19 @@ using testsupport::HeadlessEngine;
 using vovuvuzo::Event;
 using vovuvuzo::EventListener;
 
+// Moves the engine's root a little at every step, so that every frame has something new to draw.
+class Mover : public vovuvuzo::IAnimatable {
+public:
+    explicit Mover(vovuvuzo::Vovuvuzo& engine) : mEngine(engine) {}
+    void advanceTime(double) override {
+        if (const auto& root = mEngine.root()) root->setX(root->x() + 1.0);
+    }
+
+private:
+    vovuvuzo::Vovuvuzo& mEngine;
+};
+
+// An engine whose scene moves at every step it advances.
 struct FrameRig {
     enginetest::Switches switches;
     testsupport::TraceCapture traces;
@@ -35,6 +48,7 @@ struct FrameRig {
     FrameRig() {
         rig.runTurns(1);
         engine().juggler()->add(animatable);
+        engine().juggler()->add(std::make_shared<Mover>(engine()));
         log.clear();
     }
     vovuvuzo::Vovuvuzo& engine() { return rig.engine(); }
@@ -93,6 +107,8 @@ TEST(VovuvuzoFrame, StopKeepsDrawingAndSuspendDrawsNothing) {
     for (const auto& state : states) {
         SCOPED_TRACE(state.state);
         state.enter(f.engine());
+        // Something drawn changes before each frame, as an event may change it while stopped.
+        f.engine().root()->setY(f.engine().root()->y() + 1.0);
         f.log.clear();
         const int presents = f.context().presentCount();
         f.frameAfter(16);

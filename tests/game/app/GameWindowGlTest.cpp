@@ -614,6 +614,46 @@ TEST_F(GameWindowGl, KeysAndAGameControllerSteerStartAndPauseTheRun) {
     EXPECT_TRUE(engine.isStarted()) << "Escape did not resume the run";
 }
 
+// Turns until the window shows no new frame for a second of turns in a row (false when it still shows
+// them after a minute).
+bool runUntilStill(game::GameWindow& window) {
+    constexpr int STILL_TURNS = 60;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int stillTurns = 0;
+    while (stillTurns < STILL_TURNS) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        const std::uint64_t shown = window.stage()->framesShown();
+        window.loop().runFrames(1);
+        stillTurns = window.stage()->framesShown() == shown ? stillTurns + 1 : 0;
+    }
+    return true;
+}
+
+// Once its count-up is over nothing on the end panel moves: the game plays on (its steps run) but
+// draws and shows nothing until something changes, and a change shows in the turn it happens.
+TEST_F(GameWindowGl, TheSettledEndPanelShowsNothingNewUntilSomethingChanges) {
+    openInitialisedWindow();
+    ASSERT_TRUE(playARunToItsEnd(*window));
+    ASSERT_TRUE(runUntilStill(*window)) << "the end panel never stands still";
+    EXPECT_TRUE(window->game()->engine()->isStarted()) << "the game still steps";
+
+    const std::uint64_t shown = window->stage()->framesShown();
+    window->game()->gameManager()->gameEndPanel()->setAlpha(0.5);
+    window->loop().runFrames(1);
+    EXPECT_EQ(window->stage()->framesShown(), shown + 1) << "a change is shown in the turn it happens";
+    ASSERT_TRUE(runUntilStill(*window)) << "the end panel does not stand still again";
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = window->stage()->windowID();
+    key.key.keysym.sym = SDLK_l;
+    SDL_PushEvent(&key);
+    const std::uint64_t beforeLeaderboard = window->stage()->framesShown();
+    window->loop().runFrames(1);
+    EXPECT_GT(window->stage()->framesShown(), beforeLeaderboard) << "the leaderboard shows in the turn it opens";
+    EXPECT_TRUE(runUntilStill(*window)) << "the leaderboard over the end panel never stands still";
+}
+
 TEST_F(GameWindowGl, AWindowGameMadeTwiceLeavesNothingOfItRunningAfterEach) {
     for (int round = 1; round <= 2; ++round) {
         ASSERT_NO_FATAL_FAILURE(openInitialisedWindow()) << round;

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/animation/Juggler.h"
+#include "engine/core/EngineTestSupport.h"
+#include "engine/core/Vovuvuzo.h"
+#include "engine/display/Image.h"
+#include "engine/display/Quad.h"
+#include "engine/display/QuadBatch.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/Stage.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/text/BitmapFont.h"
+#include "engine/text/TextField.h"
+#include "engine/textures/ConcreteTexture.h"
+#include "engine/textures/Texture.h"
+#include "platform/geom/Rectangle.h"
+#include "platform/gpu/RecordingContext3D.h"
+#include "platform/media/BitmapData.h"
+
+namespace {
+
+using testsupport::HeadlessEngine;
+
+// A started engine showing a scene of every kind of object the engine draws, with a frame drawn.
+struct StillScene {
+    enginetest::Switches switches;
+    testsupport::TraceCapture traces;
+    enginetest::Log log;
+    HeadlessEngine rig{HeadlessEngine::Options{.rootClass = enginetest::loggingRoot(log)}};
+    std::shared_ptr<vovuvuzo::Sprite> layer;
+    std::shared_ptr<vovuvuzo::Sprite> group;
+    std::shared_ptr<vovuvuzo::Quad> quad;
+    std::shared_ptr<vovuvuzo::Quad> otherQuad;
+    std::shared_ptr<vovuvuzo::Image> image;
+    std::shared_ptr<vovuvuzo::Texture> otherTexture;
+    std::shared_ptr<vovuvuzo::TextField> text;
+    std::shared_ptr<vovuvuzo::QuadBatch> batch;
+    std::shared_ptr<vovuvuzo::ParticleSystem> particles;
+
+    StillScene() {
+        rig.runTurns(1);
+        auto& root = static_cast<vovuvuzo::Sprite&>(*engine().root());
+        layer = std::make_shared<vovuvuzo::Sprite>();
+        group = std::make_shared<vovuvuzo::Sprite>();
+        group->addChild(std::make_shared<vovuvuzo::Quad>(6.0, 6.0, 0x0000FF));
+        quad = std::make_shared<vovuvuzo::Quad>(10.0, 10.0, 0xFF0000);
+        otherQuad = std::make_shared<vovuvuzo::Quad>(20.0, 20.0, 0x00FF00);
+        image = std::make_shared<vovuvuzo::Image>(vovuvuzo::Texture::fromColor(8, 8, 0xFF0000FF));
+        otherTexture = vovuvuzo::Texture::fromColor(8, 8, 0xFFFFFF00);
+        text = std::make_shared<vovuvuzo::TextField>(100, 20, "42", vovuvuzo::BitmapFont::MINI);
+        batch = std::make_shared<vovuvuzo::QuadBatch>();
+        batch->addQuad(*quad);
+        particles = std::make_shared<vovuvuzo::ParticleSystem>(vovuvuzo::Texture::fromColor(4, 4), 0.0);
+        for (const auto& child : std::initializer_list<std::shared_ptr<vovuvuzo::DisplayObject>>{
+                 quad, otherQuad, image, text, batch, particles, group}) {
+            layer->addChild(child);
+        }
+        root.addChild(layer);
+        engine().start();
+        frame();
+        log.clear();
+    }
+    vovuvuzo::Vovuvuzo& engine() { return rig.engine(); }
+    int presents() { return rig.context()->presentCount(); }
+    void frame() {
+        rig.clock().advanceFrames(1);
+        rig.nativeStage().dispatchEnterFrame();
+    }
+};
+
+TEST(VovuvuzoStillFrame, FramesAfterWhichNothingDrawnChangedAdvanceButAreNeitherDrawnNorPresented) {
+    StillScene scene;
+    int jugglerSteps = 0;
+    scene.engine().juggler()->delayCall([&jugglerSteps] { ++jugglerSteps; }, 2.0 / 60.0);
+    const int presents = scene.presents();
+    for (int frame = 0; frame < 10; ++frame) scene.frame();
+    EXPECT_EQ(jugglerSteps, 1) << "the juggler still advances";
+    EXPECT_EQ(scene.presents(), presents) << "a still scene is presented once";
+    EXPECT_EQ(enginetest::count(scene.log, "render"), 0) << "a still scene is drawn once";
+}
+
+// Each change of what is drawn is drawn and presented on the next frame, and only once; setting a
+// value an object has already changes nothing.
+TEST(VovuvuzoStillFrame, EveryChangeOfWhatIsDrawnIsDrawnOnTheNextFrameOnly) {
+    const struct {
+        const char* change;
+        std::function<void(StillScene&)> make;
+        bool draws;
+    } cases[] = {
+        {"a position", [](StillScene& s) { s.quad->setX(5.0); }, true},
+        {"a scale", [](StillScene& s) { s.layer->setScaleY(2.0); }, true},
+        {"a rotation", [](StillScene& s) { s.image->setRotation(0.5); }, true},
+        {"a matrix", [](StillScene& s) { s.quad->setTransformationMatrix(platform::Matrix(2, 0, 0, 2, 0, 0)); }, true},
+        {"an alpha", [](StillScene& s) { s.quad->setAlpha(0.5); }, true},
+        {"a visibility", [](StillScene& s) { s.text->setVisible(false); }, true},
+        {"a blend mode", [](StillScene& s) { s.image->setBlendMode("add"); }, true},
+        {"a child added", [](StillScene& s) { s.layer->addChild(std::make_shared<vovuvuzo::Quad>(3.0, 3.0)); }, true},
+        {"a child removed", [](StillScene& s) { s.layer->removeChild(s.otherQuad); }, true},
+        {"children swapped", [](StillScene& s) { s.layer->swapChildrenAt(0, 1); }, true},
+        {"a child moved", [](StillScene& s) { s.layer->setChildIndex(*s.quad, 3); }, true},
+        {"a quad's colour", [](StillScene& s) { s.quad->setColor(0x0000FF); }, true},
+        {"a vertex's alpha", [](StillScene& s) { s.otherQuad->setVertexAlpha(2, 0.25); }, true},
+        {"an image's texture", [](StillScene& s) { s.image->setTexture(s.otherTexture); }, true},
+        {"texture coordinates", [](StillScene& s) { s.image->setTexCoordsTo(3, 0.5, 0.5); }, true},
+        {"a texture's pixels",
+         [](StillScene& s) { s.image->texture()->root()->uploadBitmapData(platform::BitmapData(8, 8, true, 0xFF00FF00)); },
+         true},
+        {"a text", [](StillScene& s) { s.text->setText("43"); }, true},
+        {"a batch's quads", [](StillScene& s) { s.batch->addQuad(*s.otherQuad); }, true},
+        {"a batch emptied", [](StillScene& s) { s.batch->reset(); }, true},
+        {"a flattening", [](StillScene& s) { s.group->flatten(); }, true},
+        {"a clip rectangle",
+         [](StillScene& s) {
+             const platform::Rectangle clip(0, 0, 5, 5);
+             s.layer->setClipRect(&clip);
+         },
+         true},
+        {"a mask", [](StillScene& s) { s.layer->setMask(std::make_shared<vovuvuzo::Quad>(4.0, 4.0)); }, true},
+        {"particles", [](StillScene& s) { s.particles->populate(3); }, true},
+        {"the stage's colour", [](StillScene& s) { s.engine().stage()->setColor(0x123456); }, true},
+        {"the viewport", [](StillScene& s) { s.engine().viewPort().setTo(0, 0, 375, 600); }, true},
+        {"values set as they are",
+         [](StillScene& s) {
+             s.quad->setX(s.quad->x());
+             s.quad->setAlpha(s.quad->alpha());
+             s.quad->setColor(s.quad->color());
+             s.text->setVisible(true);
+             s.text->setText("42");
+             s.image->setTexture(s.image->texture());
+             s.image->setBlendMode(s.image->blendMode());
+             s.engine().stage()->setColor(s.engine().stage()->color());
+             s.particles->advanceTime(0.1);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        StillScene scene;
+        scene.frame();
+        const int presents = scene.presents();
+        c.make(scene);
+        scene.frame();
+        EXPECT_EQ(scene.presents(), presents + (c.draws ? 1 : 0)) << "the frame after the change";
+        scene.frame();
+        EXPECT_EQ(scene.presents(), presents + (c.draws ? 1 : 0)) << "the frame after that";
+    }
+}
+
+// Particles that move change the scene at every step, and the last one to die once more.
+TEST(VovuvuzoStillFrame, LivingParticlesAreDrawnAtEveryFrameUntilTheyAreGone) {
+    StillScene scene;
+    scene.engine().juggler()->add(scene.particles);
+    scene.particles->populate(5);
+    int drawn = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        const int presents = scene.presents();
+        scene.frame();
+        if (scene.presents() == presents) break;
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 1) << "living particles draw frame after frame";
+    EXPECT_LT(drawn, 180) << "a system whose particles died stands still";
+    EXPECT_EQ(scene.particles->numParticles(), 0);
+}
+
+}  // namespace
