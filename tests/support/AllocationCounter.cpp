@@ -1,9 +1,12 @@
 #include "support/AllocationCounter.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -33,6 +36,8 @@ constexpr std::size_t LIVE_SLOTS = 64;
 LiveBlock gLiveBlocks[LIVE_SLOTS];
 std::atomic<std::size_t> gLiveCount{0};
 std::atomic<std::size_t> gFreedElsewhereBytes{0};
+std::atomic<std::size_t> gFreedPages{0};
+std::atomic<std::size_t> gFreedPagesHeld{0};
 
 // The one allocation made to fail: the countdown of the named thread's allocations until it.
 char gFailingThread[THREAD_NAME_BYTES] = {};
@@ -80,6 +85,23 @@ void keepTrackOf(void* memory, std::size_t bytes) noexcept {
     }
 }
 
+// Counts the whole pages inside the block about to be freed, and those the process still holds
+// (mincore), a bounded run of pages at a time so that nothing is allocated.
+void countFreedPages(const void* memory, std::size_t bytes) noexcept {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    constexpr std::size_t RUN_PAGES = 256;
+    unsigned char resident[RUN_PAGES];
+    for (std::uintptr_t at = (start + page - 1) & ~(page - 1); at < end; at += RUN_PAGES * page) {
+        const std::size_t pages = std::min<std::uintptr_t>(RUN_PAGES, (end - at) / page);
+        if (mincore(reinterpret_cast<void*>(at), pages * page, resident) != 0) return;
+        const auto held = std::count_if(resident, resident + pages, [](unsigned char state) { return (state & 1) != 0; });
+        gFreedPages.fetch_add(pages, std::memory_order_relaxed);
+        gFreedPagesHeld.fetch_add(static_cast<std::size_t>(held), std::memory_order_relaxed);
+    }
+}
+
 void release(void* memory) noexcept {
     if (memory && gLiveCount.load(std::memory_order_acquire) != 0) {
         std::size_t bytes = 0;
@@ -93,6 +115,7 @@ void release(void* memory) noexcept {
                 break;
             }
         }
+        if (bytes != 0) countFreedPages(memory, bytes);
         if (bytes != 0 && !onThread(gWatchedThread)) gFreedElsewhereBytes.fetch_add(bytes, std::memory_order_relaxed);
     }
     std::free(memory);
@@ -141,6 +164,8 @@ void watchLargeAllocations(std::string_view threadName, std::size_t bytes, bool 
     gWatchedFail.store(failing, std::memory_order_relaxed);
     gWatchedBytes.store(0, std::memory_order_relaxed);
     gFreedElsewhereBytes.store(0, std::memory_order_relaxed);
+    gFreedPages.store(0, std::memory_order_relaxed);
+    gFreedPagesHeld.store(0, std::memory_order_relaxed);
     gWatchedAbove.store(bytes, std::memory_order_release);
 }
 
@@ -150,6 +175,10 @@ std::size_t watchedAllocationBytes() noexcept {
 
 std::size_t watchedBytesFreedElsewhere() noexcept {
     return gFreedElsewhereBytes.load(std::memory_order_relaxed);
+}
+
+FreedPages watchedPagesFreed() noexcept {
+    return FreedPages{gFreedPages.load(std::memory_order_relaxed), gFreedPagesHeld.load(std::memory_order_relaxed)};
 }
 
 void failAllocation(std::string_view threadName, std::size_t ordinal) noexcept {

@@ -6,8 +6,9 @@
 
 // Counts every call of the global operator new in this process (the counting replacement lives in
 // AllocationCounter.cpp), so a benchmark or test can tell how many allocations a piece of work made,
-// and can make one thread's large allocations, or one chosen allocation, fail on demand. Linked
-// only into the programs that ask for it, never through the test support library.
+// can watch one thread's large allocations (counted, freed where, their pages still held when freed)
+// and can make them, or one chosen allocation, fail on demand. Linked only into the programs that
+// ask for it, never through the test support library.
 namespace testsupport {
 
 std::size_t allocationCount() noexcept;
@@ -24,6 +25,15 @@ std::size_t watchedAllocationBytes() noexcept;
 // The bytes of the watched allocations (up to 64 live at once) that a thread other than the
 // watched one freed.
 std::size_t watchedBytesFreedElsewhere() noexcept;
+
+// The whole pages inside the watched allocations (up to 64 live at once) freed so far, and how many
+// of them were still held in memory as they were freed: pages given back to the kernel beforehand
+// are not.
+struct FreedPages {
+    std::size_t pages = 0;
+    std::size_t held = 0;
+};
+FreedPages watchedPagesFreed() noexcept;
 
 // Makes the `ordinal`-th allocation (counted from 1) that the thread named `threadName` makes from
 // now on fail with std::bad_alloc, once, as in a process that ran out of memory just then; 0 ends

@@ -90,23 +90,27 @@ TEST(VovuvuzoFrame, PassedTimeCountsFromStartAndIsCappedAtOneSecond) {
     }
 }
 
-TEST(VovuvuzoFrame, StopKeepsDrawingAndSuspendDrawsNothing) {
+// A stopped engine rests the native stage, so that a window runs no steps meanwhile; starting wakes it.
+TEST(VovuvuzoFrame, StopKeepsDrawingAndSuspendDrawsNothingBothRestingTheNativeStage) {
     FrameRig f;
     const struct {
         const char* state;
         std::function<void(vovuvuzo::Vovuvuzo&)> enter;
         bool advances;
         bool draws;
+        bool rests;
     } states[] = {
-        {"before start", [](vovuvuzo::Vovuvuzo&) {}, false, false},
-        {"started", [](vovuvuzo::Vovuvuzo& engine) { engine.start(); }, true, true},
-        {"stopped", [](vovuvuzo::Vovuvuzo& engine) { engine.stop(); }, false, true},
-        {"stopped with rendering suspended", [](vovuvuzo::Vovuvuzo& engine) { engine.stop(true); }, false, false},
-        {"started again", [](vovuvuzo::Vovuvuzo& engine) { engine.start(); }, true, true},
+        {"before start", [](vovuvuzo::Vovuvuzo&) {}, false, false, false},
+        {"started", [](vovuvuzo::Vovuvuzo& engine) { engine.start(); }, true, true, false},
+        {"stopped", [](vovuvuzo::Vovuvuzo& engine) { engine.stop(); }, false, true, true},
+        {"stopped with rendering suspended", [](vovuvuzo::Vovuvuzo& engine) { engine.stop(true); }, false, false,
+         true},
+        {"started again", [](vovuvuzo::Vovuvuzo& engine) { engine.start(); }, true, true, false},
     };
     for (const auto& state : states) {
         SCOPED_TRACE(state.state);
         state.enter(f.engine());
+        EXPECT_EQ(f.rig.nativeStage().atRest(), state.rests);
         // Something drawn changes before each frame, as an event may change it while stopped.
         f.engine().root()->setY(f.engine().root()->y() + 1.0);
         f.log.clear();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/util/Error.h"
@@ -38,6 +41,37 @@ TEST(MainLoopTest, AnEscapingErrorIsTracedAndTheTurnGoesOn) {
     EXPECT_TRUE(after);
     EXPECT_TRUE(trace.contains("RangeError: out of range"));
     EXPECT_TRUE(trace.contains("Error: plain"));
+}
+
+// The wake-ups of the main thread, and those that came before the task they are for was queued
+// (the main thread would find nothing to run and wait again).
+std::atomic<int> wakeUps{0};
+std::atomic<int> earlyWakeUps{0};
+
+void countWakeUp() {
+    ++wakeUps;
+    if (!MainLoop::hasPending()) ++earlyWakeUps;
+}
+
+// Tasks from another thread join the queue as the next turn starts: after those the main thread
+// posted by then, even later than they.
+TEST(MainLoopTest, APostFromAnotherThreadWakesTheMainThreadAndJoinsTheQueueAsTheNextTurnStarts) {
+    MainLoop::runPending();
+    wakeUps = 0;
+    earlyWakeUps = 0;
+    MainLoop::setWakeUp(&countWakeUp);
+    std::vector<std::string> ran;
+    std::thread([&] {
+        MainLoop::postFromAnyThread([&] { ran.push_back("other thread, first"); });
+        MainLoop::postFromAnyThread([&] { ran.push_back("other thread, second"); });
+    }).join();
+    MainLoop::setWakeUp(nullptr);
+    MainLoop::post([&] { ran.push_back("main thread"); });
+    EXPECT_EQ(wakeUps, 2) << "one wake-up a post";
+    EXPECT_EQ(earlyWakeUps, 0);
+    EXPECT_TRUE(ran.empty()) << "nothing runs on the posting thread";
+    EXPECT_EQ(MainLoop::runPending(), 3u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"main thread", "other thread, first", "other thread, second"}));
 }
 
 }  // namespace

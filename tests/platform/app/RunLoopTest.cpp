@@ -118,7 +118,8 @@ TEST(RunLoopWithoutStageTest, RunsTimersAndFinishedWork) {
 }
 
 // A window whose display refreshes `refreshRate` times a second of the test's real time. Under
-// vertical sync, showing a frame waits for the next refresh where the sync waits.
+// vertical sync, showing a frame waits for the next refresh where the sync waits; where it does not,
+// it takes a set share of a refresh (none unless told).
 class DisplayStage : public HeadlessStage {
 public:
     DisplayStage(std::shared_ptr<platform::ManualClock> realTime, double refreshRate, bool syncWaits)
@@ -132,8 +133,12 @@ public:
     std::uint64_t framesShown() const override { return mShown; }
     void finishTurn() override {
         ++mShown;
-        if (!mSynced || !mSyncWaits) return;
+        if (!mSynced) return;
         const double interval = 1000.0 / mRefreshRate;
+        if (!mSyncWaits) {
+            mRealTime->advanceBy(mUnsyncedShowShare * interval);
+            return;
+        }
         // The clock keeps whole units of 1/60000 s: a refresh read a little early counts as come.
         const double refreshesPassed = std::floor(mRealTime->milliseconds() / interval + 0.01);
         // Adaptive sync shows a frame that missed the refresh after the last one shown at once.
@@ -145,12 +150,15 @@ public:
         mRealTime->waitUntil(mLastRefresh * interval);
     }
     void useAdaptiveSync() noexcept { mAdaptive = true; }
+    // Where the sync does not wait, showing a frame takes this share of a refresh.
+    void takeToShow(double refreshShare) noexcept { mUnsyncedShowShare = refreshShare; }
 
 private:
     std::shared_ptr<platform::ManualClock> mRealTime;
     double mRefreshRate;
     bool mSyncWaits;
     bool mAdaptive = false;
+    double mUnsyncedShowShare = 0.0;
     double mLastRefresh = -1;
     bool mSynced = true;
     std::uint64_t mShown = 0;
@@ -189,6 +197,24 @@ TEST_F(RealTimeRunLoopTest, AFrameRunsTheStepsDueDrawingOnlyTheLastAndInputGoesB
     loop.runTurn();
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "finished work", "step at 16", "step at 33", "input",
                                                "drawn step at 50"}));
+}
+
+// A turn that starts late: input that came between two of its steps goes before the later one, and
+// input that came after its last step fell due goes before that step rather than a frame late.
+TEST_F(RealTimeRunLoopTest, InputThatCameAfterTheLastStepFellDueGoesBeforeItNotAFrameLate) {
+    stage->addEventListener(Stage::ENTER_FRAME, recordSteps());
+    stage->addEventListener(platform::NativeMouseEvent::MOUSE_DOWN,
+                            NativeEventDispatcher::NativeListener::of([this] { order.push_back("mouse"); }));
+    stage->addEventListener(platform::NativeKeyboardEvent::KEY_DOWN,
+                            NativeEventDispatcher::NativeListener::of([this] { order.push_back("key"); }));
+    loop.runFrames(1);
+    order.clear();
+    realTime->waitUntil(20);
+    stage->mouseDown(10, 10);
+    realTime->waitUntil(55);
+    stage->keyDown(platform::NativeKeyboardEvent::Key{platform::Keyboard::P});
+    loop.runTurn();
+    EXPECT_EQ(order, (std::vector<std::string>{"step at 16", "mouse", "step at 33", "key", "drawn step at 50"}));
 }
 
 TEST_F(RealTimeRunLoopTest, FramesThatTakeEightyMillisecondsToDrawStillRunSixtyStepsASecond) {
@@ -239,21 +265,33 @@ TEST(RealTimeRunLoopDisplayTest, AWaitingSyncPacesTheFramesAtTheRefreshWithSixty
     }
 }
 
+// A sync that shows frames at once, or only half a refresh apart on average, does not wait for the
+// display.
 TEST(RealTimeRunLoopDisplayTest, ASyncThatDoesNotWaitIsTurnedOffAndTheTimerPacesTheFrames) {
-    testsupport::ManualTime time;
-    testsupport::TraceCapture trace;
-    const auto realTime = std::make_shared<platform::ManualClock>();
-    const auto stage = std::make_shared<DisplayStage>(realTime, 60, false);
-    RunLoop loop(stage, realTime, time.sharedClock());
-    int steps = 0;
-    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { ++steps; }));
-    // Sixty turns show that the sync does not wait; the timer paces the 600 after them.
-    loop.runFrames(661);
-    EXPECT_EQ(stage->syncedRefreshRate(), 0.0);
-    EXPECT_EQ(trace.lines(),
-              (std::vector<std::string>{"[platform] Vertical sync does not wait for the display here: frames follow the timer"}));
-    EXPECT_NEAR(realTime->milliseconds(), 10000, 20);
-    EXPECT_NEAR(steps, 600, 2);
+    const struct {
+        const char* name;
+        double refreshShare;
+    } syncs[] = {{"frames shown at once", 0.0}, {"frames shown half a refresh apart", 0.5}};
+    for (const auto& [name, refreshShare] : syncs) {
+        SCOPED_TRACE(name);
+        testsupport::ManualTime time;
+        testsupport::TraceCapture trace;
+        const auto realTime = std::make_shared<platform::ManualClock>();
+        const auto stage = std::make_shared<DisplayStage>(realTime, 60, false);
+        stage->takeToShow(refreshShare);
+        RunLoop loop(stage, realTime, time.sharedClock());
+        int steps = 0;
+        stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] { ++steps; }));
+        // Sixty turns show that the sync does not wait; the timer paces the 600 after them.
+        loop.runFrames(61);
+        EXPECT_EQ(stage->syncedRefreshRate(), 0.0);
+        EXPECT_EQ(trace.lines(), (std::vector<std::string>{
+                                     "[platform] Vertical sync does not wait for the display here: frames follow the timer"}));
+        const double turnedOff = realTime->milliseconds();
+        loop.runFrames(600);
+        EXPECT_NEAR(realTime->milliseconds() - turnedOff, 10000, 20);
+        EXPECT_NEAR(steps, realTime->milliseconds() / platform::FrameSteps::STEP_MILLISECONDS, 2);
+    }
 }
 
 TEST(RealTimeRunLoopDisplayTest, FramesThatMissTheirRefreshOnABusyMachineKeepTheSync) {
@@ -316,6 +354,45 @@ TEST_F(RealTimeRunLoopTest, AtRestTheLoopRunsNoStepsWaitsForEventsOrTimersAndDra
     loop.runFrames(61);
     EXPECT_EQ(order.size(), 61u) << "the steps count from the moment it woke, one a frame";
     EXPECT_DOUBLE_EQ(realTime->milliseconds(), woken + 61 * platform::FrameSteps::STEP_MILLISECONDS);
+}
+
+// The steps that the first turn after a rest runs: frames taking `frameMilliseconds` of real time to
+// draw, then a rest of `restMilliseconds` that a timer ends, as a game started again from a timer.
+int stepsOfTheTurnAfterARest(double frameMilliseconds, double restMilliseconds) {
+    testsupport::ManualTime time;
+    const auto realTime = std::make_shared<platform::ManualClock>();
+    testsupport::ManualRealTime installedRealTime(realTime);
+    const auto stage = std::make_shared<HeadlessStage>(platform::DeviceProfile::named("desktop"));
+    RunLoop loop(stage, realTime, time.sharedClock());
+    int steps = 0;
+    stage->addEventListener(Stage::ENTER_FRAME, NativeEventDispatcher::NativeListener::of([&] {
+                                ++steps;
+                                if (stage->drawsFrame()) realTime->advanceBy(frameMilliseconds);
+                            }));
+    loop.runFrames(30);
+    stage->setAtRest(true);
+    platform::setTimeout([&] { stage->setAtRest(false); }, restMilliseconds);
+    for (int turn = 0; turn < 10 && stage->atRest(); ++turn) loop.runFrames(1);
+    EXPECT_FALSE(stage->atRest()) << "the timer ended the rest";
+    steps = 0;
+    loop.runFrames(1);
+    return steps;
+}
+
+// However briefly the loop rested, and however slowly frames came before, the steps count from the
+// moment it woke: no burst of steps catches up on the rest.
+TEST(RealTimeRunLoopRestTest, TheFirstTurnAfterARestRunsOneStep) {
+    const struct {
+        const char* name;
+        double frameMilliseconds;
+        double restMilliseconds;
+    } cases[] = {
+        {"a rest of three steps after frames drawn at once", 0, 50},
+        {"a rest of 150 ms after frames that take 80 ms to draw", 80, 150},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(stepsOfTheTurnAfterARest(each.frameMilliseconds, each.restMilliseconds), 1) << each.name;
+    }
 }
 
 // Real time in which the player's input happens at its own moments, whatever the loop is doing then.
