@@ -61,9 +61,10 @@ class WindowSystemGeometry;
 // loop delivers it before the step it came by. The window shows a picture only when it changed
 // (a frame presented, the display list changed, the window uncovered, resized or shown again);
 // while it is hidden or minimised it shows nothing and rests (atRest). A wait for events ends at
-// an event, at work posted to the main loop from another thread (MainLoop's wake-up), or, to look
-// for a controller's input and for signals, after a step with a controller plugged in and a tenth
-// of a second otherwise. Without OpenGL the stage still delivers input, and its Stage3D reports
+// an event, at work posted to the main loop from another thread, at a signal that asks to close
+// the window (looked for every tenth of a second) or when its time is up; with a controller
+// plugged in, its input is looked for once a step, so that a resting window wakes no more often
+// than that. Without OpenGL the stage still delivers input, and its Stage3D reports
 // that no context is available. One window per process.
 class SdlStage : public Stage {
 public:
@@ -159,6 +160,8 @@ private:
     bool mNeedsShow = true;
     // Whether the window is hidden or minimised: nothing of it shows.
     bool mHidden = false;
+    // Whether a wait for events took a signal that asks to close the window.
+    bool mCloseSignalled = false;
     NativeEventQueue mReceived;
 };
 

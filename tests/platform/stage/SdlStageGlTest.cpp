@@ -1,14 +1,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/app/MainLoop.h"
@@ -131,6 +135,13 @@ protected:
 };
 
 std::shared_ptr<SdlStage> SdlStageGlTest::sStage;
+
+// How many times the calling thread has given up its core to sleep (its voluntary context switches).
+long sleepsOfThisThread() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 TEST_F(SdlStageGlTest, TheWindowIsTheDeviceScreenScaledToFitTheDesktop) {
     int width = 0;
@@ -537,6 +548,87 @@ TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDis
     stage3D.setX(0);
     stage3D.setY(0);
     context->dispose(false);
+}
+
+// A resting window's waits for events, each asked for a second, over a second and more, with work
+// the main thread queued for its next turn (which a run loop counts with when it asks for the wait):
+// the main thread ends waits and wakes well under 100 times a second, with a controller plugged in
+// (SDL's own wait looks for a joystick's input every millisecond), and on X11 without one (where
+// SDL's wait sleeps on the connection; under the offscreen driver it looks every millisecond
+// whatever is plugged in).
+TEST_F(SdlStageGlTest, WaitsAtRestWakeTheMainThreadAtMostAboutOnceAStep) {
+    const struct {
+        const char* name;
+        bool controller;
+    } setups[] = {{"a controller plugged in", true}, {"no controller", false}};
+    for (const auto& setup : setups) {
+        if (!setup.controller && !testsupport::windowsOnX11()) continue;
+        std::optional<testsupport::VirtualController> controller;
+        if (setup.controller) controller.emplace();
+        sStage->processNativeEvents();
+        platform::MainLoop::post([] {});
+        const long sleepsBefore = sleepsOfThisThread();
+        int waits = 0;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            sStage->waitForNativeEvents(1000);
+            sStage->processNativeEvents();
+            ++waits;
+        } while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double sleeps = static_cast<double>(sleepsOfThisThread() - sleepsBefore);
+        EXPECT_LT(sleeps / seconds, 100.0) << setup.name << ": sleeps";
+        EXPECT_LT(waits / seconds, 100.0) << setup.name << ": waits ended";
+        platform::MainLoop::runPending();
+    }
+}
+
+// A resting window's wait for events, asked for half a minute, ends within a couple of waits at what
+// another thread does meanwhile: work posted to the main loop, with and without a controller plugged
+// in, and a press of a controller's button, which the stage then delivers.
+TEST_F(SdlStageGlTest, AWaitAtRestEndsAtWorkPostedAndAtAControllersButton) {
+    using testsupport::VirtualController;
+    bool ran = false;
+    int pressed = 0;
+    const auto recorder = NativeEventDispatcher::NativeListener::of([&pressed] { ++pressed; });
+    sStage->addEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
+    const auto post = [&ran](VirtualController*) { platform::MainLoop::postFromAnyThread([&ran] { ran = true; }); };
+    const auto workRan = [&ran] {
+        platform::MainLoop::runPending();
+        return ran;
+    };
+    const struct {
+        const char* name;
+        bool controller;
+        std::function<void(VirtualController*)> act;
+        std::function<bool()> arrived;
+    } cases[] = {
+        {"work posted without a controller", false, post, workRan},
+        {"work posted with a controller plugged in", true, post, workRan},
+        {"a controller's button", true, [](VirtualController* pad) { pad->press(SDL_CONTROLLER_BUTTON_A, true); },
+         [&pressed] { return pressed == 1; }},
+    };
+    for (const auto& each : cases) {
+        ran = false;
+        pressed = 0;
+        std::optional<VirtualController> controller;
+        if (each.controller) controller.emplace();
+        sStage->processNativeEvents();
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            each.act(controller ? &*controller : nullptr);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        for (int wait = 0; wait < 2 && !each.arrived(); ++wait) {
+            sStage->waitForNativeEvents(30000);
+            sStage->processNativeEvents();
+        }
+        other.join();
+        EXPECT_TRUE(each.arrived()) << each.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15))
+            << each.name << ": the waits ran out of their time instead";
+    }
+    sStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
 }
 
 }  // namespace
