@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/RunLoop.h"
 #include "platform/display/Shape.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/SoftwareGlDriver.h"
@@ -30,6 +32,7 @@
 #include "platform/system/Multitouch.h"
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/ResizableWindows.h"
 #include "support/TraceCapture.h"
@@ -629,6 +632,113 @@ TEST_F(SdlStageGlTest, AWaitAtRestEndsAtWorkPostedAndAtAControllersButton) {
             << each.name << ": the waits ran out of their time instead";
     }
     sStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
+}
+
+// A turn at rest runs a step, drawn, only for an event that may change the picture: pointer motion
+// alone does not, a mouse button does.
+TEST_F(SdlStageGlTest, ATurnAtRestRunsAStepOnlyForAnEventThatMayChangeThePicture) {
+    platform::RunLoop loop(sStage, std::make_shared<platform::ManualClock>(),
+                           std::make_shared<platform::ManualClock>());
+    int steps = 0;
+    const auto counter = NativeEventDispatcher::NativeListener::of([&steps] { ++steps; });
+    sStage->addEventListener(Stage::ENTER_FRAME, counter);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        int steps;
+    } turns[] = {{"pointer motion", {motion}, 0},
+                 {"a mouse button",
+                  {mouseButton(SDL_MOUSEBUTTONDOWN, 30, 40), mouseButton(SDL_MOUSEBUTTONUP, 30, 40)},
+                  1},
+                 {"nothing", {}, 0}};
+    sStage->setAtRest(true);
+    for (const auto& turn : turns) {
+        for (const SDL_Event& event : turn.events) push(event);
+        steps = 0;
+        loop.runTurn();
+        EXPECT_EQ(steps, turn.steps) << turn.name;
+    }
+    sStage->setAtRest(false);
+    sStage->removeEventListener(Stage::ENTER_FRAME, counter);
+}
+
+// A picture that did not change is not shown again, with vertical sync (where each show waits for
+// the display) and without: the frames shown stay while nothing changes, and one more shows a
+// change of the display list.
+TEST_F(SdlStageGlTest, AnUnchangedPictureIsNotShownAgain) {
+    auto square = std::make_shared<platform::Shape>();
+    square->graphics().beginFill(0x0000FF);
+    square->graphics().drawRect(0, 0, 50, 50);
+    for (const bool sync : {true, false}) {
+        const char* name = sync ? "with vertical sync" : "without vertical sync";
+        sStage->useVerticalSync(sync);
+        EXPECT_EQ(sStage->syncedRefreshRate() > 0.0, sync) << name << ": the offscreen driver's EGL grants the sync";
+        sStage->processNativeEvents();
+        sStage->finishTurn();
+        const std::uint64_t shown = sStage->framesShown();
+        for (int turn = 0; turn < 5; ++turn) {
+            sStage->processNativeEvents();
+            sStage->finishTurn();
+        }
+        EXPECT_EQ(sStage->framesShown(), shown) << name << ": shown again unchanged";
+        sStage->addChild(square);
+        sStage->finishTurn();
+        EXPECT_EQ(sStage->framesShown(), shown + 1) << name << ": a change shown";
+        sStage->removeChild(square.get());
+        sStage->finishTurn();
+    }
+    sStage->useVerticalSync(true);
+}
+
+// A hidden or minimised window rests, and stops resting once it shows again.
+TEST_F(SdlStageGlTest, AHiddenOrMinimisedWindowRests) {
+    const struct {
+        const char* name;
+        Uint8 hide;
+        Uint8 show;
+    } changes[] = {{"hidden, then shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                   {"minimised, then restored", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+    for (const auto& change : changes) {
+        push(windowEvent(change.hide));
+        sStage->processNativeEvents();
+        EXPECT_TRUE(sStage->atRest()) << change.name;
+        push(windowEvent(change.show));
+        sStage->processNativeEvents();
+        EXPECT_FALSE(sStage->atRest()) << change.name;
+    }
+}
+
+// A window resized from outside beyond its bounds, while a window manager refuses to resize it, is
+// asked back once a second of real time, whatever the game's steps do: a minute of the game's
+// clock (steps that ran ahead) asks nothing more, a second of real time asks again.
+TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackOnTheClockOfRealTime) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "a window manager refuses on X11 only";
+    const SDL_Rect opened = testsupport::windowSystemGeometry(window());
+    const testsupport::ManualTime gameTime;
+    const testsupport::ManualRealTime realTime;
+    // A day on: an earlier ask of the window lies far back.
+    realTime.clock().advanceBy(24 * 3600 * 1000.0);
+    {
+        testsupport::RefusingWindowManager manager(window());
+        testsupport::resizeFromOutside(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked back at once";
+        gameTime.clock().advanceBy(60000);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 0) << "asked again after a minute of the game's steps";
+        realTime.clock().advanceBy(1000);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked again after a second of real time";
+    }
+    realTime.clock().advanceBy(1000);
+    sStage->processNativeEvents();
+    sStage->processNativeEvents();
+    SDL_SetWindowSize(window(), opened.w, opened.h);
+    sStage->processNativeEvents();
 }
 
 }  // namespace
