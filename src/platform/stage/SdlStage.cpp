@@ -226,13 +226,14 @@ bool SdlStage::processNativeEventsUntil(double time) {
 }
 
 void SdlStage::receiveEvents() {
-    // SDL stamps each event with its ticks when it received it: the age of the event on SDL's
-    // clock places it on the clock of real time.
+    // SDL stamps each event with its ticks when it read it, and an X server its input with the time
+    // it came: the age of the event places it on the clock of real time.
     const double now = Clock::realTime().milliseconds();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == wakeUpEventType()) continue;
-        const Uint32 age = SDL_GetTicks() - event.common.timestamp;
+        if (event.type == wakeUpEventType() || mInputTimes.note(event)) continue;
+        const Uint32 readAge = SDL_GetTicks() - event.common.timestamp;
+        const Uint32 age = mInputTimes.age(event, readAge).value_or(readAge);
         const double arrival = age > MAX_EVENT_AGE_MS ? now : now - age;
         mReceived.push(arrival, [this, event] { handle(event); }, event.type != SDL_MOUSEMOTION);
     }

@@ -12,6 +12,7 @@
 #include "platform/stage/NativeEventQueue.h"
 #include "platform/stage/SdlGamepads.h"
 #include "platform/stage/Stage.h"
+#include "platform/stage/X11InputTimes.h"
 #include "platform/system/Mouse.h"
 
 struct SDL_Window;
@@ -57,8 +58,11 @@ class WindowSystemGeometry;
 // window. SIGHUP, like SIGTERM and SIGINT (which SDL turns into its quit event, or
 // TerminationSignals notes where it handles them), asks to close the window as its close button
 // does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
-// Each event arrives at the time SDL received it, placed on the clock of real time, so that a run
-// loop delivers it before the step it came by. The window shows a picture only when it changed
+// Keys, text and the mouse on X11 arrive at the time their X server stamped them with as they came
+// (X11InputTimes); every other event, and all of them under other video drivers, at the time SDL
+// read it (at the start of a turn while the game steps), placed on the clock of real time, so
+// that a run loop delivers it before the first step at or after that time: input read late acts
+// late. The window shows a picture only when it changed
 // (a frame presented, the display list changed, the window uncovered, resized or shown again);
 // while it is hidden or minimised it shows nothing and rests (atRest). A wait for events ends at
 // an event, at work posted to the main loop from another thread, at a signal that asks to close
@@ -131,6 +135,8 @@ private:
     HangupSignal mHangup;
     DisplayConnectionLoss mDisplayLoss;
     SdlGamepads mGamepads;
+    // Made after the window opened: starting SDL's video stops the handing through it asks for.
+    X11InputTimes mInputTimes;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
     // The window's largest size, in window units.

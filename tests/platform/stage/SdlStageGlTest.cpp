@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app/Clock.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
@@ -738,6 +740,31 @@ TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackOnTheClockOfRealT
     sStage->processNativeEvents();
     sStage->processNativeEvents();
     SDL_SetWindowSize(window(), opened.w, opened.h);
+    sStage->processNativeEvents();
+}
+
+// On X11 a key carries the time it came, as its X server stamped it, not the time the stage read
+// it: pressed on the server's keyboard and read a fifth of a second later, it is delivered with the
+// input that came up to the moment it was pressed (give or take the clocks' whole milliseconds),
+// not with what came before.
+TEST_F(SdlStageGlTest, OnX11AKeyArrivesAtTheTimeItCameNotWhenItWasRead) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "an X server stamps its input";
+    const struct {
+        const char* name;
+        bool down;
+    } keys[] = {{"pressed", true}, {"let go", false}};
+    for (const auto& key : keys) {
+        sStage->processNativeEvents();
+        events.clear();
+        const double before = platform::Clock::realTime().milliseconds();
+        ASSERT_TRUE(testsupport::pressKeyOnTheServer(window(), XK_a, key.down));
+        const double after = platform::Clock::realTime().milliseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sStage->processNativeEventsUntil(before - 5);
+        EXPECT_TRUE(events.empty()) << key.name << ": delivered with what came before it";
+        sStage->processNativeEventsUntil(after + 5);
+        EXPECT_EQ(events, std::vector<std::string>{key.down ? "keyDown 65 97" : "keyUp 65 97"}) << key.name;
+    }
     sStage->processNativeEvents();
 }
 
