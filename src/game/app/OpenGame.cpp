@@ -327,11 +327,11 @@ void OpenGame::resume() {
     if (mGameManager) mGameManager->steerHeld();
 }
 
-// Every touch ends (as the touch processor ends them when the application is deactivated), what
-// the engine cannot hear the end of meanwhile, and the arrows let go: the keys and controllers'
-// inputs holding them stay held, followed while the engine is stopped. A run that can still be
-// played is paused: it is drawn on, frozen, under the pause panel; elsewhere nothing is drawn
-// until the engine starts again.
+// Every touch ends (as the touch processor ends them when the application is deactivated), as the
+// engine cannot hear its end meanwhile, and the arrows are let go; the keys and controllers' inputs
+// holding them stay held, followed while the engine is stopped. A run that can still be played is
+// paused: it is drawn on, frozen, under the pause panel; elsewhere nothing is drawn until the
+// engine starts again.
 void OpenGame::halt() {
     if (const auto& touches = mVovuvuzo->touchProcessor()) touches->cancelTouches();
     const bool pausesRun = mGameManager && mGameManager->playableRunShows();
