@@ -84,6 +84,15 @@ constexpr double SIGNAL_LOOK_MS = 100.0;
 // for events, and reads it only when it looks for events.
 bool joysticksPlugged() { return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0; }
 
+// SDL's wait for an event, up to `milliseconds`; true at an event. The wait leaves the mark of a
+// poll's end in SDL's queue, behind which the events pushed afterwards would wait for a later poll:
+// the mark goes.
+bool waitForEvent(double milliseconds) {
+    const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds))) == 1;
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    return woken;
+}
+
 // Sleeps up to `milliseconds`, then looks at SDL's queue; true at once when work is posted to the
 // main loop from another thread, else whether SDL has an event.
 bool waitForWorkThenLook(double milliseconds) {
@@ -257,10 +266,8 @@ void SdlStage::waitForNativeEvents(double milliseconds) {
     while (mReceived.empty() && !mCloseSignalled) {
         const double left = Milliseconds(end - std::chrono::steady_clock::now()).count();
         if (left <= 0.0) return;
-        const bool woken =
-            joysticksPlugged()
-                ? waitForWorkThenLook(std::min(left, FrameSteps::STEP_MILLISECONDS))
-                : SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(left, SIGNAL_LOOK_MS)))) == 1;
+        const bool woken = joysticksPlugged() ? waitForWorkThenLook(std::min(left, FrameSteps::STEP_MILLISECONDS))
+                                              : waitForEvent(std::min(left, SIGNAL_LOOK_MS));
         if (woken) return;
         mCloseSignalled = HangupSignal::take() || TerminationSignals::take();
     }

@@ -636,6 +636,24 @@ TEST_F(SdlStageGlTest, AWaitAtRestEndsAtWorkPostedAndAtAControllersButton) {
     sStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
 }
 
+// An event pushed after a wait at rest ran out of its time is delivered by the next turn, without
+// and with a controller plugged in: the wait leaves nothing in SDL's queue that holds it back.
+TEST_F(SdlStageGlTest, AnEventPushedAfterAWaitAtRestIsDeliveredByTheNextTurn) {
+    for (const bool plugged : {false, true}) {
+        std::optional<testsupport::VirtualController> controller;
+        if (plugged) controller.emplace();
+        sStage->processNativeEvents();
+        events.clear();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_a;
+        sStage->waitForNativeEvents(20);
+        push(key);
+        sStage->processNativeEvents();
+        EXPECT_EQ(events, std::vector<std::string>{"keyDown 65 97"}) << (plugged ? "with" : "without") << " a controller";
+    }
+}
+
 // A turn at rest runs a step, drawn, only for an event that may change the picture: pointer motion
 // alone does not, a mouse button does.
 TEST_F(SdlStageGlTest, ATurnAtRestRunsAStepOnlyForAnEventThatMayChangeThePicture) {
