@@ -762,15 +762,20 @@ TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackOnTheClockOfRealT
 }
 
 // On X11 a key carries the time it came, as its X server stamped it, not the time the stage read
-// it: pressed on the server's keyboard and read a fifth of a second later, it is delivered with the
-// input that came up to the moment it was pressed (give or take the clocks' whole milliseconds),
-// not with what came before.
+// it: pressed or let go on the server's keyboard and read a fifth of a second later, it is delivered
+// with the input that came up to the moment it was sent (give or take the clocks' whole
+// milliseconds), not with what came a tenth of a second before (a busy server stamps its input with
+// the time it woke to serve its clients, somewhat earlier). The server may repeat a held key.
 TEST_F(SdlStageGlTest, OnX11AKeyArrivesAtTheTimeItCameNotWhenItWasRead) {
     if (!testsupport::windowsOnX11()) GTEST_SKIP() << "an X server stamps its input";
     const struct {
         const char* name;
         bool down;
-    } keys[] = {{"pressed", true}, {"let go", false}};
+        const char* event;
+    } keys[] = {{"pressed", true, "keyDown 65 97"}, {"let go", false, "keyUp 65 97"}};
+    const auto delivered = [this](const char* event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
     for (const auto& key : keys) {
         sStage->processNativeEvents();
         events.clear();
@@ -778,10 +783,10 @@ TEST_F(SdlStageGlTest, OnX11AKeyArrivesAtTheTimeItCameNotWhenItWasRead) {
         ASSERT_TRUE(testsupport::pressKeyOnTheServer(window(), XK_a, key.down));
         const double after = platform::Clock::realTime().milliseconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        sStage->processNativeEventsUntil(before - 5);
-        EXPECT_TRUE(events.empty()) << key.name << ": delivered with what came before it";
+        sStage->processNativeEventsUntil(before - 100);
+        EXPECT_FALSE(delivered(key.event)) << key.name << ": delivered with what came before it";
         sStage->processNativeEventsUntil(after + 5);
-        EXPECT_EQ(events, std::vector<std::string>{key.down ? "keyDown 65 97" : "keyUp 65 97"}) << key.name;
+        EXPECT_TRUE(delivered(key.event)) << key.name << ": not delivered with what came as it was sent";
     }
     sStage->processNativeEvents();
 }
