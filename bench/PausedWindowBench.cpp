@@ -1,12 +1,16 @@
 // The share of one core that the game in a window takes while its run is paused
-// (paused_window_core_share, a fraction of one core: 0.03 is 3 % of a core): the game's executable
-// on a virtual X display of its own (Xvfb, software GL through GLX), pinned to one core (taskset),
-// its records in a data home of its own. Once its title shows, Enter starts a run (seen moving in
-// the window) and P pauses it (seen standing still); a second later the process's CPU time, every
-// thread's (utime + stime of /proc/<pid>/stat), is read over 5 s of wall time. A game that never
-// shows its title, a run that does not start or does not stand still fail the benchmark rather
-// than give a figure of something else. The figure is what the game takes where its core is free:
-// other programs busy on the same core lower it.
+// (paused_window_core_share, a fraction of one core: 0.03 is 3 % of a core) and how often its main
+// thread wakes meanwhile (paused_window_wakeups_per_s: its voluntary and involuntary context
+// switches, from /proc/<pid>/task/<pid>/status), and the same with a game controller plugged in
+// (paused_window_with_controller_core_share, paused_window_with_controller_wakeups_per_s: the game
+// with SDL's virtual joystick, qm_game_with_controller). The game's executable on a virtual X display
+// of its own (Xvfb, software GL through GLX), pinned to one core (taskset), its records in a data
+// home of its own. Once its title shows, Enter starts a run (seen moving in the window) and P pauses
+// it (seen standing still); a second later the process's CPU time, every thread's (utime + stime of
+// /proc/<pid>/stat), and its main thread's context switches are read over 5 s of wall time. A game
+// that never shows its title, a run that does not start or does not stand still fail the benchmark
+// rather than give a figure of something else. The figures are what the game takes where its core
+// is free: other programs busy on the same core lower the share.
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -63,6 +67,23 @@ double cpuSeconds(pid_t process) {
     unsigned long long system = 0;
     if (!(fields >> user >> system)) throw std::runtime_error("the game's /proc stat has no CPU times");
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The context switches of the process's main thread so far: the times it slept and woke, and the
+// times it was made to give up its core.
+double mainThreadSwitches(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/status");
+    double switches = 0.0;
+    int found = 0;
+    for (std::string line; std::getline(file, line);) {
+        for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+            if (line.rfind(field, 0) != 0) continue;
+            switches += std::stod(line.substr(std::string(field).size()));
+            ++found;
+        }
+    }
+    if (found != 2) throw std::runtime_error("the game's main thread's context switches cannot be read");
+    return switches;
 }
 
 // The share of pixels that differ between two pictures of the same window; 1 when their sizes differ.
@@ -131,7 +152,14 @@ void startARun(testsupport::DisplayServer& server, unsigned long window, const R
     game.fail("Enter did not start a run that moves in the window");
 }
 
-double pausedWindowCoreShare() {
+// What a paused window takes, per second of wall time.
+struct PausedCost {
+    double coreShare = 0.0;
+    double wakeupsPerSecond = 0.0;
+};
+
+// The game `executable` in a window, its run paused.
+PausedCost pausedWindowCost(const std::string& executable) {
     const testsupport::TempFolder folder;
     const testsupport::TempFolder dataHome;
     testsupport::DisplayServer server(folder.path(), "1600x1200x24");
@@ -139,7 +167,7 @@ double pausedWindowCoreShare() {
     const std::string output = folder.native("game.txt");
     const RunningGame game(
         testsupport::ChildProcess::start(
-            {testsupport::onPath("taskset"), "--cpu-list", std::to_string(lastAllowedCore()), QM_GAME_EXECUTABLE}, output,
+            {testsupport::onPath("taskset"), "--cpu-list", std::to_string(lastAllowedCore()), executable}, output,
             {"DISPLAY=" + server.name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_VIDEO_X11_FORCE_EGL=0",
              "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dataHome.native(), "LANGUAGE=",
              "LC_ALL=C.UTF-8"}),
@@ -161,23 +189,40 @@ double pausedWindowCoreShare() {
 
     const auto start = Clock::now();
     const double cpuBefore = cpuSeconds(game.process());
+    const double switchesBefore = mainThreadSwitches(game.process());
     std::this_thread::sleep_for(MEASURED);
     const double cpuAfter = cpuSeconds(game.process());
+    const double switchesAfter = mainThreadSwitches(game.process());
     const std::chrono::duration<double> wall = Clock::now() - start;
 
     if (!game.running()) game.fail("the game ended while paused");
     // A paused run shows the same picture all along.
     if (differingShare(paused, server.windowPixels(window)) > 0.001) game.fail("the run did not stand still after P");
-    return (cpuAfter - cpuBefore) / wall.count();
+    return {(cpuAfter - cpuBefore) / wall.count(), (switchesAfter - switchesBefore) / wall.count()};
+}
+
+// Reports the paused window's figures under `figures` (e.g. "paused_window": paused_window_core_share,
+// paused_window_wakeups_per_s).
+void measurePausedWindow(benchmark::State& state, const std::string& executable, const std::string& figures) {
+    try {
+        for (auto _ : state) {
+            const PausedCost cost = pausedWindowCost(executable);
+            state.counters[figures + "_core_share"] = cost.coreShare;
+            state.counters[figures + "_wakeups_per_s"] = cost.wakeupsPerSecond;
+        }
+    } catch (const std::exception& failure) {
+        state.SkipWithError((figures + ": " + failure.what()).c_str());
+    }
 }
 
 void BM_PausedWindowCoreShare(benchmark::State& state) {
-    try {
-        for (auto _ : state) state.counters["paused_window_core_share"] = pausedWindowCoreShare();
-    } catch (const std::exception& failure) {
-        state.SkipWithError((std::string("paused window: ") + failure.what()).c_str());
-    }
+    measurePausedWindow(state, QM_GAME_EXECUTABLE, "paused_window");
 }
 BENCHMARK(BM_PausedWindowCoreShare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PausedWindowWithController(benchmark::State& state) {
+    measurePausedWindow(state, QM_GAME_WITH_CONTROLLER, "paused_window_with_controller");
+}
+BENCHMARK(BM_PausedWindowWithController)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <utility>
@@ -80,6 +81,17 @@ void sendWindowManagerClose(SDL_Window* window) {
     }
     DisplayServer::sendCloseFrom(outsideConnection(display), id);
     XSync(display, False);
+}
+
+bool pressKeyOnTheServer(SDL_Window* window, unsigned long keySymbol, bool down) {
+    Display* display = nullptr;
+    Window id = 0;
+    if (!x11Window(window, display, id)) return false;
+    Display* outside = outsideConnection(display);
+    XSetInputFocus(outside, id, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(outside, XKeysymToKeycode(outside, keySymbol), down ? True : False, CurrentTime);
+    XSync(outside, False);
+    return true;
 }
 
 SDL_Rect windowSystemGeometry(SDL_Window* window) {

@@ -24,6 +24,10 @@ void resizeFromOutside(SDL_Window* window, int width, int height);
 void moveFromOutside(SDL_Window* window, int x, int y);
 // Asks the application to close the window, as a window manager's close button does.
 void sendWindowManagerClose(SDL_Window* window);
+// On X11, gives the window the keyboard's focus and presses or lets go of the key of the keysym on
+// the X server's own keyboard (XTest), as a player does; once it returns, the server has made the
+// key's event, stamped with its time. False under other video drivers, which have no server.
+bool pressKeyOnTheServer(SDL_Window* window, unsigned long keySymbol, bool down);
 // Where the window lies on the desktop and its size, as the window system has them now.
 SDL_Rect windowSystemGeometry(SDL_Window* window);
 // Asks the window manager, on X11, to show the window full screen or to stop, as a desktop's own

@@ -29,6 +29,7 @@
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/stage/NativeGamepadEvent.h"
+#include "platform/stage/NativeKeyboardEvent.h"
 #include "platform/stage/Stage.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/GAManager.h"
@@ -46,6 +47,8 @@ namespace {
 constexpr const char* GAMEPAD_EVENTS[] = {platform::NativeGamepadEvent::BUTTON_DOWN,
                                           platform::NativeGamepadEvent::BUTTON_UP,
                                           platform::NativeGamepadEvent::AXIS_MOVE};
+constexpr const char* KEY_EVENTS[] = {platform::NativeKeyboardEvent::KEY_DOWN, platform::NativeKeyboardEvent::KEY_UP};
+constexpr KeyControls::Control ARROWS[] = {KeyControls::Control::ArrowUp, KeyControls::Control::ArrowDown};
 
 // The play screen's number of an arrow (its touchState).
 int arrowState(KeyControls::Control arrow) { return arrow == KeyControls::Control::ArrowUp ? 1 : 2; }
@@ -102,11 +105,16 @@ GameManager::~GameManager() {
         nativeStage->removeEventListener(type, platform::NativeEventDispatcher::NativeListener::member(
                                                    this, &GameManager::onGamepad));
     }
+    for (const char* type : KEY_EVENTS) {
+        nativeStage->removeEventListener(
+            type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onNativeKey));
+    }
 }
 
-// The engine broadcasts keys to its stage's tree, the stage included: the stage hears every one.
-// The controllers are heard on the native stage, after the main object's pause: a press it took to
-// pause or resume the run does not come here.
+// The engine broadcasts keys to its stage's tree, the stage included: the stage hears every one
+// while the engine runs, and the native stage the rest. The controllers are heard on the native
+// stage, after the main object's pause: a press it took to pause or resume the run does not come
+// here.
 void GameManager::listenForKeys() {
     vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
     if (!engine) return;
@@ -117,6 +125,10 @@ void GameManager::listenForKeys() {
         engine->nativeStage()->addEventListener(
             type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onGamepad),
             CONTROLLER_PRIORITY);
+    }
+    for (const char* type : KEY_EVENTS) {
+        engine->nativeStage()->addEventListener(
+            type, platform::NativeEventDispatcher::NativeListener::member(this, &GameManager::onNativeKey));
     }
 }
 
@@ -157,13 +169,25 @@ void GameManager::onKey(vovuvuzo::KeyboardEvent& event) {
     }
 }
 
-// A stopped engine hears no keys, and the controllers are not heard then either; the pause
-// buttons pause a run through the main object and here only close the leaderboard panel. Start
-// comes here only where the main object did not take it for the pause: it is the main button.
+// A stopped engine hears no keys: meanwhile they are heard on the native stage, where they only
+// hold and let go of the arrows.
+void GameManager::onNativeKey(platform::NativeEvent& event) {
+    const auto* key = dynamic_cast<const platform::NativeKeyboardEvent*>(&event);
+    if (!key || !vovuvuzo::Vovuvuzo::current() || engineRuns()) return;
+    const Input input = Input::key(key->keyCode(), key->keyLocation());
+    if (event.type() == platform::NativeKeyboardEvent::KEY_UP) {
+        releaseInput(input);
+    } else if (!typingInAField()) {
+        pressInput(input, KeyControls::controlOf(key->keyCode()));
+    }
+}
+
+// The pause buttons pause a run through the main object and here only close the leaderboard
+// panel. Start comes here only where the main object did not take it for the pause: it is the main
+// button. While the engine is stopped the inputs only hold and let go of the arrows.
 void GameManager::onGamepad(platform::NativeEvent& event) {
     const auto* pad = dynamic_cast<const platform::NativeGamepadEvent*>(&event);
-    const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
-    if (!pad || !engine || !engine->isStarted()) return;
+    if (!pad || !vovuvuzo::Vovuvuzo::current()) return;
     if (event.type() == platform::NativeGamepadEvent::AXIS_MOVE) {
         if (pad->axis() == platform::GamepadAxis::LeftY) moveStick(pad->controller(), pad->value());
         return;
@@ -171,7 +195,7 @@ void GameManager::onGamepad(platform::NativeEvent& event) {
     Control control = PadControls::controlOf(pad->button());
     if (control == Control::PauseOrMainButton) control = Control::MainButton;
     if (control == Control::Pause) {
-        if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN) closeLeaderboardPanel();
+        if (event.type() == platform::NativeGamepadEvent::BUTTON_DOWN && engineRuns()) closeLeaderboardPanel();
         return;
     }
     if (control == Control::None) return;
@@ -203,7 +227,19 @@ bool GameManager::typingInAField() {
     return engine && engine->nativeStage()->isTyping();
 }
 
+bool GameManager::engineRuns() {
+    const vovuvuzo::Vovuvuzo* const engine = vovuvuzo::Vovuvuzo::current();
+    return engine && engine->isStarted();
+}
+
+// While the engine is stopped a press acts on nothing: an arrow's input is only held.
 void GameManager::pressInput(const Input& input, Control control) {
+    if (!engineRuns()) {
+        if (control != Control::ArrowUp && control != Control::ArrowDown) return;
+        mKeys.press(input);
+        mKeys.holdArrow(input, control);
+        return;
+    }
     if (!mKeys.press(input)) return;
     if (control == Control::MainButton) {
         pressMainButton();
@@ -214,8 +250,10 @@ void GameManager::pressInput(const Input& input, Control control) {
     }
 }
 
+// While the engine is stopped the arrows look released already and nothing steers.
 void GameManager::releaseInput(const Input& input) {
     const KeyControls::Released released = mKeys.release(input);
+    if (!engineRuns()) return;
     if (released.arrowFree) arrowButton(released.arrow).release();
     if (released.wasSteering) steer(mKeys.steering());
 }
@@ -257,10 +295,28 @@ void GameManager::pressLeaderboardButton() {
     if (touchReaches(*mGameEndPanel->btn_gc)) pressButton(mGameEndPanel->btn_gc.get());
 }
 
-void GameManager::releaseKeys() {
-    const std::vector<Control> arrows = mKeys.releaseAll();
-    for (const Control arrow : arrows) arrowButton(arrow).release();
-    if (!arrows.empty()) mGameView->releaseArrow();
+void GameManager::letGoOfArrows() {
+    const bool steering = mKeys.steering() != Control::None;
+    for (const Control arrow : ARROWS) {
+        if (mKeys.holdsArrow(arrow)) arrowButton(arrow).release();
+    }
+    if (steering) mGameView->releaseArrow();
+}
+
+void GameManager::steerHeld() {
+    for (const Control arrow : ARROWS) {
+        yolt::YoltButton& button = arrowButton(arrow);
+        if (mKeys.holdsArrow(arrow) && touchReaches(button)) button.press();
+    }
+    if (mKeys.steering() != Control::None) steer(mKeys.steering());
+}
+
+void GameManager::releaseKeyboard() {
+    const Control steering = mKeys.steering();
+    const std::vector<Control> freed = mKeys.releaseAll(Input::Device::Keyboard);
+    if (!engineRuns()) return;
+    for (const Control arrow : freed) arrowButton(arrow).release();
+    if (mKeys.steering() != steering) steer(mKeys.steering());
 }
 
 bool GameManager::playableRunShows() const noexcept {

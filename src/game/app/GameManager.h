@@ -43,14 +43,16 @@ class WaitingPanel;
 // its card, its close button, a pause key or a controller's Back or Guide closes; the rate button
 // opens the game's page in the desktop's software centre, with the waiting panel meanwhile. The
 // keys (KeyControls), broadcast by the engine to its stage, and the game controllers' inputs
-// (PadControls), heard on the native stage while the engine runs, act as touches on the buttons
+// (PadControls), heard on the native stage, act while the engine runs as touches on the buttons
 // they stand for, through the same code, where a touch on the button's centre would reach it: an
 // arrow key held as a finger held on that arrow, which looks pressed as under a finger, the
 // main-button key as a tap on the title's start or, once it shows, the end panel's restart, the
 // leaderboard key (or a controller's north button) as a tap on the end panel's leaderboard button.
 // Unlike fingers, the newest key holding an arrow steers, and letting go of it while another key
 // still holds an arrow presses that one again: keys rolled from one arrow to the other keep
-// steering. Owned by the main object; main thread only.
+// steering. While the engine is stopped the arrows' keys and inputs are followed on the native
+// stage without acting, so that what holds an arrow when it runs again steers at once.
+// Owned by the main object; main thread only.
 class GameManager : public vovuvuzo::EventDispatcher {
 public:
     // Delay between the end of a run and the end panel, in seconds.
@@ -86,9 +88,14 @@ public:
     // Lays the pause panel over the screens, and takes it away.
     void showPausePanel();
     void hidePausePanel();
-    // Every key and controller input counts as released, letting go of the arrows they held (which
-    // look released again), as every finger lifted does; their own releases then change nothing.
-    void releaseKeys();
+    // While the engine is stopped nothing steers: the arrows look released again, as under fingers
+    // lifted, and the inputs holding them stay held, followed on the native stage meanwhile.
+    void letGoOfArrows();
+    // Once the engine runs again, what holds an arrow then steers at once, as pressed again.
+    void steerHeld();
+    // Every key counts as released, as when the window loses the focus, whose keys' releases it
+    // does not hear; the controllers' inputs stay held.
+    void releaseKeyboard();
 
 private:
     using Control = KeyControls::Control;
@@ -97,9 +104,11 @@ private:
     void init();
     void listenForKeys();
     void onKey(vovuvuzo::KeyboardEvent& event);
+    void onNativeKey(platform::NativeEvent& event);
     void onGamepad(platform::NativeEvent& event);
     void moveStick(std::int32_t controller, double value);
     static bool typingInAField();
+    static bool engineRuns();
     void pressInput(const Input& input, Control control);
     void releaseInput(const Input& input);
     void pressArrow(const Input& input, Control arrow);

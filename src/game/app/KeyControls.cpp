@@ -45,12 +45,13 @@ KeyControls::Released KeyControls::release(const Input& input) {
     return {arrow, arrow != Control::None && !holdsArrow(arrow), steered};
 }
 
-std::vector<KeyControls::Control> KeyControls::releaseAll() {
+std::vector<KeyControls::Control> KeyControls::releaseAll(Input::Device device) {
     std::vector<Control> arrows;
     for (const Control arrow : {Control::ArrowUp, Control::ArrowDown}) {
         if (holdsArrow(arrow)) arrows.push_back(arrow);
     }
-    mHeld.clear();
+    std::erase_if(mHeld, [device](const Held& each) { return each.input.device == device; });
+    std::erase_if(arrows, [this](Control arrow) { return holdsArrow(arrow); });
     return arrows;
 }
 

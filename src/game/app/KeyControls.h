@@ -57,8 +57,9 @@ public:
     Released release(std::uint32_t keyCode, std::uint32_t keyLocation) {
         return release(Input::key(keyCode, keyLocation));
     }
-    // Every input counts as released: the arrows they held, each once.
-    std::vector<Control> releaseAll();
+    // Every input of the device counts as released: the arrows they held that no input holds now,
+    // each once.
+    std::vector<Control> releaseAll(Input::Device device);
 
     bool holds(const Input& input) const;
     // Whether an input holds the arrow.

@@ -269,8 +269,10 @@ void OpenGame::onActivate() {
     if (!mPausedByKey) resume();
 }
 
+// The window hears no release of a key while it has no focus: every key counts as let go.
 void OpenGame::onDeactivate() {
     mActive = false;
+    if (mGameManager) mGameManager->releaseKeyboard();
     halt();
 }
 
@@ -317,20 +319,23 @@ bool OpenGame::onPauseControl(KeyControls::Control control) {
     return false;
 }
 
+// What holds an arrow as the run goes on steers at once.
 void OpenGame::resume() {
     if (mGameManager) mGameManager->hidePausePanel();
     mVovuvuzo->start();
     services::SoundManager::getInstance()->start();
+    if (mGameManager) mGameManager->steerHeld();
 }
 
-// Every touch ends (as the touch processor ends them when the application is deactivated) and
-// every key counts as released: what they held is let go while the engine cannot hear its end. A
-// run that can still be played is paused: it is drawn on, frozen, under the pause panel; elsewhere
-// nothing is drawn until the engine starts again.
+// Every touch ends (as the touch processor ends them when the application is deactivated), as the
+// engine cannot hear its end meanwhile, and the arrows are let go; the keys and controllers' inputs
+// holding them stay held, followed while the engine is stopped. A run that can still be played is
+// paused: it is drawn on, frozen, under the pause panel; elsewhere nothing is drawn until the
+// engine starts again.
 void OpenGame::halt() {
     if (const auto& touches = mVovuvuzo->touchProcessor()) touches->cancelTouches();
     const bool pausesRun = mGameManager && mGameManager->playableRunShows();
-    if (mGameManager) mGameManager->releaseKeys();
+    if (mGameManager) mGameManager->letGoOfArrows();
     if (pausesRun) mGameManager->showPausePanel();
     mVovuvuzo->stop(!pausesRun);
     services::SoundManager::getInstance()->stop();

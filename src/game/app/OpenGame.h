@@ -34,10 +34,12 @@ class VovuvuzoWorld;
 // engine with the root VovuvuzoWorld; once the root exists the world shows the picture as an engine
 // image while the assets load, and "E_INIT_OK" starts the game's initialisation (handle_start_init).
 // Unless the runtime is a debugger build, the application's deactivation stops the engine and the
-// sound, letting go of what touches and keys hold, and its activation starts both again. A pause
-// key (Escape or P, KeyControls) or a controller's pause button (Back, Guide or Start, PadControls)
+// sound, ending the touches, letting go of the arrows and counting every key as released (no
+// release of one is heard without the focus), and its activation starts both again. A pause key
+// (Escape or P, KeyControls) or a controller's pause button (Back, Guide or Start, PadControls)
 // pressed while a run can still be played pauses it in the same way; pressed again, or with the
-// main button (Enter, Space, the controller's south button), it resumes the run. The main object
+// main button (Enter, Space, the controller's south button), it resumes the run. The keys and
+// controllers' inputs holding an arrow when the run goes on steer at once. The main object
 // hears these on the native stage, as the engine takes no keys while it is stopped, and a paused
 // run stays paused through a change of focus. It hears a controller's buttons before the game
 // manager, and a press it took to pause or resume reaches nothing else: Start, the main button

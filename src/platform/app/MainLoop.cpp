@@ -1,6 +1,8 @@
 #include "platform/app/MainLoop.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -19,6 +21,8 @@ std::deque<MainLoop::Task>& queue() {
 // Tasks posted from any thread, moved into the main queue by runPending.
 struct Inbox {
     std::mutex mutex;
+    // Told each post, for a main thread sleeping until work comes.
+    std::condition_variable posted;
     std::deque<MainLoop::Task> tasks;
     std::atomic<bool> filled{false};
 };
@@ -53,6 +57,7 @@ void MainLoop::postFromAnyThread(Task task) {
         posted.tasks.push_back(std::move(task));
         posted.filled.store(true, std::memory_order_release);
     }
+    posted.posted.notify_all();
     if (const WakeUp wakeUp = wakeUpFunction.load(std::memory_order_acquire)) wakeUp();
 }
 
@@ -70,6 +75,13 @@ std::size_t MainLoop::runPending() {
 
 bool MainLoop::hasPending() noexcept {
     return !queue().empty() || inbox().filled.load(std::memory_order_acquire);
+}
+
+bool MainLoop::waitForPosted(double milliseconds) {
+    Inbox& posted = inbox();
+    std::unique_lock lock(posted.mutex);
+    return posted.posted.wait_for(lock, std::chrono::duration<double, std::milli>(milliseconds),
+                                  [&posted] { return !posted.tasks.empty(); });
 }
 
 }  // namespace platform

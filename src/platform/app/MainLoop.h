@@ -27,6 +27,10 @@ public:
 
     // Whether tasks are queued (from any thread).
     static bool hasPending() noexcept;
+    // Sleeps until a task is posted from another thread or `milliseconds` of real time have passed;
+    // returns whether tasks posted from other threads wait for runPending. The tasks posted on the
+    // main thread are not waited for: the caller knows of them.
+    static bool waitForPosted(double milliseconds);
 
     // A function that wakes a main thread waiting for events, called (from the posting thread) after
     // each postFromAnyThread; null for none. Safe to call from any thread; set by the main thread.

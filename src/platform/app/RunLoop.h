@@ -26,7 +26,9 @@ class Stage;
 //   unseen. The game's own clock, the installed one, moves by exactly 1/60 s after each step, so
 //   that everything reading the time moves in whole steps, as in a headless run. Each input event
 //   is delivered before the first of the turn's steps at or after its arrival (those that came
-//   after the last step fell due go before it). Where the stage waits for the display's refresh to
+//   after the last step fell due go before it): its arrival as the stage tells it, the time it came
+//   where the window system stamps input so, else the time the stage read it, at the turn's start,
+//   so that it acts at the turn's drawn step, however long before it came. Where the stage waits for the display's refresh to
 //   show a frame (vertical sync), the display paces the turns; elsewhere the loop sleeps until the
 //   next step is due. A sync that the driver grants but that does not wait (over many turns, frames
 //   shown much faster than the display refreshes, which neither late frames nor a busy machine

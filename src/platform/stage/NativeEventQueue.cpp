@@ -6,6 +6,9 @@
 namespace platform {
 
 void NativeEventQueue::push(double arrival, Delivery delivery, bool changesPicture) {
+    for (auto entry = mEntries.rbegin(); entry != mEntries.rend() && entry->arrival > arrival; ++entry) {
+        entry->arrival = arrival;
+    }
     mEntries.push_back(Entry{arrival, std::move(delivery), changesPicture});
 }
 

@@ -9,7 +9,9 @@ namespace platform {
 // The input and window events a stage has received and not yet delivered, in the order they
 // arrived, each with the time it arrived (milliseconds on the clock of real time, Clock::realTime)
 // and whether it may change what the stage shows (pointer motion alone does not: nothing listens to
-// it while the game rests). A run loop in real time delivers each event before the first step at or
+// it while the game rests). An event that arrived earlier than those queued before it (input that
+// its window system stamped with the time it came, after events stamped when they were read) had
+// those come no later than itself: they take its time, and the order stays. A run loop in real time delivers each event before the first step at or
 // after its arrival, so that the steps it runs to catch up see input in order and when it came.
 // Main thread only.
 class NativeEventQueue {

@@ -34,8 +34,6 @@ public:
 
     // Takes a controller event (added, removed, button, axis); false for any other event.
     bool handle(const SDL_Event& event);
-    // Whether any controller is plugged in.
-    bool any() const noexcept { return !mControllers.empty(); }
 
 private:
     void open(int deviceIndex);

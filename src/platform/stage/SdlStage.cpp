@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/app/Clock.h"
+#include "platform/app/FrameSteps.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/TerminationSignals.h"
 #include "platform/app/Trace.h"
@@ -73,10 +76,30 @@ bool isFullScreenKey(const SDL_Keysym& key) {
 // Events older than this on SDL's clock were stamped by a clock that wrapped or moved: they are
 // taken as arriving now.
 constexpr Uint32 MAX_EVENT_AGE_MS = 60000;
-// The longest wait for events, in milliseconds: with a controller plugged in, a step of the game,
-// so that its buttons are heard as soon as a key; else long enough to cost nothing.
-constexpr double GAMEPAD_LOOK_MS = 1000.0 / 60.0;
-constexpr double LOOK_MS = 100.0;
+// How often a wait for events looks for signals that ask to close the window, which wake no wait,
+// in milliseconds: often enough to answer at once, seldom enough to cost nothing.
+constexpr double SIGNAL_LOOK_MS = 100.0;
+
+// Whether a joystick is plugged in: SDL then looks for its input every millisecond in its own wait
+// for events, and reads it only when it looks for events.
+bool joysticksPlugged() { return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0; }
+
+// SDL's wait for an event, up to `milliseconds`; true at an event. The wait leaves the mark of a
+// poll's end in SDL's queue, behind which the events pushed afterwards would wait for a later poll:
+// the mark goes.
+bool waitForEvent(double milliseconds) {
+    const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds))) == 1;
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    return woken;
+}
+
+// Sleeps up to `milliseconds`, then looks at SDL's queue; true at once when work is posted to the
+// main loop from another thread, else whether SDL has an event.
+bool waitForWorkThenLook(double milliseconds) {
+    if (MainLoop::waitForPosted(milliseconds)) return true;
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
 
 // The event that wakes a wait for events when work is posted to the main loop from another thread.
 Uint32 wakeUpEventType() {
@@ -212,16 +235,17 @@ bool SdlStage::processNativeEventsUntil(double time) {
 }
 
 void SdlStage::receiveEvents() {
-    // SDL stamps each event with its ticks when it received it: the age of the event on SDL's
-    // clock places it on the clock of real time.
+    // SDL stamps each event with its ticks when it read it, and an X server its input with the time
+    // it came: the age of the event places it on the clock of real time.
     const double now = Clock::realTime().milliseconds();
     // SDL's poll ends at the end-of-poll mark that a wait for events leaves in the queue, before the
     // events that came after the wait: the queue is read whole instead.
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (event.type == wakeUpEventType()) continue;
-        const Uint32 age = SDL_GetTicks() - event.common.timestamp;
+        if (event.type == wakeUpEventType() || mInputTimes.note(event)) continue;
+        const Uint32 readAge = SDL_GetTicks() - event.common.timestamp;
+        const Uint32 age = mInputTimes.age(event, readAge).value_or(readAge);
         const double arrival = age > MAX_EVENT_AGE_MS ? now : now - age;
         mReceived.push(arrival, [this, event] { handle(event); }, event.type != SDL_MOUSEMOTION);
     }
@@ -230,16 +254,26 @@ void SdlStage::receiveEvents() {
 void SdlStage::afterEvents() {
     // SDL tells no size that it takes for granted: the window is looked at again.
     if (mOutOfBounds) fitWindow();
-    if (HangupSignal::take() || TerminationSignals::take()) requestClose();
+    if (std::exchange(mCloseSignalled, false) || HangupSignal::take() || TerminationSignals::take()) requestClose();
     dispatchPendingResize();
 }
 
+// Without a joystick, SDL's wait sleeps on the window system's connection, woken by an event or by
+// work posted (MainLoop's wake-up pushes an event). With one, SDL's own wait would wake a thousand
+// times a second to look for its input: the stage sleeps until work is posted instead, and looks at
+// SDL's queue once a step. Either wait is cut into slices, after each of which signals are looked
+// for.
 void SdlStage::waitForNativeEvents(double milliseconds) {
-    // SDL reads a controller's input only when it looks for events, and a signal that asks to close
-    // the window does not wake it: the wait is cut short to look again.
-    const double longest = mGamepads.any() ? GAMEPAD_LOOK_MS : LOOK_MS;
-    const int timeout = static_cast<int>(std::ceil(std::clamp(milliseconds, 0.0, longest)));
-    if (mReceived.empty()) SDL_WaitEventTimeout(nullptr, timeout);
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    const auto end = std::chrono::steady_clock::now() + Milliseconds(std::max(0.0, milliseconds));
+    while (mReceived.empty() && !mCloseSignalled) {
+        const double left = Milliseconds(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0.0) return;
+        const bool woken = joysticksPlugged() ? waitForWorkThenLook(std::min(left, FrameSteps::STEP_MILLISECONDS))
+                                              : waitForEvent(std::min(left, SIGNAL_LOOK_MS));
+        if (woken) return;
+        mCloseSignalled = HangupSignal::take() || TerminationSignals::take();
+    }
 }
 
 bool SdlStage::atRest() const noexcept { return Stage::atRest() || mHidden; }

@@ -12,6 +12,7 @@
 #include "platform/stage/NativeEventQueue.h"
 #include "platform/stage/SdlGamepads.h"
 #include "platform/stage/Stage.h"
+#include "platform/stage/X11InputTimes.h"
 #include "platform/system/Mouse.h"
 
 struct SDL_Window;
@@ -57,13 +58,17 @@ class WindowSystemGeometry;
 // window. SIGHUP, like SIGTERM and SIGINT (which SDL turns into its quit event, or
 // TerminationSignals notes where it handles them), asks to close the window as its close button
 // does; a lost connection to the X server has the application exit (DisplayConnectionLoss).
-// Each event arrives at the time SDL received it, placed on the clock of real time, so that a run
-// loop delivers it before the step it came by. The window shows a picture only when it changed
+// Keys, text and the mouse on X11 arrive at the time their X server stamped them with as they came
+// (X11InputTimes); every other event, and all of them under other video drivers, at the time SDL
+// read it (at the start of a turn while the game steps), placed on the clock of real time, so
+// that a run loop delivers it before the first step at or after that time: input read late acts
+// late. The window shows a picture only when it changed
 // (a frame presented, the display list changed, the window uncovered, resized or shown again);
 // while it is hidden or minimised it shows nothing and rests (atRest). A wait for events ends at
-// an event, at work posted to the main loop from another thread (MainLoop's wake-up), or, to look
-// for a controller's input and for signals, after a step with a controller plugged in and a tenth
-// of a second otherwise. Without OpenGL the stage still delivers input, and its Stage3D reports
+// an event, at work posted to the main loop from another thread, at a signal that asks to close
+// the window (looked for every tenth of a second) or when its time is up; with a controller
+// plugged in, its input is looked for once a step, so that a resting window wakes no more often
+// than that. Without OpenGL the stage still delivers input, and its Stage3D reports
 // that no context is available. One window per process.
 class SdlStage : public Stage {
 public:
@@ -130,6 +135,8 @@ private:
     HangupSignal mHangup;
     DisplayConnectionLoss mDisplayLoss;
     SdlGamepads mGamepads;
+    // Made after the window opened: starting SDL's video stops the handing through it asks for.
+    X11InputTimes mInputTimes;
     // Where the stage lies in the window, in window units.
     Letterbox mView;
     // The window's largest size, in window units.
@@ -159,6 +166,8 @@ private:
     bool mNeedsShow = true;
     // Whether the window is hidden or minimised: nothing of it shows.
     bool mHidden = false;
+    // Whether a wait for events took a signal that asks to close the window.
+    bool mCloseSignalled = false;
     NativeEventQueue mReceived;
 };
 

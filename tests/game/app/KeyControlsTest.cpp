@@ -53,18 +53,40 @@ TEST(KeyControls, OnlyAKeysFirstPressCountsAndOnlyTheReleaseOfAKeyHoldingAnArrow
 }
 
 TEST(KeyControls, ReleasingEveryKeySaysWhetherOneHeldAnArrowAndLeavesTheirReleasesWithoutEffect) {
+    using Device = KeyControls::Input::Device;
     KeyControls keys;
     const auto enter = KeyControls::Input::key(Keyboard::ENTER, KeyLocation::STANDARD);
     const auto s = KeyControls::Input::key(Keyboard::S, KeyLocation::STANDARD);
     keys.press(enter);
-    EXPECT_TRUE(keys.releaseAll().empty());
+    EXPECT_TRUE(keys.releaseAll(Device::Keyboard).empty());
     keys.press(enter);
     keys.press(s);
     keys.holdArrow(s, Control::ArrowDown);
-    EXPECT_EQ(keys.releaseAll(), std::vector<Control>{Control::ArrowDown});
+    EXPECT_EQ(keys.releaseAll(Device::Keyboard), std::vector<Control>{Control::ArrowDown});
     EXPECT_EQ(keys.release(s).arrow, Control::None);
     EXPECT_EQ(keys.steering(), Control::None);
     EXPECT_TRUE(keys.press(enter)) << "still held after every key was released";
+}
+
+// Releasing every key leaves the controllers' inputs held: an arrow a controller holds too is not
+// let go, and the controller's input steers.
+TEST(KeyControls, ReleasingEveryKeyLeavesTheControllersInputsHeld) {
+    using Device = KeyControls::Input::Device;
+    KeyControls keys;
+    const auto dPadUp = KeyControls::Input::controller(0, 11);
+    const auto w = KeyControls::Input::key(Keyboard::W, KeyLocation::STANDARD);
+    const auto down = KeyControls::Input::key(Keyboard::DOWN, KeyLocation::STANDARD);
+    for (const auto& [input, arrow] : {std::pair{dPadUp, Control::ArrowUp}, std::pair{w, Control::ArrowUp},
+                                       std::pair{down, Control::ArrowDown}}) {
+        keys.press(input);
+        keys.holdArrow(input, arrow);
+    }
+    EXPECT_EQ(keys.releaseAll(Device::Keyboard), std::vector<Control>{Control::ArrowDown});
+    EXPECT_TRUE(keys.holds(dPadUp));
+    EXPECT_FALSE(keys.holds(w));
+    EXPECT_EQ(keys.steering(), Control::ArrowUp);
+    EXPECT_EQ(keys.releaseAll(Device::Controller), std::vector<Control>{Control::ArrowUp});
+    EXPECT_EQ(keys.steering(), Control::None);
 }
 
 // The newest input holding an arrow steers; letting go of it hands the steering to the newest one

@@ -297,6 +297,64 @@ TEST_F(OpenGameOnKeys, KeysAndAControllerRolledFromOneArrowToTheOtherKeepSteerin
     EXPECT_EQ(view().character()->siteY(), top) << "the character stopped on the roll from Down to Up";
 }
 
+// What holds an arrow when a paused run goes on steers at once (touchState: 0 none, 1 up, 2 down):
+// keys, a controller's D-pad and its stick, held from before the pause or pressed during it,
+// through a pause by a key, by a controller or by a loss of the focus. A key let go during the
+// pause steers nothing, nor one let go while the window had no focus (its release never heard),
+// while a controller's input held through the loss of the focus still steers.
+TEST_F(OpenGameOnKeys, WhatHoldsAnArrowWhenARunGoesOnSteersAtOnce) {
+    using platform::GamepadButton;
+    using platform::Keyboard;
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
+    const auto key = [this](std::uint32_t keyCode, bool down) { return [=, this] { press(keyCode, down); }; };
+    const auto pad = [this](GamepadButton button, bool down) { return [=, this] { launch.pad(button, down); }; };
+    const auto stick = [this](double value) { return [=, this] { launch.stick(value); }; };
+    const auto typeP = [this] { type(Keyboard::P); };
+    const auto start = [this] {
+        launch.pad(GamepadButton::Start, true);
+        launch.pad(GamepadButton::Start, false);
+    };
+    const auto focus = [this](bool has) {
+        return [=, this] {
+            launch.stage->setFocus(has);
+            launch.loop.runFrames(1);
+        };
+    };
+    const auto nothing = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> before, pause, during, resume;
+        int held;
+        std::function<void()> after;
+    } cases[] = {
+        {"Up held through a pause by P", key(Keyboard::UP, true), typeP, nothing, typeP, 1, key(Keyboard::UP, false)},
+        {"Down pressed during a pause by P", nothing, typeP, key(Keyboard::DOWN, true), typeP, 2,
+         key(Keyboard::DOWN, false)},
+        {"the D-pad's up held through a pause by Start", pad(GamepadButton::DPadUp, true), start, nothing, start, 1,
+         pad(GamepadButton::DPadUp, false)},
+        {"the stick pushed down during a pause by P", nothing, typeP, stick(1.0), typeP, 2, stick(0.0)},
+        {"Up let go during a pause by P", key(Keyboard::UP, true), typeP, key(Keyboard::UP, false), typeP, 0, nothing},
+        {"Up let go while the window had no focus", key(Keyboard::UP, true), focus(false), nothing, focus(true), 0,
+         nothing},
+        {"the D-pad's down held through a loss of the focus", pad(GamepadButton::DPadDown, true), focus(false), nothing,
+         focus(true), 2, pad(GamepadButton::DPadDown, false)},
+    };
+    for (const auto& each : cases) {
+        ASSERT_TRUE(view().playable()) << each.what << ": the run ended";
+        each.before();
+        each.pause();
+        ASSERT_FALSE(engine().isStarted()) << each.what << ": not paused";
+        each.during();
+        each.resume();
+        ASSERT_TRUE(engine().isStarted()) << each.what << ": not resumed";
+        EXPECT_EQ(view().touchState, each.held) << each.what;
+        each.after();
+        EXPECT_EQ(view().touchState, 0) << each.what << ": still held once let go";
+    }
+    press(Keyboard::UP, true);
+    EXPECT_EQ(view().touchState, 1) << "Up, let go while the window had no focus, still counted as held";
+}
+
 // A controller's Start starts a run from the title (and does not pause the run it started), pauses
 // the run, letting go of the arrow the D-pad held and showing the pause panel, and pressed again
 // resumes it, as every controller's Start does; Back pauses the run, and Guide resumes it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -72,6 +73,24 @@ TEST(MainLoopTest, APostFromAnotherThreadWakesTheMainThreadAndJoinsTheQueueAsThe
     EXPECT_TRUE(ran.empty()) << "nothing runs on the posting thread";
     EXPECT_EQ(MainLoop::runPending(), 3u);
     EXPECT_EQ(ran, (std::vector<std::string>{"main thread", "other thread, first", "other thread, second"}));
+}
+
+// A wait for work posted from other threads ends when its time is up, whatever the main thread
+// posted, and, asked for half a minute, at once when another thread posts work meanwhile (well
+// before the time is up).
+TEST(MainLoopTest, AWaitForWorkEndsAtWorkPostedFromAnotherThread) {
+    MainLoop::runPending();
+    MainLoop::post([] {});
+    EXPECT_FALSE(MainLoop::waitForPosted(1.0)) << "the main thread's own work ended the wait";
+    std::thread poster([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        MainLoop::postFromAnyThread([] {});
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(MainLoop::waitForPosted(30000.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "the wait ran out its time";
+    poster.join();
+    EXPECT_EQ(MainLoop::runPending(), 2u);
 }
 
 }  // namespace

@@ -1,18 +1,26 @@
 #include <SDL.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "platform/app/Clock.h"
 #include "platform/app/MainLoop.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/RunLoop.h"
 #include "platform/display/Shape.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/SoftwareGlDriver.h"
@@ -26,6 +34,7 @@
 #include "platform/system/Multitouch.h"
 #include "platform/system/MultitouchInputMode.h"
 #include "support/GlTestDevice.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/ResizableWindows.h"
 #include "support/TraceCapture.h"
@@ -131,6 +140,13 @@ protected:
 };
 
 std::shared_ptr<SdlStage> SdlStageGlTest::sStage;
+
+// How many times the calling thread has given up its core to sleep (its voluntary context switches).
+long sleepsOfThisThread() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 TEST_F(SdlStageGlTest, TheWindowIsTheDeviceScreenScaledToFitTheDesktop) {
     int width = 0;
@@ -537,6 +553,242 @@ TEST_F(SdlStageGlTest, APresentedFrameShowsAtItsStage3DPositionUnderTheNativeDis
     stage3D.setX(0);
     stage3D.setY(0);
     context->dispose(false);
+}
+
+// A resting window's waits for events, each asked for a second, over a second and more, with work
+// the main thread queued for its next turn (which a run loop counts with when it asks for the wait):
+// the main thread ends waits and wakes well under 100 times a second, with a controller plugged in
+// (SDL's own wait looks for a joystick's input every millisecond), and on X11 without one (where
+// SDL's wait sleeps on the connection; under the offscreen driver it looks every millisecond
+// whatever is plugged in).
+TEST_F(SdlStageGlTest, WaitsAtRestWakeTheMainThreadAtMostAboutOnceAStep) {
+    const struct {
+        const char* name;
+        bool controller;
+    } setups[] = {{"a controller plugged in", true}, {"no controller", false}};
+    for (const auto& setup : setups) {
+        if (!setup.controller && !testsupport::windowsOnX11()) continue;
+        std::optional<testsupport::VirtualController> controller;
+        if (setup.controller) controller.emplace();
+        sStage->processNativeEvents();
+        platform::MainLoop::post([] {});
+        const long sleepsBefore = sleepsOfThisThread();
+        int waits = 0;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            sStage->waitForNativeEvents(1000);
+            sStage->processNativeEvents();
+            ++waits;
+        } while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double sleeps = static_cast<double>(sleepsOfThisThread() - sleepsBefore);
+        EXPECT_LT(sleeps / seconds, 100.0) << setup.name << ": sleeps";
+        EXPECT_LT(waits / seconds, 100.0) << setup.name << ": waits ended";
+        platform::MainLoop::runPending();
+    }
+}
+
+// A resting window's wait for events, asked for half a minute, ends within a couple of waits at what
+// another thread does meanwhile: work posted to the main loop, with and without a controller plugged
+// in, and a press of a controller's button, which the stage then delivers.
+TEST_F(SdlStageGlTest, AWaitAtRestEndsAtWorkPostedAndAtAControllersButton) {
+    using testsupport::VirtualController;
+    bool ran = false;
+    int pressed = 0;
+    const auto recorder = NativeEventDispatcher::NativeListener::of([&pressed] { ++pressed; });
+    sStage->addEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
+    const auto post = [&ran](VirtualController*) { platform::MainLoop::postFromAnyThread([&ran] { ran = true; }); };
+    const auto workRan = [&ran] {
+        platform::MainLoop::runPending();
+        return ran;
+    };
+    const struct {
+        const char* name;
+        bool controller;
+        std::function<void(VirtualController*)> act;
+        std::function<bool()> arrived;
+    } cases[] = {
+        {"work posted without a controller", false, post, workRan},
+        {"work posted with a controller plugged in", true, post, workRan},
+        {"a controller's button", true, [](VirtualController* pad) { pad->press(SDL_CONTROLLER_BUTTON_A, true); },
+         [&pressed] { return pressed == 1; }},
+    };
+    for (const auto& each : cases) {
+        ran = false;
+        pressed = 0;
+        std::optional<VirtualController> controller;
+        if (each.controller) controller.emplace();
+        sStage->processNativeEvents();
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            each.act(controller ? &*controller : nullptr);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        for (int wait = 0; wait < 2 && !each.arrived(); ++wait) {
+            sStage->waitForNativeEvents(30000);
+            sStage->processNativeEvents();
+        }
+        other.join();
+        EXPECT_TRUE(each.arrived()) << each.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15))
+            << each.name << ": the waits ran out of their time instead";
+    }
+    sStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
+}
+
+// An event pushed after a wait at rest ran out of its time is delivered by the next turn, without
+// and with a controller plugged in: the wait leaves nothing in SDL's queue that holds it back.
+TEST_F(SdlStageGlTest, AnEventPushedAfterAWaitAtRestIsDeliveredByTheNextTurn) {
+    for (const bool plugged : {false, true}) {
+        std::optional<testsupport::VirtualController> controller;
+        if (plugged) controller.emplace();
+        sStage->processNativeEvents();
+        events.clear();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_a;
+        sStage->waitForNativeEvents(20);
+        push(key);
+        sStage->processNativeEvents();
+        EXPECT_EQ(events, std::vector<std::string>{"keyDown 65 97"}) << (plugged ? "with" : "without") << " a controller";
+    }
+}
+
+// A turn at rest runs a step, drawn, only for an event that may change the picture: pointer motion
+// alone does not, a mouse button does.
+TEST_F(SdlStageGlTest, ATurnAtRestRunsAStepOnlyForAnEventThatMayChangeThePicture) {
+    platform::RunLoop loop(sStage, std::make_shared<platform::ManualClock>(),
+                           std::make_shared<platform::ManualClock>());
+    int steps = 0;
+    const auto counter = NativeEventDispatcher::NativeListener::of([&steps] { ++steps; });
+    sStage->addEventListener(Stage::ENTER_FRAME, counter);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        int steps;
+    } turns[] = {{"pointer motion", {motion}, 0},
+                 {"a mouse button",
+                  {mouseButton(SDL_MOUSEBUTTONDOWN, 30, 40), mouseButton(SDL_MOUSEBUTTONUP, 30, 40)},
+                  1},
+                 {"nothing", {}, 0}};
+    sStage->setAtRest(true);
+    for (const auto& turn : turns) {
+        for (const SDL_Event& event : turn.events) push(event);
+        steps = 0;
+        loop.runTurn();
+        EXPECT_EQ(steps, turn.steps) << turn.name;
+    }
+    sStage->setAtRest(false);
+    sStage->removeEventListener(Stage::ENTER_FRAME, counter);
+}
+
+// A picture that did not change is not shown again, with vertical sync (where each show waits for
+// the display) and without: the frames shown stay while nothing changes, and one more shows a
+// change of the display list.
+TEST_F(SdlStageGlTest, AnUnchangedPictureIsNotShownAgain) {
+    auto square = std::make_shared<platform::Shape>();
+    square->graphics().beginFill(0x0000FF);
+    square->graphics().drawRect(0, 0, 50, 50);
+    for (const bool sync : {true, false}) {
+        const char* name = sync ? "with vertical sync" : "without vertical sync";
+        sStage->useVerticalSync(sync);
+        EXPECT_EQ(sStage->syncedRefreshRate() > 0.0, sync) << name << ": the offscreen driver's EGL grants the sync";
+        sStage->processNativeEvents();
+        sStage->finishTurn();
+        const std::uint64_t shown = sStage->framesShown();
+        for (int turn = 0; turn < 5; ++turn) {
+            sStage->processNativeEvents();
+            sStage->finishTurn();
+        }
+        EXPECT_EQ(sStage->framesShown(), shown) << name << ": shown again unchanged";
+        sStage->addChild(square);
+        sStage->finishTurn();
+        EXPECT_EQ(sStage->framesShown(), shown + 1) << name << ": a change shown";
+        sStage->removeChild(square.get());
+        sStage->finishTurn();
+    }
+    sStage->useVerticalSync(true);
+}
+
+// A hidden or minimised window rests, and stops resting once it shows again.
+TEST_F(SdlStageGlTest, AHiddenOrMinimisedWindowRests) {
+    const struct {
+        const char* name;
+        Uint8 hide;
+        Uint8 show;
+    } changes[] = {{"hidden, then shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                   {"minimised, then restored", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+    for (const auto& change : changes) {
+        push(windowEvent(change.hide));
+        sStage->processNativeEvents();
+        EXPECT_TRUE(sStage->atRest()) << change.name;
+        push(windowEvent(change.show));
+        sStage->processNativeEvents();
+        EXPECT_FALSE(sStage->atRest()) << change.name;
+    }
+}
+
+// A window resized from outside beyond its bounds, while a window manager refuses to resize it, is
+// asked back once a second of real time, whatever the game's steps do: a minute of the game's
+// clock (steps that ran ahead) asks nothing more, a second of real time asks again.
+TEST_F(SdlStageGlTest, AWindowResizedBeyondItsBoundsIsAskedBackOnTheClockOfRealTime) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "a window manager refuses on X11 only";
+    const SDL_Rect opened = testsupport::windowSystemGeometry(window());
+    const testsupport::ManualTime gameTime;
+    const testsupport::ManualRealTime realTime;
+    // A day on: an earlier ask of the window lies far back.
+    realTime.clock().advanceBy(24 * 3600 * 1000.0);
+    {
+        testsupport::RefusingWindowManager manager(window());
+        testsupport::resizeFromOutside(window(), 32767, 32767);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked back at once";
+        gameTime.clock().advanceBy(60000);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 0) << "asked again after a minute of the game's steps";
+        realTime.clock().advanceBy(1000);
+        sStage->processNativeEvents();
+        EXPECT_EQ(manager.takeAskedResizes(), 1) << "asked again after a second of real time";
+    }
+    realTime.clock().advanceBy(1000);
+    sStage->processNativeEvents();
+    sStage->processNativeEvents();
+    SDL_SetWindowSize(window(), opened.w, opened.h);
+    sStage->processNativeEvents();
+}
+
+// On X11 a key carries the time it came, as its X server stamped it, not the time the stage read
+// it: pressed or let go on the server's keyboard and read a fifth of a second later, it is delivered
+// with the input that came up to the moment it was sent (give or take the clocks' whole
+// milliseconds), not with what came a tenth of a second before (a busy server stamps its input with
+// the time it woke to serve its clients, somewhat earlier). The server may repeat a held key.
+TEST_F(SdlStageGlTest, OnX11AKeyArrivesAtTheTimeItCameNotWhenItWasRead) {
+    if (!testsupport::windowsOnX11()) GTEST_SKIP() << "an X server stamps its input";
+    const struct {
+        const char* name;
+        bool down;
+        const char* event;
+    } keys[] = {{"pressed", true, "keyDown 65 97"}, {"let go", false, "keyUp 65 97"}};
+    const auto delivered = [this](const char* event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+    for (const auto& key : keys) {
+        sStage->processNativeEvents();
+        events.clear();
+        const double before = platform::Clock::realTime().milliseconds();
+        ASSERT_TRUE(testsupport::pressKeyOnTheServer(window(), XK_a, key.down));
+        const double after = platform::Clock::realTime().milliseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sStage->processNativeEventsUntil(before - 100);
+        EXPECT_FALSE(delivered(key.event)) << key.name << ": delivered with what came before it";
+        sStage->processNativeEventsUntil(after + 5);
+        EXPECT_TRUE(delivered(key.event)) << key.name << ": not delivered with what came as it was sent";
+    }
+    sStage->processNativeEvents();
 }
 
 }  // namespace
