@@ -9,8 +9,11 @@
 // it (seen standing still); a second later the process's CPU time, every thread's (utime + stime of
 // /proc/<pid>/stat), and its main thread's context switches are read over 5 s of wall time. A game
 // that never shows its title, a run that does not start or does not stand still fail the benchmark
-// rather than give a figure of something else. The figures are what the game takes where its core
-// is free: other programs busy on the same core lower the share.
+// rather than give a figure of something else. The same figures of the end panel once nothing on
+// it moves (still_end_panel_window_core_share, still_end_panel_window_wakeups_per_s): Up pressed
+// again and again steers the run into a pillar, and the window is measured once it has stood still
+// for a second. The figures are what the game takes where its core is free: other programs busy on
+// the same core lower the share.
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -152,14 +155,33 @@ void startARun(testsupport::DisplayServer& server, unsigned long window, const R
     game.fail("Enter did not start a run that moves in the window");
 }
 
-// What a paused window takes, per second of wall time.
-struct PausedCost {
+// Steers the run up, a key press at a time, until the window stands still for a second: the run
+// ended on the end panel, whose count-up is over (a minute at most).
+void endTheRun(testsupport::DisplayServer& server, unsigned long window, const RunningGame& game) {
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    while (Clock::now() < deadline && game.running()) {
+        for (int press = 0; press < 10; ++press) {
+            server.pressKey(window, XK_Up);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::vector<std::uint32_t> before = server.windowPixels(window);
+        std::this_thread::sleep_for(SETTLE);
+        if (differingShare(before, server.windowPixels(window)) == 0.0) return;
+    }
+    game.fail("the run never ended on a still end panel");
+}
+
+// How the window is brought to stand still once a run moves in it.
+enum class Stillness { Paused, EndPanel };
+
+// What a window standing still takes, per second of wall time.
+struct StillCost {
     double coreShare = 0.0;
     double wakeupsPerSecond = 0.0;
 };
 
-// The game `executable` in a window, its run paused.
-PausedCost pausedWindowCost(const std::string& executable) {
+// The game `executable` in a window, its run paused or ended on the end panel.
+StillCost stillWindowCost(const std::string& executable, Stillness stillness) {
     const testsupport::TempFolder folder;
     const testsupport::TempFolder dataHome;
     testsupport::DisplayServer server(folder.path(), "1600x1200x24");
@@ -182,10 +204,14 @@ PausedCost pausedWindowCost(const std::string& executable) {
     std::this_thread::sleep_for(SETTLE);
     const std::vector<std::uint32_t> title = server.windowPixels(window);
     startARun(server, window, game);
-    server.pressKey(window, XK_p);
-    std::this_thread::sleep_for(SETTLE);
-    const std::vector<std::uint32_t> paused = server.windowPixels(window);
-    if (differingShare(paused, title) < 0.05) game.fail("what the window shows after P is the title");
+    if (stillness == Stillness::Paused) {
+        server.pressKey(window, XK_p);
+        std::this_thread::sleep_for(SETTLE);
+    } else {
+        endTheRun(server, window, game);
+    }
+    const std::vector<std::uint32_t> still = server.windowPixels(window);
+    if (differingShare(still, title) < 0.05) game.fail("what the window shows is the title");
 
     const auto start = Clock::now();
     const double cpuBefore = cpuSeconds(game.process());
@@ -195,18 +221,19 @@ PausedCost pausedWindowCost(const std::string& executable) {
     const double switchesAfter = mainThreadSwitches(game.process());
     const std::chrono::duration<double> wall = Clock::now() - start;
 
-    if (!game.running()) game.fail("the game ended while paused");
-    // A paused run shows the same picture all along.
-    if (differingShare(paused, server.windowPixels(window)) > 0.001) game.fail("the run did not stand still after P");
+    if (!game.running()) game.fail("the game ended while it stood still");
+    // The window shows the same picture all along.
+    if (differingShare(still, server.windowPixels(window)) > 0.001) game.fail("the window did not stand still");
     return {(cpuAfter - cpuBefore) / wall.count(), (switchesAfter - switchesBefore) / wall.count()};
 }
 
-// Reports the paused window's figures under `figures` (e.g. "paused_window": paused_window_core_share,
+// Reports the still window's figures under `figures` (e.g. "paused_window": paused_window_core_share,
 // paused_window_wakeups_per_s).
-void measurePausedWindow(benchmark::State& state, const std::string& executable, const std::string& figures) {
+void measureStillWindow(benchmark::State& state, const std::string& executable, Stillness stillness,
+                        const std::string& figures) {
     try {
         for (auto _ : state) {
-            const PausedCost cost = pausedWindowCost(executable);
+            const StillCost cost = stillWindowCost(executable, stillness);
             state.counters[figures + "_core_share"] = cost.coreShare;
             state.counters[figures + "_wakeups_per_s"] = cost.wakeupsPerSecond;
         }
@@ -216,13 +243,18 @@ void measurePausedWindow(benchmark::State& state, const std::string& executable,
 }
 
 void BM_PausedWindowCoreShare(benchmark::State& state) {
-    measurePausedWindow(state, QM_GAME_EXECUTABLE, "paused_window");
+    measureStillWindow(state, QM_GAME_EXECUTABLE, Stillness::Paused, "paused_window");
 }
 BENCHMARK(BM_PausedWindowCoreShare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PausedWindowWithController(benchmark::State& state) {
-    measurePausedWindow(state, QM_GAME_WITH_CONTROLLER, "paused_window_with_controller");
+    measureStillWindow(state, QM_GAME_WITH_CONTROLLER, Stillness::Paused, "paused_window_with_controller");
 }
 BENCHMARK(BM_PausedWindowWithController)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StillEndPanelWindow(benchmark::State& state) {
+    measureStillWindow(state, QM_GAME_EXECUTABLE, Stillness::EndPanel, "still_end_panel_window");
+}
+BENCHMARK(BM_StillEndPanelWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
