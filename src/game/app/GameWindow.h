@@ -21,7 +21,7 @@ class OpenGame;
 // makes it, and the main loop in real time: the game steps 1/60 s at a time on a StepClock of its
 // own (installed for the window's life), as many steps as real time asks for before each frame,
 // the frames in step with the display where it grants vertical sync (unless the setting "vsync"
-// is "off": the environment variable QUARTZMEADOW_VSYNC or settings.json; VerticalSyncSetting).
+// turns it off: the environment variable QUARTZMEADOW_VSYNC or settings.json; VerticalSyncSetting).
 // Closing the window ends the loop. Destroying it shuts the game down (its services, then the
 // engine; OpenGame::shutDown) before the window closes. One at a time; main thread only. The
 // window's title is the game's name in the language of its texts.

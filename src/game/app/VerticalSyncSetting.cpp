@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/app/Trace.h"
-#include "platform/system/Settings.h"
 #include "platform/util/Json.h"
 #include "platform/util/Value.h"
 
@@ -20,14 +19,18 @@ bool isWord(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-bool VerticalSyncSetting::wanted() { return wanted(platform::Settings::getNonEmpty(KEY)); }
+bool VerticalSyncSetting::wanted() { return wanted(platform::Settings::findNonEmpty(KEY)); }
 
-bool VerticalSyncSetting::wanted(const std::optional<std::string>& value) {
-    if (!value || value->empty() || isWord(*value, "on")) return true;
-    if (isWord(*value, "off")) return false;
-    // The value as a JSON string: quoted, and on one line whatever it holds.
-    platform::trace("[Settings] \"" + std::string(KEY) + "\" is " + platform::Json::stringify(platform::Value(*value)) +
-                    ": on or off expected; vertical sync stays on");
+bool VerticalSyncSetting::wanted(const std::optional<platform::Settings::Setting>& setting) {
+    if (!setting) return true;
+    const platform::Value& value = setting->value;
+    if (value.isBoolean()) return value.asBoolean();
+    if (value.isString() && isWord(value.asString(), "on")) return true;
+    if (value.isString() && isWord(value.asString(), "off")) return false;
+    // The value as JSON: a text quoted, and on one line whatever it holds.
+    const char* const expected = setting->fromEnvironment ? "on or off" : "\"on\", \"off\", true or false";
+    platform::trace("[Settings] " + setting->origin + " is " + platform::Json::stringify(value) + ": " + expected +
+                    " expected; vertical sync stays on");
     return true;
 }
 

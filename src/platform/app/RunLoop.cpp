@@ -179,8 +179,7 @@ void RunLoop::waitForNextStep() {
 }
 
 // At rest the loop waits for an event, finished work or a due timer; work or a timer that is due
-// again and again (a transfer's polling, sounds watched for their end, writes under way) wakes it
-// at most once a step.
+// again and again (a transfer's polling, writes under way) wakes it at most once a step.
 void RunLoop::waitAtRest() {
     std::optional<double> due = TimerQueue::nextDueTime();
     if (MainLoop::hasPending()) due = mRestTurnStart;

@@ -47,7 +47,7 @@ void Timer::reset() noexcept {
 }
 
 void Timer::scheduleTick(double delay) {
-    const double due = Clock::current().milliseconds() + delay;
+    const double due = Clock::realTime().milliseconds() + delay;
     mScheduled = TimerQueue::schedule(delay, [this, alive = lifetimeToken(), due] {
         if (!alive.expired()) tick(due);
     });
@@ -67,7 +67,7 @@ void Timer::tick(double due) {
         return;
     }
     // Keep the cadence of the due times; after a late tick, count a whole delay from now.
-    const double now = Clock::current().milliseconds();
+    const double now = Clock::realTime().milliseconds();
     const double next = due + mDelay;
     scheduleTick(next > now ? next - now : mDelay);
 }

@@ -9,7 +9,9 @@ namespace platform {
 // The runtime's Timer: once started, raises "timer" every `delay` ms on the run loop's timers,
 // `repeatCount` times (0: until stopped), then "timerComplete" and stops. stop() keeps the count,
 // reset() stops and sets it back to 0. A timer that is destroyed stops. A tick that comes late
-// (a long frame) fires once, and the next one follows a whole delay after it. Main thread only.
+// (a long frame) fires once, and the next one follows a whole delay after it. Its ticks keep the
+// clock of real time (Clock::realTime), as the run loop's timers do: in a window they go on at
+// their pace while the game rests and its own clock stands still. Main thread only.
 class Timer : public NativeEventDispatcher {
 public:
     // RangeError 2066 for a negative or non-finite delay.

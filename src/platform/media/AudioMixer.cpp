@@ -38,6 +38,7 @@ AudioMixer::VoiceId AudioMixer::play(std::shared_ptr<const PcmAudio> audio, doub
     voice.playsLeft = std::max(plays, 1);
     voice.gains.store(packGains(gains), std::memory_order_relaxed);
     voice.playHead.store(start, std::memory_order_relaxed);
+    voice.framesLeft.store(remainingFrames(voice), std::memory_order_relaxed);
     const VoiceId id = mNextId++;
     mOwners[*slot] = Owner{id, std::move(audio)};
     voice.state.store(State::Playing);
@@ -77,6 +78,14 @@ std::optional<double> AudioMixer::position(VoiceId id) const {
     return voice.playHead.load(std::memory_order_relaxed);
 }
 
+std::optional<double> AudioMixer::framesLeft(VoiceId id) const {
+    const std::optional<std::size_t> slot = slotOf(id);
+    if (!slot) return std::nullopt;
+    const Voice& voice = mVoices[*slot];
+    if (voice.state.load() != State::Playing) return std::nullopt;
+    return voice.framesLeft.load(std::memory_order_relaxed);
+}
+
 std::size_t AudioMixer::voiceCount() const {
     const std::size_t used = mSlotsInUse.load(std::memory_order_relaxed);
     std::size_t count = 0;
@@ -109,6 +118,9 @@ void AudioMixer::mix(std::span<float> output) noexcept {
     const std::size_t used = mSlotsInUse.load();
     for (std::size_t slot = 0; slot < used; ++slot) mixVoice(mVoices[slot], output);
     for (float& sample : output) sample = std::clamp(sample, -1.0f, 1.0f);
+    const std::size_t frames = output.size() / CHANNELS;
+    mFramesMixed.store(mFramesMixed.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+    mLastBlockFrames.store(frames, std::memory_order_relaxed);
     mMixing.store(false);
 }
 
@@ -121,6 +133,7 @@ void AudioMixer::mixVoice(Voice& voice, std::span<float> output) noexcept {
     if (state != State::Playing) return;
     const bool playing = render(voice, unpackGains(voice.gains.load(std::memory_order_relaxed)), output);
     voice.playHead.store(voice.position, std::memory_order_relaxed);
+    voice.framesLeft.store(remainingFrames(voice), std::memory_order_relaxed);
     if (playing) return;
     voice.endOrder = ++mEndings;
     // stop() may have come while the voice was being mixed: then it is freed, not reported.
@@ -176,6 +189,13 @@ bool AudioMixer::wrap(Voice& voice, double end) noexcept {
         voice.position = voice.startFrame + (voice.position - end);
     }
     return true;
+}
+
+double AudioMixer::remainingFrames(const Voice& voice) noexcept {
+    const double end = voice.audio ? static_cast<double>(voice.audio->frames()) : 0.0;
+    const double play = std::max(end - voice.startFrame, 0.0);
+    const double frames = std::max(end - voice.position, 0.0) + std::max(voice.playsLeft - 1, 0) * play;
+    return frames / voice.step;
 }
 
 std::uint64_t AudioMixer::packGains(Gains gains) noexcept {

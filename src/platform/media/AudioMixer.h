@@ -20,8 +20,8 @@ namespace platform {
 // Two threads share a mixer: the control thread (the main thread) starts, changes, stops and
 // collects voices; the mixing thread (an output's audio thread, or the main thread for an output
 // driven by the clock) calls mix(). They meet only through atomic fields of a fixed table of
-// voices, so mix() never waits for a lock and never allocates: a block is mixed in bounded time
-// whatever the main thread does.
+// voices and of the mixer's count of frames mixed, so mix() never waits for a lock and never
+// allocates: a block is mixed in bounded time whatever the main thread does.
 class AudioMixer {
 public:
     static constexpr int SAMPLE_RATE = 44100;
@@ -54,6 +54,13 @@ public:
     // Control thread. A voice's play head in frames of its audio, as of the last mixed block; none
     // once the voice has ended.
     std::optional<double> position(VoiceId id) const;
+    // Control thread. The frames of the mix a voice still plays (the rest of this play and every
+    // play after it), as of the last mixed block; none once the voice has ended.
+    std::optional<double> framesLeft(VoiceId id) const;
+    // Control thread. The frames mixed so far, and how many the last block held: whether an output
+    // pulls the mix, and how often.
+    std::uint64_t framesMixed() const noexcept { return mFramesMixed.load(std::memory_order_relaxed); }
+    std::size_t lastBlockFrames() const noexcept { return mLastBlockFrames.load(std::memory_order_relaxed); }
     // Control thread. The voices playing (not ended, not stopped).
     std::size_t voiceCount() const;
     // Control thread. The voices that ended by playing to their end since the last call, in the
@@ -83,6 +90,7 @@ private:
         std::atomic<State> state{State::Free};
         std::atomic<std::uint64_t> gains{0};
         std::atomic<double> playHead{0.0};
+        std::atomic<double> framesLeft{0.0};
     };
 
     // The control thread's side of a slot: what keeps the audio alive while the mixer reads it.
@@ -97,6 +105,8 @@ private:
     static bool render(Voice& voice, Gains gains, std::span<float> output) noexcept;
     // Moves the play head past the end back to the start for the next play; false when none is left.
     static bool wrap(Voice& voice, double end) noexcept;
+    // The frames of the mix from the voice's play head to the end of its last play.
+    static double remainingFrames(const Voice& voice) noexcept;
     void mixVoice(Voice& voice, std::span<float> output) noexcept;
     std::optional<std::size_t> slotOf(VoiceId id) const noexcept;
     std::optional<std::size_t> freeSlot() noexcept;
@@ -110,6 +120,9 @@ private:
     VoiceId mNextId = 1;
     // Mixing thread only: counts endings, so that takeEnded() can report them in order.
     std::uint64_t mEndings = 0;
+    // Written by the mixing thread after each block.
+    std::atomic<std::uint64_t> mFramesMixed{0};
+    std::atomic<std::size_t> mLastBlockFrames{0};
 };
 
 }  // namespace platform

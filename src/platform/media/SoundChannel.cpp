@@ -1,10 +1,13 @@
 #include "platform/media/SoundChannel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/app/MainLoop.h"
+#include "platform/app/Clock.h"
+#include "platform/app/TimerQueue.h"
 #include "platform/app/UncaughtErrors.h"
 
 namespace platform {
@@ -18,7 +21,24 @@ std::unordered_map<AudioMixer::VoiceId, std::shared_ptr<SoundChannel>>& playing(
     return *channels;
 }
 
-bool endingsWatched = false;
+// A voice's end is expected this much sooner than its frames left tell: an output that mixes as
+// the clock moves (a headless run) has then always ended it by the first turn after it did.
+constexpr double EARLY_FRAMES = 2.0;
+
+// The shared timer of the playing channels, and what was last seen of the mixer's output.
+struct EndingWatch {
+    std::uint32_t timer = 0;
+    std::uint64_t framesMixed = 0;
+    // When the frames mixed were last seen to grow (never: stalled from the start).
+    double mixingSeenAt = -std::numeric_limits<double>::infinity();
+};
+
+EndingWatch& watch() {
+    static EndingWatch state;
+    return state;
+}
+
+double mixMilliseconds(double frames) noexcept { return frames * 1000.0 / AudioMixer::SAMPLE_RATE; }
 
 AudioMixer::Gains gainsOf(const SoundTransform& transform) noexcept {
     return {static_cast<float>(transform.leftGain()), static_cast<float>(transform.rightGain())};
@@ -51,6 +71,7 @@ void SoundChannel::begin(std::shared_ptr<const PcmAudio> audio) {
     }
     mState = State::Playing;
     playing().emplace(mVoice, shared_from_this());
+    expectEndIn(mixMilliseconds(AudioMixer::shared()->framesLeft(mVoice).value_or(0.0) - EARLY_FRAMES));
     watchEndings();
 }
 
@@ -75,26 +96,56 @@ void SoundChannel::stop() {
     // The registry may hold the last reference to this channel.
     const std::shared_ptr<SoundChannel> keepAlive = std::move(playing()[mVoice]);
     playing().erase(mVoice);
+    watchEndings();
+}
+
+void SoundChannel::expectEndIn(double milliseconds) {
+    mEndDue = Clock::realTime().milliseconds() + std::max(milliseconds, 0.0);
 }
 
 void SoundChannel::watchEndings() {
-    if (endingsWatched) return;
-    endingsWatched = true;
-    MainLoop::post(deliverEndings);
+    EndingWatch& state = watch();
+    TimerQueue::cancel(std::exchange(state.timer, 0));
+    if (playing().empty()) return;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& [voice, channel] : playing()) due = std::min(due, channel->mEndDue);
+    state.timer = TimerQueue::schedule(due - Clock::realTime().milliseconds(), deliverEndings);
 }
 
-// Runs once per turn of the main loop while channels play: announces the voices the mixer has
-// finished since the last turn.
 void SoundChannel::deliverEndings() {
-    endingsWatched = false;
-    for (const AudioMixer::VoiceId voice : AudioMixer::shared()->takeEnded()) {
+    watch().timer = 0;
+    const std::shared_ptr<AudioMixer>& mixer = AudioMixer::shared();
+    for (const AudioMixer::VoiceId voice : mixer->takeEnded()) {
         const auto found = playing().find(voice);
         if (found == playing().end()) continue;
         const std::shared_ptr<SoundChannel> channel = std::move(found->second);
         playing().erase(found);
         UncaughtErrors::run([&channel] { channel->finish(); });
     }
-    if (!playing().empty()) watchEndings();
+    const double now = Clock::realTime().milliseconds();
+    const double recheck = recheckDelay(now);
+    for (const auto& [voice, channel] : playing()) {
+        if (channel->mEndDue > now) continue;
+        // A voice that ended since takeEnded() has no frames left: the next look announces it.
+        const double left = mixMilliseconds(mixer->framesLeft(voice).value_or(0.0));
+        channel->expectEndIn(std::max(left, recheck));
+    }
+    watchEndings();
+}
+
+// While an output pulls the mix, its next block plays the voice on (a frame sooner: an output that
+// mixes a step's frames at each step is looked at on the next step); once nothing has been mixed for
+// STALLED_RECHECK_MILLISECONDS, the voice waits that long.
+double SoundChannel::recheckDelay(double now) {
+    const AudioMixer& mixer = *AudioMixer::shared();
+    EndingWatch& state = watch();
+    const std::uint64_t mixed = mixer.framesMixed();
+    if (mixed != state.framesMixed) {
+        state.framesMixed = mixed;
+        state.mixingSeenAt = now;
+    }
+    if (now - state.mixingSeenAt >= STALLED_RECHECK_MILLISECONDS) return STALLED_RECHECK_MILLISECONDS;
+    return mixMilliseconds(static_cast<double>(mixer.lastBlockFrames()) - 1.0);
 }
 
 void SoundChannel::finish() {

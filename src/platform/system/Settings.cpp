@@ -41,16 +41,18 @@ ValueObject readObject(const File& file) {
     return {};
 }
 
+File settingsFile() { return File::applicationStorageDirectory().resolvePath(Settings::FILE_NAME); }
+
 ValueObject loadMembers() {
-    const File file = File::applicationStorageDirectory().resolvePath(Settings::FILE_NAME);
+    const File file = settingsFile();
     const ValueObject read = readObject(file);
     ValueObject members;
     for (const auto& [key, value] : read.properties()) {
-        if (value.isString() || value.isNumber()) {
+        if (value.isString() || value.isNumber() || value.isBoolean()) {
             members.set(key, value);
         } else {
             trace(std::string(TRACE_PREFIX) + "\"" + key + "\" of " + file.nativePath() +
-                  " is neither a string nor a number; ignored");
+                  " is not a string, a number or a boolean; ignored");
         }
     }
     return members;
@@ -79,12 +81,13 @@ std::optional<std::string> Settings::get(std::string_view key) {
     return fileValue(key);
 }
 
-std::optional<std::string> Settings::getNonEmpty(std::string_view key) {
-    const char* variable = std::getenv(environmentName(key).c_str());
-    if (variable && *variable) return std::string(variable);
-    std::optional<std::string> value = fileValue(key);
-    if (value && value->empty()) return std::nullopt;
-    return value;
+std::optional<Settings::Setting> Settings::findNonEmpty(std::string_view key) {
+    const std::string variableName = environmentName(key);
+    const char* variable = std::getenv(variableName.c_str());
+    if (variable && *variable) return Setting{Value(std::string(variable)), true, variableName};
+    const Value& value = members().get(key);
+    if (value.isUndefined() || (value.isString() && value.asString().empty())) return std::nullopt;
+    return Setting{value, false, "\"" + std::string(key) + "\" of " + settingsFile().nativePath()};
 }
 
 std::string Settings::environmentName(std::string_view key) {

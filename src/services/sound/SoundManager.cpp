@@ -16,10 +16,6 @@ constexpr int PLAY_ONCE = 0;
 constexpr int MUSIC_LOOPS = 999;
 constexpr double FRAMES_PER_SECOND = 60.0;
 
-void playOnce(const std::shared_ptr<platform::Sound>& sound, double volume = 1.0) {
-    if (sound) sound->play(0.0, PLAY_ONCE, platform::SoundTransform(volume));
-}
-
 std::shared_ptr<SoundManager>& instance() {
     static std::shared_ptr<SoundManager> manager;
     return manager;
@@ -36,6 +32,9 @@ void SoundManager::reset() noexcept { instance().reset(); }
 
 SoundManager::~SoundManager() {
     if (bgmCh) bgmCh->stop();
+    for (const std::weak_ptr<platform::SoundChannel>& effect : mEffects) {
+        if (const std::shared_ptr<platform::SoundChannel> channel = effect.lock()) channel->stop();
+    }
 }
 
 void SoundManager::loadFile() {
@@ -51,18 +50,26 @@ void SoundManager::loadFile() {
     gameoverMP3 = load("/gameover_1.mp3");
 }
 
-void SoundManager::playBtn() { playOnce(btnMP3); }
+void SoundManager::playBtn() { playEffect(btnMP3); }
 
-void SoundManager::playHit() { playOnce(hitMP3); }
+void SoundManager::playHit() { playEffect(hitMP3); }
 
-void SoundManager::playPass() { playOnce(passMP3, PASS_VOLUME); }
+void SoundManager::playPass() { playEffect(passMP3, PASS_VOLUME); }
 
 void SoundManager::playGameover(bool isNewRecord) {
     if (isNewRecord) {
-        playOnce(newRecordMP3);
+        playEffect(newRecordMP3);
     } else if (gameoverMP3) {
-        delayPlay(GAMEOVER_DELAY_FRAMES, [sound = gameoverMP3] { playOnce(sound); });
+        delayPlay(GAMEOVER_DELAY_FRAMES, [this] { playEffect(gameoverMP3); });
     }
+}
+
+// The platform keeps a playing channel alive and lets it go once it has ended: the effects still
+// held are the ones still playing.
+void SoundManager::playEffect(const std::shared_ptr<platform::Sound>& sound, double volume) {
+    if (!sound) return;
+    std::erase_if(mEffects, [](const std::weak_ptr<platform::SoundChannel>& effect) { return effect.expired(); });
+    if (auto channel = sound->play(0.0, PLAY_ONCE, platform::SoundTransform(volume))) mEffects.push_back(channel);
 }
 
 // The game asks for the slide sound every frame an arrow is held, but there is no slide sound.

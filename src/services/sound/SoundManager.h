@@ -15,9 +15,10 @@ namespace services {
 // The game's music and sound effects. The six sound files are loaded once, in the background, from
 // the folder "sounds" of the application directory. The music plays on one channel whose volume the
 // manager controls (1.0 during a run, 0.4 after it, 0 while the application is inactive or while
-// muted); each effect plays once on a channel of its own that nobody keeps. A sound that failed to
-// load plays nothing (the platform traces the failure with the file's URL). No slide sound is
-// loaded: playSlide() and endSlide() do nothing. Raises no events. Main thread only.
+// muted); each effect plays once on a channel of its own. A manager that goes (the services'
+// shutdown) stops the music and the effects still playing. A sound that failed to load plays
+// nothing (the platform traces the failure with the file's URL). No slide sound is loaded:
+// playSlide() and endSlide() do nothing. Raises no events. Main thread only.
 class SoundManager : public platform::NativeEventDispatcher {
 public:
     // The volume of the music after a run, and of the pass sound.
@@ -28,11 +29,11 @@ public:
 
     // The one manager of the game, made on the first call after start-up or a reset.
     static const std::shared_ptr<SoundManager>& getInstance();
-    // Forgets the manager, which stops its music (the services' shutdown).
+    // Forgets the manager, which stops its music and effects (the services' shutdown).
     static void reset() noexcept;
 
     SoundManager() = default;
-    // Stops the music it started.
+    // Stops the music and the effects it started.
     ~SoundManager() override;
 
     // Creates the sounds of the six files, which load and decode in the background.
@@ -64,6 +65,7 @@ public:
 
 private:
     void onBgmComplete();
+    void playEffect(const std::shared_ptr<platform::Sound>& sound, double volume = 1.0);
     void delayPlay(int frames, std::function<void()> callback);
 
     std::shared_ptr<platform::Sound> bgmMP3;
@@ -78,6 +80,8 @@ private:
     bool isRunning = true;
     // The music volume start() restores; -1 when there is none.
     double soundVolumeRecord = -1.0;
+    // The effects' channels, held until the platform lets them go at their end.
+    std::vector<std::weak_ptr<platform::SoundChannel>> mEffects;
     // One-shot timers of delayPlay, kept until they have fired.
     std::vector<std::shared_ptr<platform::Timer>> mDelayTimers;
 };

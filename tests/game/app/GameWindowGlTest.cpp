@@ -304,10 +304,11 @@ TEST_F(GameWindowGl, InstallsAStepClockAndAClockOfRealTimeForItsLifeAndGivesBack
 }
 
 // The setting "vsync" (QUARTZMEADOW_VSYNC over settings.json) reaches the window: "off" in either
-// place makes its stage ask for no vertical sync and leaves it unsynced; "on", unset, empty or a
-// value not understood asks for adaptive sync first, and the stage is synced exactly when an
-// interval that waits was granted (Mesa's EGL grants plain sync; Xvfb's GLX grants none). Looked at
-// right after the window is made: the run loop later turns off a sync that does not wait.
+// place, or false in the file, makes its stage ask for no vertical sync and leaves it unsynced;
+// "on", unset, empty or a value not understood asks for adaptive sync first, and the stage is
+// synced exactly when an interval that waits was granted (Mesa's EGL grants plain sync; Xvfb's GLX
+// grants none). Looked at right after the window is made: the run loop later turns off a sync that
+// does not wait.
 TEST_F(GameWindowGl, TheVsyncSettingFromTheEnvironmentOrTheFileReachesTheWindow) {
     const struct {
         const char* variable;  // QUARTZMEADOW_VSYNC; null: unset
@@ -321,6 +322,7 @@ TEST_F(GameWindowGl, TheVsyncSettingFromTheEnvironmentOrTheFileReachesTheWindow)
         {nullptr, R"({"vsync": "off"})", false},
         {"", R"({"vsync": "off"})", false},
         {"on", R"({"vsync": "off"})", true},
+        {nullptr, R"({"vsync": false})", false},
         {"banana", "{}", true},
     };
     for (const auto& example : cases) {
@@ -348,7 +350,7 @@ TEST_F(GameWindowGl, TheVsyncSettingFromTheEnvironmentOrTheFileReachesTheWindow)
             EXPECT_TRUE(firstSync == asked.end()) << label << ": the window asked for swap interval " << firstSync->interval;
             EXPECT_EQ(refreshRate, 0.0) << label << ": the window's stage is synced";
         }
-        EXPECT_EQ(traces.contains("\"vsync\" is \"banana\""), std::string(example.variable ? example.variable : "") == "banana")
+        EXPECT_EQ(traces.contains("QUARTZMEADOW_VSYNC is \"banana\""), std::string(example.variable ? example.variable : "") == "banana")
             << label;
     }
     platform::Settings::reload();

@@ -34,6 +34,7 @@
 #include "game/play/GameView.h"
 #include "game/ui/PausePanel.h"
 #include "platform/app/NativeApplication.h"
+#include "platform/app/ManualClock.h"
 #include "platform/app/RunLoop.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
@@ -51,9 +52,12 @@
 #include "services/rating/IOSFunction.h"
 #include "services/rating/IOSFunctionDelegate.h"
 #include "services/rating/IOSFunctionManager.h"
+#include "services/save/SaveManager.h"
+#include "services/save/WolpVO.h"
 #include "game/app/GameLaunch.h"
 #include "support/AssetPack.h"
 #include "support/DeviceSwitches.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/RecordingGameServices.h"
 #include "support/TempFolder.h"
@@ -205,6 +209,40 @@ TEST_F(OpenGameOnKeys, APauseKeyPausesARunAsLosingTheFocusDoesAndResumesItWhenPr
     EXPECT_TRUE(engine().isStarted());
     press(Keyboard::UP, true);
     EXPECT_EQ(view().touchState, 1) << "Up, let go during the pause, still counted as held";
+}
+
+namespace {
+
+// A record of the test's own, saved with the game's: it counts the saves.
+class SaveCounter : public services::WolpVO {
+public:
+    SaveCounter() : WolpVO("SaveCounter", platform::Value::object({})) {}
+    int saves = 0;
+
+protected:
+    void update() override {}
+    void beforeSave() override { ++saves; }
+};
+
+}  // namespace
+
+// A run paused in a window: the loop rests, its clock of real time going on while the game's own
+// clock stands still, and the records are still saved every 3 s of real time.
+TEST_F(OpenGameOnKeys, ARunPausedInAWindowIsStillSavedEveryThreeSecondsOfRealTime) {
+    ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
+    press(platform::Keyboard::P, true);
+    ASSERT_FALSE(engine().isStarted());
+    const auto counter = services::WolpVO::make<SaveCounter>();
+    services::SaveManager::getInstance().addWolpVO(counter, counter->nameOfVO());
+
+    const double gameTime = launch.time.clock().milliseconds();
+    const auto realTime = std::make_shared<platform::ManualClock>();
+    realTime->waitUntil(gameTime);
+    const testsupport::ManualRealTime installed(realTime);
+    platform::RunLoop window(launch.stage, realTime, launch.time.sharedClock());
+    while (realTime->milliseconds() < gameTime + 30000) window.runFrames(1);
+    EXPECT_EQ(launch.time.clock().milliseconds(), gameTime) << "the game's clock moved during the pause";
+    EXPECT_NEAR(counter->saves, 10, 1) << "saves in 30 s of pause";
 }
 
 // A paused run shows the pause panel over it, and any input that goes on resumes the run at once

@@ -322,7 +322,7 @@ TEST_F(RealTimeRunLoopTest, AtRestTheLoopRunsNoStepsWaitsForEventsOrTimersAndDra
     EXPECT_TRUE(order.empty()) << "no step at rest";
     EXPECT_DOUBLE_EQ(realTime->milliseconds(), restStart + 10000) << "each turn waited a whole second";
 
-    // Work posted again at every turn (sounds watched for their end) wakes the loop once a step.
+    // Work posted again at every turn (a transfer's polling) wakes the loop once a step.
     std::function<void()> watch = [&watch] { platform::MainLoop::post(watch); };
     platform::MainLoop::post(watch);
     const double watchStart = realTime->milliseconds();

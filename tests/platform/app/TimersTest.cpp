@@ -13,6 +13,7 @@
 #include "platform/app/TimerEvent.h"
 #include "platform/app/TimerQueue.h"
 #include "platform/util/Error.h"
+#include "support/ManualRealTime.h"
 #include "support/ManualTime.h"
 #include "support/TraceCapture.h"
 
@@ -141,6 +142,31 @@ TEST(TimerTest, ARepeatingSaveIntervalTicksFirstAtExactlyThreeSeconds) {
     runFrames(time, 180);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"timer@3000", "timer@6000"}));
     EXPECT_TRUE(timer.running()) << "repeat count 0 runs until stopped";
+}
+
+// A game at rest in a window: its clock stands still while real time goes on, and the run loop wakes
+// for each timer as it falls due in real time. Then the game resumes, both clocks moving together.
+TEST(TimerTest, ARepeatingTimerKeepsRealTimeWhileTheGameRestsAndAfterItResumes) {
+    const testsupport::ManualTime time;
+    const testsupport::ManualRealTime realTime;
+    Timer timer(3000);
+    timer.start();
+    const double restEnd = 600000;
+    for (auto due = TimerQueue::nextDueTime(); due && *due <= restEnd; due = TimerQueue::nextDueTime()) {
+        realTime.clock().waitUntil(*due);
+        TimerQueue::runDue();
+    }
+    realTime.clock().waitUntil(restEnd);
+    EXPECT_NEAR(timer.currentCount(), 200, 1) << "ticks in 600 s of rest";
+    EXPECT_EQ(time.clock().milliseconds(), 0.0);
+
+    const int ticksAtRest = timer.currentCount();
+    for (int step = 0; step < 180; ++step) {
+        realTime.clock().advanceFrames(1);
+        time.clock().advanceFrames(1);
+        TimerQueue::runDue();
+    }
+    EXPECT_EQ(timer.currentCount() - ticksAtRest, 1) << "ticks in the first 3 s after resuming";
 }
 
 TEST(TimerTest, StopKeepsTheCountResetClearsItAndALateTickFiresOnce) {

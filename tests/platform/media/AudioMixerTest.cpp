@@ -71,6 +71,24 @@ TEST(AudioMixerTest, LoopsFromTheStartFrameAcrossMixCalls) {
     EXPECT_EQ(mixer.takeEnded().size(), 1u);
 }
 
+// What an ending is expected from: the frames of the mix a voice has left, and how much and how
+// often an output pulled.
+TEST(AudioMixerTest, TellsTheFramesAVoiceHasLeftAcrossResamplingAndPlaysAndWhatWasMixed) {
+    AudioMixer mixer;
+    // At 22.05 kHz each frame of the audio lasts two of the mix: frames 1 to 3, three times.
+    const AudioMixer::VoiceId voice = mixer.play(ramp(22050, 1, 4, 1), 1.0, 3, {});
+    EXPECT_EQ(mixer.framesLeft(voice), 18.0);
+    pull(mixer, 5);
+    EXPECT_EQ(mixer.framesLeft(voice), 13.0);
+    pull(mixer, 12);
+    EXPECT_EQ(mixer.framesLeft(voice), 1.0) << "two plays done";
+    EXPECT_EQ(mixer.framesMixed(), 17u);
+    EXPECT_EQ(mixer.lastBlockFrames(), 12u);
+    pull(mixer, 1);
+    EXPECT_EQ(mixer.framesLeft(voice), std::nullopt) << "ended";
+    EXPECT_EQ(mixer.takeEnded(), std::vector<AudioMixer::VoiceId>{voice});
+}
+
 TEST(AudioMixerTest, ClampsTheSumAndForgetsStoppedVoices) {
     AudioMixer mixer;
     const auto loud = ramp(44100, 2, 100, 300);

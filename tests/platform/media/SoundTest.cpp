@@ -2,19 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/ManualClock.h"
+#include "platform/app/RunLoop.h"
+#include "platform/app/TimerQueue.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/fs/File.h"
 #include "platform/net/IOErrorEvent.h"
 #include "platform/net/URLRequest.h"
+#include "platform/stage/HeadlessStage.h"
+#include "platform/system/DeviceProfile.h"
 #include "platform/util/Error.h"
 #include "support/MainLoopWaits.h"
+#include "support/ManualRealTime.h"
+#include "support/ManualTime.h"
 #include "support/TempFolder.h"
 #include "support/ToneMp3.h"
 #include "support/TraceCapture.h"
@@ -39,7 +48,7 @@ const std::vector<std::uint8_t>& toneMp3() {
 }
 
 // Sounds play on the shared mixer; no audio output runs in this executable, so the tests pull
-// the mix themselves.
+// the mix themselves, as an output would: what they pull takes its time on the manual clock.
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,8 +57,9 @@ protected:
     }
     void TearDown() override {
         for (const auto& channel : channels) channel->stop();
-        MainLoop::runPending();
+        turn();
         ASSERT_EQ(AudioMixer::shared()->voiceCount(), 0u) << "a test left a voice playing";
+        EXPECT_FALSE(platform::TimerQueue::nextDueTime()) << "no channel plays: nothing is watched";
     }
 
     std::shared_ptr<SoundChannel> play(double startTime, int loops, const std::optional<SoundTransform>& transform = {}) {
@@ -62,16 +72,24 @@ protected:
                                  SoundChannel::NativeListener::of([this](NativeEvent& event) { events.push_back(event.type()); }));
     }
 
-    static std::vector<float> pull(std::size_t frames) {
+    std::vector<float> pull(std::size_t frames) const {
         std::vector<float> output(frames * AudioMixer::CHANNELS);
         AudioMixer::shared()->mix(output);
+        time.clock().advanceBy(static_cast<double>(frames) * 1000.0 / AudioMixer::SAMPLE_RATE);
         return output;
+    }
+
+    // A turn of the main loop: the timers due, then the work queued for it.
+    static void turn() {
+        platform::TimerQueue::runDue();
+        MainLoop::runPending();
     }
 
     float decoded(std::size_t frame, int channel) const {
         return sound->audio()->samples[frame * 2 + static_cast<std::size_t>(channel)] * UNIT;
     }
 
+    const testsupport::ManualTime time;
     const std::vector<std::uint8_t>& mp3 = toneMp3();
     std::shared_ptr<Sound> sound = std::make_shared<Sound>();
     std::vector<std::shared_ptr<SoundChannel>> channels;
@@ -106,11 +124,11 @@ TEST_F(SoundTest, PlaysEveryLoopFromTheStartTimeThenCompletesOnALaterTurn) {
         EXPECT_FLOAT_EQ(output[frame * 2 + 1], decoded(source, 1) * 0.5f);
     }
     EXPECT_TRUE(events.empty()) << "soundComplete waits for the main loop";
-    MainLoop::runPending();
+    turn();
     EXPECT_EQ(events, std::vector<std::string>{"soundComplete"});
     EXPECT_DOUBLE_EQ(channel->position(), 100.0) << "a completed channel stands at the end";
     pull(10);
-    MainLoop::runPending();
+    turn();
     EXPECT_EQ(events.size(), 1u) << "soundComplete comes once";
 }
 
@@ -133,7 +151,7 @@ TEST_F(SoundTest, StopEndsAChannelWithoutCompletion) {
     EXPECT_DOUBLE_EQ(channel->position(), 20.0) << "a stopped channel keeps its position";
     EXPECT_EQ(AudioMixer::shared()->voiceCount(), 0u);
     pull(TONE_FRAMES);
-    MainLoop::runPending();
+    turn();
     EXPECT_TRUE(events.empty());
 }
 
@@ -146,7 +164,7 @@ TEST_F(SoundTest, AChannelNobodyHoldsPlaysToItsEndAndAnnouncesIt) {
     }
     ASSERT_FALSE(weak.expired()) << "the platform keeps a playing channel";
     pull(TONE_FRAMES);
-    MainLoop::runPending();
+    turn();
     EXPECT_EQ(events, std::vector<std::string>{"soundComplete"});
     EXPECT_TRUE(weak.expired()) << "and lets it go once it has completed";
 }
@@ -158,8 +176,79 @@ TEST_F(SoundTest, EmptySoundsAndStartsPastTheEndCompleteAtOnce) {
     listen(*silent);
     listen(*late);
     pull(1);
-    MainLoop::runPending();
+    turn();
     EXPECT_EQ(events, (std::vector<std::string>{"soundComplete", "soundComplete"}));
+}
+
+// Real time in which a sound card pulls the mix in blocks of 1024 frames, each as the one before
+// starts to be heard, but for a stall of its own (a device paused or held up) from `stallFrom` for
+// `stallFor` ms. It notes when it ended the last voice.
+class SoundCardClock : public platform::ManualClock {
+public:
+    static constexpr std::size_t BLOCK_FRAMES = 1024;
+
+    SoundCardClock(double stallFrom, double stallFor) : mStallFrom(stallFrom), mStallFor(stallFor) {}
+
+    void waitUntil(double time) override {
+        platform::ManualClock::waitUntil(time);
+        const double stalled = std::clamp(milliseconds() - mStallFrom, 0.0, mStallFor);
+        const double heard = (milliseconds() - stalled) * AudioMixer::SAMPLE_RATE / 1000.0;
+        std::vector<float> block(BLOCK_FRAMES * AudioMixer::CHANNELS);
+        while (static_cast<double>(mBlocks * BLOCK_FRAMES) <= heard) {
+            AudioMixer::shared()->mix(block);
+            ++mBlocks;
+            if (AudioMixer::shared()->voiceCount() == 0 && !mEndedAt) mEndedAt = milliseconds();
+        }
+    }
+
+    std::optional<double> endedAt() const noexcept { return mEndedAt; }
+
+private:
+    double mStallFrom;
+    double mStallFor;
+    std::size_t mBlocks = 0;
+    std::optional<double> mEndedAt;
+};
+
+// A game in a window at rest (its run paused) while a long sound plays muted, as its paused music
+// does: the loop sleeps through the sound, woken only to see its end, which is announced on the
+// first look after the mixer played it, also when the sound card stalled just before it.
+TEST_F(SoundTest, AMutedSoundLeavesTheLoopAtRestAsleepTillItsEndIsAnnounced) {
+    const double blockMilliseconds = SoundCardClock::BLOCK_FRAMES * 1000.0 / AudioMixer::SAMPLE_RATE;
+    const struct {
+        const char* card;
+        double stallFrom;
+        double stallFor;
+        double announcedWithin;
+    } cases[] = {
+        {"a sound card that never stalls", 0, 0, blockMilliseconds},
+        {"a sound card stalled for 3 s 10 ms before the end", 1990, 3000,
+         SoundChannel::STALLED_RECHECK_MILLISECONDS + blockMilliseconds},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.card);
+        const auto realTime = std::make_shared<SoundCardClock>(example.stallFrom, example.stallFor);
+        const testsupport::ManualRealTime installed(realTime);
+        const auto stage = std::make_shared<platform::HeadlessStage>(platform::DeviceProfile::named("desktop"));
+        stage->setAtRest(true);
+        platform::RunLoop loop(stage, realTime, time.sharedClock());
+        // Twenty plays of 100 ms.
+        const std::shared_ptr<SoundChannel> channel = play(0.0, 20, SoundTransform(0.0));
+        std::optional<double> announcedAt;
+        channel->addEventListener(SoundChannel::SOUND_COMPLETE,
+                                  SoundChannel::NativeListener::of([&] { announcedAt = realTime->milliseconds(); }));
+        int turns = 0;
+        while (!announcedAt && realTime->milliseconds() < 10000) {
+            loop.runFrames(1);
+            ++turns;
+        }
+        ASSERT_TRUE(announcedAt) << "no soundComplete";
+        ASSERT_TRUE(realTime->endedAt());
+        EXPECT_GE(*announcedAt, *realTime->endedAt()) << "announced before the mixer ended it";
+        EXPECT_LE(*announcedAt - *realTime->endedAt(), example.announcedWithin);
+        EXPECT_LE(turns * 1000.0 / *announcedAt, 1000.0 / SoundChannel::STALLED_RECHECK_MILLISECONDS + 1)
+            << "wakes a second (" << turns << " in " << *announcedAt << " ms)";
+    }
 }
 
 }  // namespace
@@ -219,7 +308,7 @@ TEST_F(SoundFromUrlTest, LoadsAndDecodesInTheBackgroundAndPlaysWhatWasPlayedMean
     EXPECT_FLOAT_EQ(output[2], decoded(1, 0) * 0.5f) << "it starts from the beginning with its transform";
     listen(*early);
     pull(TONE_FRAMES);
-    MainLoop::runPending();
+    turn();
     EXPECT_EQ(events.back(), "soundComplete");
 }
 
@@ -257,7 +346,7 @@ TEST_F(SoundTest, AnErrorInACompletionListenerIsTracedAndOtherChannelsStillCompl
     listen(*next);
     pull(TONE_FRAMES);
     const testsupport::TraceCapture trace;
-    MainLoop::runPending();
+    turn();
     EXPECT_TRUE(trace.contains("RangeError: listener failed"));
     EXPECT_EQ(events, std::vector<std::string>{"soundComplete"});
 }

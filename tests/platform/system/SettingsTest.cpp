@@ -39,31 +39,40 @@ TEST_F(SettingsTest, TheEnvironmentOverridesTheFile) {
     EXPECT_EQ(Settings::get("interstitial_id"), "") << "a variable that is set counts, even empty";
 }
 
-// A switch read with getNonEmpty: an empty value, in the environment or the file, is no value, so
-// an empty variable leaves what the file says; get() keeps the empty variable.
-TEST_F(SettingsTest, GetNonEmptyTakesAnEmptyValueForUnset) {
+// A switch read with findNonEmpty: an empty value, in the environment or the file, is no value, so
+// an empty variable leaves what the file says; get() keeps the empty variable. A value found tells
+// where it came from; the file's stays as the file holds it.
+TEST_F(SettingsTest, FindNonEmptyTakesAnEmptyValueForUnsetAndTellsWhereTheValueCameFrom) {
+    enum class From { Nowhere, Environment, File };
     const struct {
         const char* variable;  // null: unset
         const char* file;
         std::optional<std::string> nonEmpty;
         std::optional<std::string> plain;
+        From from;
     } cases[] = {
-        {nullptr, R"({})", std::nullopt, std::nullopt},
-        {nullptr, R"({"vsync": "off"})", "off", "off"},
-        {"", R"({"vsync": "off"})", "off", ""},
-        {"", R"({})", std::nullopt, ""},
-        {nullptr, R"({"vsync": ""})", std::nullopt, ""},
-        {"", R"({"vsync": ""})", std::nullopt, ""},
-        {"on", R"({"vsync": "off"})", "on", "on"},
-        {nullptr, R"({"vsync": 3})", "3", "3"},
+        {nullptr, R"({})", std::nullopt, std::nullopt, From::Nowhere},
+        {nullptr, R"({"vsync": "off"})", "off", "off", From::File},
+        {"", R"({"vsync": "off"})", "off", "", From::File},
+        {"", R"({})", std::nullopt, "", From::Nowhere},
+        {nullptr, R"({"vsync": ""})", std::nullopt, "", From::Nowhere},
+        {"", R"({"vsync": ""})", std::nullopt, "", From::Nowhere},
+        {"on", R"({"vsync": "off"})", "on", "on", From::Environment},
+        {nullptr, R"({"vsync": 3})", "3", "3", From::File},
+        {nullptr, R"({"vsync": false})", "false", "false", From::File},
     };
+    const std::string fileOrigin = "\"vsync\" of " + (storage.storageDirectory() / "settings.json").string();
     for (const auto& example : cases) {
         useFile(example.file);
         const ScopedEnvironment variable("QUARTZMEADOW_VSYNC", example.variable);
         const std::string label = std::string(example.variable ? "\"" + std::string(example.variable) + "\"" : "unset") +
                                   " over " + example.file;
-        EXPECT_EQ(Settings::getNonEmpty("vsync"), example.nonEmpty) << label;
+        const std::optional<Settings::Setting> found = Settings::findNonEmpty("vsync");
+        EXPECT_EQ(found ? std::optional<std::string>(found->value.toString()) : std::nullopt, example.nonEmpty) << label;
         EXPECT_EQ(Settings::get("vsync"), example.plain) << label;
+        if (!found) continue;
+        EXPECT_EQ(found->fromEnvironment, example.from == From::Environment) << label;
+        EXPECT_EQ(found->origin, example.from == From::Environment ? "QUARTZMEADOW_VSYNC" : fileOrigin) << label;
     }
 }
 
@@ -74,7 +83,7 @@ TEST_F(SettingsTest, MalformedFilesAndMembersAreTracedAndIgnored) {
     } cases[] = {
         {"{\"ga_id\": ", "cannot be read"},
         {"[\"ga_id\"]", "is not a JSON object"},
-        {"{\"ga_id\": true}", "\"ga_id\""},
+        {"{\"ga_id\": [true]}", "\"ga_id\""},
     };
     for (const auto& example : cases) {
         const testsupport::TraceCapture traces;

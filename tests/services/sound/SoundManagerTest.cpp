@@ -9,6 +9,7 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/app/RunLoop.h"
+#include "platform/app/TimerQueue.h"
 #include "platform/fs/File.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/ClockedAudioOutput.h"
@@ -189,6 +190,20 @@ TEST_F(SoundManagerTest, TheMusicChannelIsMadeOnceAndPlaysOnceMoreAfterItsLoops)
     time.clock().advanceBy(1000.0);
     turn();
     EXPECT_EQ(AudioMixer::shared()->voiceCount(), 0u) << "the finished channel stays the music channel";
+}
+
+// The services' shutdown: nothing of the manager's sounds is left to play or to be watched.
+TEST_F(SoundManagerTest, AManagerThatGoesStopsItsMusicAndTheEffectsStillPlaying) {
+    soundtest::writeManagerFiles(folder);
+    load();
+    manager->playBgm();
+    manager->playBtn();
+    manager->playGameover(true);
+    manager->playGameover(false);
+    EXPECT_EQ(AudioMixer::shared()->voiceCount(), 3u);
+    manager.reset();
+    EXPECT_EQ(AudioMixer::shared()->voiceCount(), 0u);
+    EXPECT_FALSE(platform::TimerQueue::nextDueTime()) << "a timer is left";
 }
 
 TEST_F(SoundManagerTest, MissingAndUndecodableFilesAreTracedOnceEachAndPlayNothing) {
