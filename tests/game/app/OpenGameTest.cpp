@@ -43,6 +43,7 @@
 #include "platform/ext/UIWindow.h"
 #include "platform/gpu/RecordingContext3D.h"
 #include "platform/media/BitmapData.h"
+#include "platform/stage/GamepadInput.h"
 #include "platform/stage/HeadlessStage.h"
 #include "platform/stage/Keyboard.h"
 #include "platform/system/Capabilities.h"
@@ -163,6 +164,16 @@ protected:
     }
 
     void press(std::uint32_t keyCode, bool down) { launch.key(keyCode, down); }
+    // The steps of a table: a key, a controller's button or its stick moved.
+    std::function<void()> key(std::uint32_t keyCode, bool down) {
+        return [=, this] { press(keyCode, down); };
+    }
+    std::function<void()> pad(platform::GamepadButton button, bool down) {
+        return [=, this] { launch.pad(button, down); };
+    }
+    std::function<void()> stick(double value) {
+        return [=, this] { launch.stick(value); };
+    }
     void type(std::uint32_t keyCode) {
         press(keyCode, true);
         press(keyCode, false);
@@ -293,9 +304,6 @@ TEST_F(OpenGameOnKeys, KeysAndAControllerRolledFromOneArrowToTheOtherKeepSteerin
     using platform::GamepadButton;
     using platform::Keyboard;
     ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
-    const auto key = [this](std::uint32_t keyCode, bool down) { return [=, this] { press(keyCode, down); }; };
-    const auto pad = [this](GamepadButton button, bool down) { return [=, this] { launch.pad(button, down); }; };
-    const auto stick = [this](double value) { return [=, this] { launch.stick(value); }; };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -344,9 +352,6 @@ TEST_F(OpenGameOnKeys, WhatHoldsAnArrowWhenARunGoesOnSteersAtOnce) {
     using platform::GamepadButton;
     using platform::Keyboard;
     ASSERT_TRUE(startRunWithEnter()) << "Enter never started a run";
-    const auto key = [this](std::uint32_t keyCode, bool down) { return [=, this] { press(keyCode, down); }; };
-    const auto pad = [this](GamepadButton button, bool down) { return [=, this] { launch.pad(button, down); }; };
-    const auto stick = [this](double value) { return [=, this] { launch.stick(value); }; };
     const auto typeP = [this] { type(Keyboard::P); };
     const auto start = [this] {
         launch.pad(GamepadButton::Start, true);
