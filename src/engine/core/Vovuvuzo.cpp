@@ -8,7 +8,6 @@
 #include "engine/animation/Juggler.h"
 #include "engine/core/StatsDisplay.h"
 #include "engine/display/DisplayObject.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/errors/MissingContextError.h"
 #include "engine/events/CursorHook.h"
@@ -20,6 +19,7 @@
 #include "engine/events/TouchProcessor.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/RectangleUtil.h"
+#include "engine/utils/SceneChanges.h"
 #include "engine/utils/SystemUtil.h"
 #include "platform/app/Clock.h"
 #include "platform/app/TimerQueue.h"
@@ -377,6 +377,8 @@ void Vovuvuzo::advanceTime(double passedTime) {
 
 void Vovuvuzo::render() {
     if (!contextValid()) return;
+    // What changes while the stage is drawn (text laid out, batches filled) is in this frame.
+    const SceneChanges::Drawing drawing;
     makeCurrent();
     updateViewPort();
     mSupport->nextFrame();
@@ -397,7 +399,6 @@ void Vovuvuzo::render() {
     mSupport->finishQuadBatch();
     if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());
     if (!mShareContext) mContext->present();
-    // What changed while the stage was drawn (text laid out, batches filled) is in this frame.
     mDrawnChanges = SceneChanges::count();
 }
 

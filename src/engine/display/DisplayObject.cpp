@@ -7,13 +7,13 @@
 
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/DisplayObjectContainer.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/events/CursorHook.h"
 #include "engine/events/TouchEvent.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/utils/MathUtil.h"
 #include "engine/utils/MatrixUtil.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/util/Error.h"
 
 namespace vovuvuzo {

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/display/Image.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/util/Error.h"
 
 namespace vovuvuzo {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/display/SceneChanges.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureSmoothing.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/util/Error.h"
 
 namespace vovuvuzo {

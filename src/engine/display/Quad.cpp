@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/display/CompactColor.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/util/Error.h"
 
 namespace vovuvuzo {

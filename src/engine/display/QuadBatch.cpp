@@ -7,7 +7,6 @@
 
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -22,6 +21,7 @@
 #include "engine/textures/TextureSmoothing.h"
 #include "engine/utils/Color.h"
 #include "engine/utils/MathUtil.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/app/Trace.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/Context3DTextureFormat.h"

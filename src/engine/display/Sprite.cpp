@@ -7,11 +7,11 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/display/BlendMode.h"
 #include "engine/display/QuadBatch.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
 #include "engine/utils/RectangleUtil.h"
+#include "engine/utils/SceneChanges.h"
 
 namespace vovuvuzo {
 
@@ -24,8 +24,8 @@ void Sprite::flatten(bool ignoreChildOrder) {
     broadcastEventWith(Event::FLATTEN);
 }
 
+// The flattened batches disposed note the change: a drawn flattening always holds one.
 void Sprite::unflatten() {
-    SceneChanges::note();
     mFlattenRequested = false;
     disposeFlattenedContents();
 }

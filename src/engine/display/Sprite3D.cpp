@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/display/SceneChanges.h"
 #include "engine/display/Stage.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/MathFunctions.h"
 #include "engine/utils/MathUtil.h"
 #include "engine/utils/MatrixUtil.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/geom/Vector3D.h"
 #include "platform/util/Error.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/events/EnterFrameEvent.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Vector3D.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/SceneChanges.h"
+#include "engine/utils/SceneChanges.h"
 #include "engine/utils/VertexData.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Matrix3D.h"

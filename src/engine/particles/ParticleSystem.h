@@ -10,8 +10,8 @@
 
 #include "engine/animation/IAnimatable.h"
 #include "engine/display/DisplayObject.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/particles/Particle.h"
+#include "engine/utils/SceneChanges.h"
 #include "engine/utils/VertexData.h"
 
 namespace platform {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/display/DisplayObjectContainer.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/text/TextFieldAutoSize.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/text/BitmapFilter.h"

@@ -6,11 +6,11 @@
 #include "engine/core/Vovuvuzo.h"
 #include "engine/errors/MissingContextError.h"
 #include "engine/errors/NotSupportedError.h"
-#include "engine/display/SceneChanges.h"
 #include "engine/events/Event.h"
 #include "engine/render/RenderSupport.h"
 #include "engine/utils/Color.h"
 #include "engine/utils/Execute.h"
+#include "engine/utils/SceneChanges.h"
 #include "platform/display/Bitmap.h"
 #include "platform/gpu/Context3D.h"
 #include "platform/gpu/RectangleTexture.h"
@@ -208,8 +208,8 @@ void ConcreteTexture::setOnRestore(RestoreCallback value) {
     }
 }
 
+// The restored base is drawn anew: what the callback uploads, or the clear below, notes the change.
 void ConcreteTexture::onContextCreated() {
-    SceneChanges::note();
     createBase();
     if (mOnRestore) {
         // The callback may replace itself; the running one stays alive until it returns.
