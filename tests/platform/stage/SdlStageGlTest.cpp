@@ -636,21 +636,45 @@ TEST_F(SdlStageGlTest, AWaitAtRestEndsAtWorkPostedAndAtAControllersButton) {
     sStage->removeEventListener(platform::NativeGamepadEvent::BUTTON_DOWN, recorder);
 }
 
-// An event pushed after a wait at rest ran out of its time is delivered by the next turn, without
-// and with a controller plugged in: the wait leaves nothing in SDL's queue that holds it back.
-TEST_F(SdlStageGlTest, AnEventPushedAfterAWaitAtRestIsDeliveredByTheNextTurn) {
+// An event pushed after a wait at rest ran out of its time is read by the next read of SDL's queue,
+// without and with a controller plugged in: the stage's wait leaves no end-of-poll mark in the
+// queue that holds it back from SDL's own poll, and the stage's turn reads the queue whole, past a
+// mark that another caller of SDL's wait left.
+TEST_F(SdlStageGlTest, AnEventPushedAfterAWaitAtRestIsReadByTheNextRead) {
+    const auto stageWaits = [] { sStage->waitForNativeEvents(20); };
+    const auto sdlWaits = [] { SDL_WaitEventTimeout(nullptr, 1); };
+    const auto stageTurnReads = [this] {
+        sStage->processNativeEvents();
+        return events;
+    };
+    const auto sdlPollReads = [] {
+        std::vector<std::string> read;
+        for (SDL_Event event; SDL_PollEvent(&event) == 1;) {
+            if (event.type == SDL_KEYDOWN) read.push_back("keyDown 65 97");
+        }
+        return read;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+        std::function<std::vector<std::string>()> read;
+    } cases[] = {{"the stage's wait, then its turn", stageWaits, stageTurnReads},
+                 {"the stage's wait, then SDL's poll", stageWaits, sdlPollReads},
+                 {"SDL's wait called elsewhere, then the stage's turn", sdlWaits, stageTurnReads}};
     for (const bool plugged : {false, true}) {
         std::optional<testsupport::VirtualController> controller;
         if (plugged) controller.emplace();
-        sStage->processNativeEvents();
-        events.clear();
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDLK_a;
-        sStage->waitForNativeEvents(20);
-        push(key);
-        sStage->processNativeEvents();
-        EXPECT_EQ(events, std::vector<std::string>{"keyDown 65 97"}) << (plugged ? "with" : "without") << " a controller";
+        for (const auto& each : cases) {
+            sStage->processNativeEvents();
+            events.clear();
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_a;
+            each.wait();
+            push(key);
+            EXPECT_EQ(each.read(), std::vector<std::string>{"keyDown 65 97"})
+                << each.name << (plugged ? ", with" : ", without") << " a controller";
+        }
     }
 }
 
