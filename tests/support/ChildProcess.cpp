@@ -74,13 +74,18 @@ ChildProcess ChildProcess::finish(pid_t pid, const std::filesystem::path& output
 }
 
 bool ChildProcess::awaitOutput(pid_t pid, const std::filesystem::path& outputFile, const std::string& text) {
+    if (pid <= 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline && ::waitpid(pid, &status, WNOHANG) == 0) {
+    for (;;) {
+        // Whether it ended is asked before its output is read: a child that wrote the text and ended
+        // since the last look has the text in the file by then.
+        siginfo_t ending{};
+        const bool ended = ::waitid(P_PID, static_cast<id_t>(pid), &ending, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                           ending.si_pid == pid;
         if (contentOf(outputFile).find(text) != std::string::npos) return true;
+        if (ended || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
 }
 
 }  // namespace testsupport

@@ -32,7 +32,9 @@ struct ChildProcess {
                        const std::vector<std::string>& extraEnvironment = {}, Group group = Group::Parents);
     static ChildProcess finish(pid_t pid, const std::filesystem::path& outputFile);
     // Waits up to two minutes for `text` to appear in the output of the child started with its
-    // output in `outputFile`; false when it does not or the child ends first (it is then reaped).
+    // output in `outputFile`; false when it does not, or the child ended without writing it. A text
+    // written just before the child ended is found too. The child is never reaped here: finish()
+    // reaps it and reads its status, and a signal sent to it meanwhile cannot reach another process.
     static bool awaitOutput(pid_t pid, const std::filesystem::path& outputFile, const std::string& text);
 };
 

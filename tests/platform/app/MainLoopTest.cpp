@@ -1,6 +1,7 @@
 #include "platform/app/MainLoop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ThreadStates.h"
 #include "platform/util/Error.h"
 #include "support/TraceCapture.h"
 
@@ -77,19 +79,23 @@ TEST(MainLoopTest, APostFromAnotherThreadWakesTheMainThreadAndJoinsTheQueueAsThe
 
 // A wait for work posted from other threads ends when its time is up, whatever the main thread
 // posted, and, asked for half a minute, at once when another thread posts work meanwhile (well
-// before the time is up).
+// before the time is up): the other thread posts once the main thread is seen asleep, which it
+// falls only into the wait (reading the clock and taking a lock nobody holds never sleeps).
 TEST(MainLoopTest, AWaitForWorkEndsAtWorkPostedFromAnotherThread) {
     MainLoop::runPending();
     MainLoop::post([] {});
     EXPECT_FALSE(MainLoop::waitForPosted(1.0)) << "the main thread's own work ended the wait";
-    std::thread poster([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t mainThread = ::gettid();
+    std::atomic<bool> sawItWait{false};
+    std::thread poster([mainThread, &sawItWait] {
+        sawItWait = apptest::awaitAsleep(mainThread);
         MainLoop::postFromAnyThread([] {});
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(MainLoop::waitForPosted(30000.0));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "the wait ran out its time";
     poster.join();
+    EXPECT_TRUE(sawItWait) << "the main thread could not be looked at: the post may have come before the wait";
     EXPECT_EQ(MainLoop::runPending(), 2u);
 }
 

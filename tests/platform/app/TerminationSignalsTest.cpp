@@ -9,13 +9,16 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "ThreadStates.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -89,6 +92,26 @@ void writeToStandardError(std::string_view text) {
     }
 }
 
+// Returns once the handler of `signal`, just sent to `thread`, waits for the process to finish its
+// reason. The thread blocks the termination signals only inside their handler (they are its mask),
+// so once it is seen blocking `signal`, it runs the handler; a later look that finds it asleep finds
+// it in the handler's wait, its only sleep in this path, which it does not leave while the reason is
+// being said. Said as a line of its own, which fails the test, when the thread cannot be looked at.
+void awaitTheHandlerWaiting(pid_t thread, int signal) {
+    const std::uint64_t signalBit = std::uint64_t{1} << (signal - 1);
+    bool inTheHandler = false;
+    for (;;) {
+        const std::optional<apptest::ThreadLook> look = apptest::lookAtThread(thread);
+        if (!look) {
+            writeToStandardError("\nquartzmeadow: the signalled thread cannot be looked at\n");
+            return;
+        }
+        if (inTheHandler && look->state == 'S') return;
+        inTheHandler = inTheHandler || (look->blocked & signalBit) != 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 // The child of the test below: the handlers installed as the game's executable installs them, what
 // the process waits for said, then the process says why it ends, and a signal comes before it, after
 // it, or on another thread while it is being said.
@@ -109,16 +132,22 @@ TEST(TerminationSignalsChild, SaysWhyItEndsAsASignalComes) {
         platform::TerminationSignals::sayEnding("quartzmeadow: a second reason\n", CHILD_STATUS + 1);
         std::raise(signal);
     } else {
-        // The signal reaches another thread halfway through the line.
+        // The signal reaches another thread halfway through the line. That thread runs before it is
+        // signalled (a handler that ran on a thread not started yet would run before the sanitizers
+        // knew its stack), and the rest of the line is written once its handler waits for it.
         std::atomic<bool> stop{false};
-        std::thread other([&stop] {
+        std::atomic<pid_t> otherId{0};
+        std::thread other([&stop, &otherId] {
+            otherId.store(::gettid());
+            otherId.notify_one();
             while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
-        platform::TerminationSignals::sayEnding(CHILD_STATUS, [&other, signal] {
+        otherId.wait(0);
+        platform::TerminationSignals::sayEnding(CHILD_STATUS, [&other, &otherId, signal] {
             const std::string_view reason = CHILD_REASON;
             writeToStandardError(reason.substr(0, 20));
             ::pthread_kill(other.native_handle(), signal);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            awaitTheHandlerWaiting(otherId.load(), signal);
             writeToStandardError(std::string(reason.substr(20)) + "\n");
         });
         std::this_thread::sleep_for(std::chrono::seconds(10));
