@@ -1,14 +1,16 @@
 #include "platform/system/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "platform/app/Trace.h"
 #include "platform/fs/File.h"
-#include "platform/util/Error.h"
+#include "platform/fs/RegularFileReader.h"
 #include "platform/util/Json.h"
 #include "platform/util/NumberConversion.h"
+#include "platform/util/SyntaxError.h"
 #include "platform/util/Value.h"
 
 namespace platform {
@@ -27,16 +29,56 @@ FileSettings& fileSettings() {
     return settings;
 }
 
-// The file's object, or an empty one (traced) when the file is missing, unreadable or malformed.
+// What keeps the file from being read (other than its absence), in words.
+std::string readingProblem(RegularFileReader::Problem problem) {
+    using Problem = RegularFileReader::Problem;
+    switch (problem) {
+    case Problem::Folder: return "is a folder";
+    case Problem::NotRegularFile: return "is not a regular file";
+    case Problem::TooLarge: return "is larger than " + std::to_string(Settings::MAX_FILE_SIZE >> 20) + " MiB";
+    default: return "cannot be read";
+    }
+}
+
+// "line L, column C" of the byte at `offset` of `text`, the column counting UTF-8 characters.
+std::string lineAndColumn(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineBreak = before.rfind('\n');
+    const std::string_view lineBefore = lineBreak == std::string_view::npos ? before : before.substr(lineBreak + 1);
+    const auto isCharacterStart = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; };
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto column = std::count_if(lineBefore.begin(), lineBefore.end(), isCharacterStart) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// What is wrong with text that Json::parse refused, and where.
+std::string jsonProblem(std::string_view text) {
+    const std::optional<std::size_t> offset = Json::errorOffset(text);
+    if (!offset) return "nests deeper than " + std::to_string(Json::MAX_DEPTH) + " levels";
+    if (*offset == text.size()) return "is not valid JSON: it ends too soon, at " + lineAndColumn(text, *offset);
+    return "is not valid JSON at " + lineAndColumn(text, *offset);
+}
+
+void traceIgnored(const File& file, const std::string& problem) {
+    trace(std::string(TRACE_PREFIX) + file.nativePath() + " " + problem + "; the defaults are used");
+}
+
+// The file's object, or an empty one when the file is missing, cannot be read or holds no JSON
+// object (traced in one line that names the file and says what is wrong with it).
 ValueObject readObject(const File& file) {
-    if (!file.exists()) return {};
+    const RegularFileReader::Content content = RegularFileReader::read(file.nativePath(), Settings::MAX_FILE_SIZE);
+    if (content.problem == RegularFileReader::Problem::Missing) return {};
+    if (content.problem != RegularFileReader::Problem::None) {
+        traceIgnored(file, readingProblem(content.problem));
+        return {};
+    }
+    const std::string_view text(reinterpret_cast<const char*>(content.bytes.data()), content.bytes.size());
     try {
-        const std::vector<std::uint8_t> bytes = file.readBytes(Settings::MAX_FILE_SIZE);
-        const Value parsed = Json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const Value parsed = Json::parse(text);
         if (parsed.isObject()) return parsed.asObject();
-        trace(std::string(TRACE_PREFIX) + file.nativePath() + " is not a JSON object; ignored");
-    } catch (const Error& error) {
-        trace(std::string(TRACE_PREFIX) + file.nativePath() + " cannot be read; ignored: " + error.message());
+        traceIgnored(file, "is not a JSON object");
+    } catch (const SyntaxError&) {
+        traceIgnored(file, jsonProblem(text));
     }
     return {};
 }

@@ -15,8 +15,9 @@ namespace platform {
 // characters than letters and digits as "_") when that is set, else from the file "settings.json"
 // of the application storage directory: one JSON object whose members are strings, numbers or
 // booleans. A file that cannot be read, is larger than MAX_FILE_SIZE or is not such an object is
-// traced and ignored, as is a member of another kind. The file is read on first use and again
-// after reload(). Main thread only.
+// ignored, traced in one line that names it and says what is wrong (for text that is not JSON,
+// where: its line and column); a member of another kind is traced and ignored alone. The file is
+// read on first use and again after reload(). Main thread only.
 class Settings {
 public:
     static constexpr std::string_view FILE_NAME = "settings.json";

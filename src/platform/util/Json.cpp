@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,9 +46,15 @@ public:
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(Value::array()); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    // The parser counts the byte it fails at as read, so its position is one past that byte.
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        failAt(position - 1);
+        return false;
+    }
+    void failAt(std::size_t offset) { mErrorOffset = offset; }
 
     Value take() { return std::move(mResult); }
+    std::optional<std::size_t> errorOffset() const { return mErrorOffset; }
 
 private:
     struct Container {
@@ -82,7 +90,20 @@ private:
 
     std::vector<Container> mOpen;
     Value mResult;
+    std::optional<std::size_t> mErrorOffset;
 };
+
+// Parses the text into the builder; false when it is not JSON. The parser takes a NUL byte for the
+// end of the text and would accept whatever follows it. No JSON text holds one (in a string it
+// must be escaped), so only the text before the first NUL byte is given to the parser, and a text
+// that gets to a NUL byte fails there.
+bool parseInto(std::string_view text, ValueBuilder& builder) {
+    const std::string_view beforeNul = text.substr(0, text.find('\0'));
+    if (!nlohmann::json::sax_parse(beforeNul.begin(), beforeNul.end(), &builder)) return false;
+    if (beforeNul.size() == text.size()) return true;
+    builder.failAt(beforeNul.size());
+    return false;
+}
 
 void writeString(std::string_view text, std::string& out) {
     static constexpr char HEX[] = "0123456789abcdef";
@@ -178,12 +199,15 @@ private:
 }  // namespace
 
 Value Json::parse(std::string_view text) {
-    // The parser takes a NUL byte for the end of the text and would accept whatever follows it. No
-    // JSON text holds one (in a string it must be escaped), so a text with one is refused whole.
-    if (text.find('\0') != std::string_view::npos) throwInvalidInput();
     ValueBuilder builder;
-    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) throwInvalidInput();
+    if (!parseInto(text, builder)) throwInvalidInput();
     return builder.take();
+}
+
+std::optional<std::size_t> Json::errorOffset(std::string_view text) {
+    ValueBuilder builder;
+    if (parseInto(text, builder)) return std::nullopt;
+    return builder.errorOffset();
 }
 
 std::string Json::stringify(const Value& value) {

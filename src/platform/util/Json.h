@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ public:
     // input." for anything else, including any byte after the value other than white space (a NUL
     // byte too) and nesting deeper than MAX_DEPTH.
     static Value parse(std::string_view text);
+    // Where parse(text) fails, for a message that points at it: the offset of the first byte that
+    // no JSON text could hold there (the text's size when the text ends too soon). None when the
+    // text parses, or when the first thing wrong with it is nesting deeper than MAX_DEPTH.
+    static std::optional<std::size_t> errorOffset(std::string_view text);
 
     // Writes a value without white space. Object members keep their order; members whose value is
     // undefined are left out, undefined array elements and non-finite numbers are written as null,

@@ -1,9 +1,14 @@
 #include "platform/system/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryStorage.h"
@@ -13,6 +18,7 @@ namespace {
 
 using platform::Settings;
 using testsupport::ScopedEnvironment;
+using namespace std::string_literals;
 
 // A storage directory holding `content` as the settings file, read afresh.
 class SettingsTest : public ::testing::Test {
@@ -76,24 +82,57 @@ TEST_F(SettingsTest, FindNonEmptyTakesAnEmptyValueForUnsetAndTellsWhereTheValueC
     }
 }
 
-TEST_F(SettingsTest, MalformedFilesAndMembersAreTracedAndIgnored) {
+// A damaged file is named in one line that says what is wrong with it (and, for text that is not
+// JSON, where, the column counting characters), and none of its settings count.
+TEST_F(SettingsTest, ADamagedFileIsTracedInOneLineSayingWhatIsWrongAndWhere) {
+    enum class Damage { Text, Folder, LinkLoop, Pipe };
     const struct {
-        const char* content;
-        const char* traced;
+        const char* name;
+        Damage damage;
+        std::string content;
+        const char* traced;  // after the file's path
     } cases[] = {
-        {"{\"ga_id\": ", "cannot be read"},
-        {"[\"ga_id\"]", "is not a JSON object"},
-        {"{\"ga_id\": [true]}", "\"ga_id\""},
+        {"not JSON at all", Damage::Text, "ga_id = XY-12345678-9\n", " is not valid JSON at line 1, column 1"},
+        {"a bad value further on", Damage::Text, "{\n  \"ga_id\": \"XY-1\",\n  \"na\xC3\xAFve\": 'x'\n}",
+         " is not valid JSON at line 3, column 12"},
+        {"a NUL byte after the object", Damage::Text, "{\"ga_id\": \"XY-1\"}\0{}"s,
+         " is not valid JSON at line 1, column 18"},
+        {"truncated", Damage::Text, "{\"ga_id\": \"XY-1\",\n\"vsync\": ",
+         " is not valid JSON: it ends too soon, at line 2, column 10"},
+        {"empty", Damage::Text, "", " is not valid JSON: it ends too soon, at line 1, column 1"},
+        {"nested too deep", Damage::Text, std::string(600, '[') + std::string(600, ']'),
+         " nests deeper than 512 levels"},
+        {"a JSON array", Damage::Text, R"(["ga_id", "XY-1"])", " is not a JSON object"},
+        {"a folder", Damage::Folder, "", " is a folder"},
+        {"a pipe", Damage::Pipe, "", " is not a regular file"},
+        {"unreadable: a link to itself", Damage::LinkLoop, "", " cannot be read"},
     };
+    const std::filesystem::path file = storage.storageDirectory() / "settings.json";
     for (const auto& example : cases) {
+        std::filesystem::remove_all(file);
+        switch (example.damage) {
+        case Damage::Text: storage.writeFile("settings.json", example.content); break;
+        case Damage::Folder: std::filesystem::create_directory(file); break;
+        case Damage::LinkLoop: std::filesystem::create_symlink("settings.json", file); break;
+        case Damage::Pipe: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << std::strerror(errno); break;
+        }
         const testsupport::TraceCapture traces;
-        useFile(example.content);
-        EXPECT_EQ(Settings::get("ga_id"), std::nullopt) << example.content;
-        EXPECT_TRUE(traces.contains(example.traced)) << example.content;
+        Settings::reload();
+        EXPECT_EQ(Settings::get("ga_id"), std::nullopt) << example.name;
+        const std::string expected = "[Settings] " + file.string() + example.traced + "; the defaults are used";
+        EXPECT_EQ(traces.lines(), std::vector<std::string>{expected}) << example.name;
     }
+}
+
+TEST_F(SettingsTest, AMemberOfAnotherKindIsTracedAndIgnoredAlone) {
+    const testsupport::TraceCapture traces;
+    useFile(R"({"ga_id": [true], "banner_id": "kept"})");
+    EXPECT_EQ(Settings::get("ga_id"), std::nullopt);
+    EXPECT_EQ(Settings::get("banner_id"), "kept") << "one bad member leaves the others";
+    EXPECT_TRUE(traces.contains("\"ga_id\"")) << "the member is named";
 
     useFile(R"({"ga_id": null, "banner_id": "kept"})");
-    EXPECT_EQ(Settings::get("banner_id"), "kept") << "one bad member leaves the others";
+    EXPECT_EQ(Settings::get("banner_id"), "kept");
 }
 
 TEST_F(SettingsTest, AFileOverOneMebibyteIsRefusedWithOneTrace) {
@@ -104,7 +143,9 @@ TEST_F(SettingsTest, AFileOverOneMebibyteIsRefusedWithOneTrace) {
         useFile(head + std::string(size - head.size() - tail.size(), 'x') + tail);
         const bool refused = size > Settings::MAX_FILE_SIZE;
         EXPECT_EQ(Settings::get("ga_id"), refused ? std::nullopt : std::optional<std::string>("kept")) << size;
-        EXPECT_EQ(traces.lines().size(), refused ? 1u : 0u) << size;
+        const std::string traced = "[Settings] " + (storage.storageDirectory() / "settings.json").string() +
+                                   " is larger than 1 MiB; the defaults are used";
+        EXPECT_EQ(traces.lines(), refused ? std::vector<std::string>{traced} : std::vector<std::string>{}) << size;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,34 @@ TEST(JsonTest, MalformedTextRaisesTheRuntimesSyntaxError) {
     }
     const std::string deepest = std::string(Json::MAX_DEPTH, '[') + std::string(Json::MAX_DEPTH, ']');
     EXPECT_NO_THROW(Json::parse(deepest)) << "nesting up to the limit is fine";
+}
+
+// errorOffset points at the first byte that no JSON text could hold there (a NUL byte too), or at
+// the end of a text that ends too soon; text that parses, or nests too deep, gives none.
+TEST(JsonTest, ErrorOffsetPointsAtTheByteWhereTheTextStopsBeingJson) {
+    const std::string tooDeep = std::string(Json::MAX_DEPTH + 1, '[') + std::string(Json::MAX_DEPTH + 1, ']');
+    const struct {
+        std::string text;
+        std::optional<std::size_t> offset;
+    } cases[] = {
+        {"x", 0},
+        {"nuts", 2},
+        {"{\"a\" 1}", 5},
+        {"[1,]", 3},
+        {"{} {}", 3},
+        {"\xEF\xBB\xBF[\n\xC3\xA9]", 5},
+        {"\"\xFF\"", 1},
+        {"{\"a\":1", 6},
+        {"", 0},
+        {"[1]\0"s, 3},
+        {"[1\0]"s, 2},
+        {"{\"a\":1}", std::nullopt},
+        {tooDeep, std::nullopt},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.text.size() > 40 ? "nested too deep" : example.text);
+        EXPECT_EQ(Json::errorOffset(example.text), example.offset);
+    }
 }
 
 TEST(JsonTest, ObjectsOfManyMembersKeepTextOrderAndTheLastValueOfARepeatedName) {
