@@ -55,6 +55,30 @@ function(qm_test_executable target labels library)
   # sanitizer suite checks the real bounds.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage -Wno-array-bounds -Wno-stringop-overflow
                                            -Wno-restrict)
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  qm_add_test_shards(${target} "${labels}")
+endfunction()
+
+# The executables whose tests together run for minutes (each of them plays whole games) and how many
+# parts their tests are dealt into, each part run as a test of its own: no part nears its time limit
+# on a loaded machine, and the parts run side by side.
+set(QM_TEST_SHARDS game_headless_gl_tests=4)
+
+function(qm_add_test_shards target labels)
+  set(shards 1)
+  foreach(entry ${QM_TEST_SHARDS})
+    if(entry MATCHES "^${target}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}_part${index} COMMAND ${target})
+    set_tests_properties(${target}_part${index} PROPERTIES LABELS "${labels}" TIMEOUT 600
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
