@@ -74,6 +74,16 @@ bool windowManagerNamed(Display* display) {
     return named;
 }
 
+// Whether the window manager manages the windows made from now on: it has taken the requests to
+// map the root's children (which one client alone may take), and openbox has also named itself on
+// the root as desktops look for.
+bool managesWindows(Display* display, DisplayServer::WindowManager manager) {
+    XWindowAttributes root{};
+    const bool redirected = XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+                            (root.all_event_masks & SubstructureRedirectMask) != 0;
+    return redirected && (manager != DisplayServer::WindowManager::Openbox || windowManagerNamed(display));
+}
+
 // The process that made the window, as its _NET_WM_PID tells; 0 when it tells none.
 pid_t windowProcess(Display* display, Window window) {
     Atom type = 0;
@@ -116,16 +126,16 @@ DisplayServer::DisplayServer(const std::filesystem::path& folder, const std::str
         mWindowManager = ChildProcess::start({onPath("openbox"), "--sm-disable"}, folder / "window-manager.txt",
                                              {"DISPLAY=" + mName, "LC_ALL=C", "XDG_CONFIG_HOME=" + folder.string(),
                                               "XDG_CACHE_HOME=" + folder.string()});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (connection() && !windowManagerNamed(mConnection) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return;
+    } else {
+        const std::filesystem::path settings = folder / "twmrc";
+        std::ofstream(settings) << TWM_SETTINGS;
+        mWindowManager = ChildProcess::start({onPath("twm"), "-f", settings.string()}, folder / "window-manager.txt",
+                                             {"DISPLAY=" + mName, "LC_ALL=C"});
     }
-    const std::filesystem::path settings = folder / "twmrc";
-    std::ofstream(settings) << TWM_SETTINGS;
-    mWindowManager = ChildProcess::start({onPath("twm"), "-f", settings.string()}, folder / "window-manager.txt",
-                                         {"DISPLAY=" + mName, "LC_ALL=C"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (connection() && !managesWindows(mConnection, manager) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 DisplayServer::~DisplayServer() {

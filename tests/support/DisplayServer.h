@@ -23,8 +23,8 @@ class DisplayServer {
 public:
     enum class WindowManager { Absent, Twm, Openbox };
 
-    // Waits up to a minute for the server to be ready, and for openbox to manage windows; name()
-    // is empty when the server is not.
+    // Waits up to a minute for the server to be ready, and for the window manager to manage the
+    // windows made from then on; name() is empty when the server is not ready.
     DisplayServer(const std::filesystem::path& folder, const std::string& screen,
                   WindowManager manager = WindowManager::Absent);
     ~DisplayServer();

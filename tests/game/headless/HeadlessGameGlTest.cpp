@@ -3,8 +3,13 @@
 // this process where the executable cannot reach (its frame limit).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -91,15 +97,20 @@ pid_t start(const std::string& script, const std::vector<std::string>& extra, co
     return testsupport::ChildProcess::start(arguments, outputFile);
 }
 
-// Waits for the child started with its output in `outputFile`, and reads that output.
-Launch finish(pid_t child, const std::string& outputFile) {
-    const testsupport::ChildProcess finished = testsupport::ChildProcess::finish(child, outputFile);
+// The launch that ended with this status, having written this output.
+Launch endedLaunch(int exitStatus, std::string output) {
     Launch launch;
-    launch.exitStatus = finished.exitStatus;
-    launch.output = finished.output;
+    launch.exitStatus = exitStatus;
+    launch.output = std::move(output);
     std::istringstream text(launch.output);
     for (std::string line; std::getline(text, line);) launch.lines.push_back(line);
     return launch;
+}
+
+// Waits for the child started with its output in `outputFile`, and reads that output.
+Launch finish(pid_t child, const std::string& outputFile) {
+    const testsupport::ChildProcess finished = testsupport::ChildProcess::finish(child, outputFile);
+    return endedLaunch(finished.exitStatus, finished.output);
 }
 
 // Runs quartzmeadow --headless with the script and the extra arguments to its end.
@@ -864,41 +875,141 @@ std::map<fs::path, std::pair<std::string, fs::file_time_type>> filesUnder(const 
     return files;
 }
 
-// Waits up to two minutes for the child's records to appear under the data home; an empty path
-// when they do not or the child ends first.
-fs::path awaitRecords(pid_t child, const fs::path& dataHome) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline && ::waitpid(child, &status, WNOHANG) == 0) {
-        const fs::path records = recordsFolderUnder(dataHome);
-        if (!records.empty()) return records;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// Whether the process holds an exclusive lock (flock) of the file or folder, as /proc/locks lists
+// the locks held: "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF", the device's
+// numbers in hexadecimal; a process waiting for a lock has "->" before FLOCK.
+bool holdsLock(pid_t process, const fs::path& locked) {
+    struct stat status {};
+    if (::stat(locked.c_str(), &status) != 0) return false;
+    std::ostringstream file;
+    file << std::hex << std::setfill('0') << std::setw(2) << major(status.st_dev) << ':' << std::setw(2)
+         << minor(status.st_dev) << ':' << std::dec << status.st_ino;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number;
+        std::string kind;
+        std::string advisory;
+        std::string mode;
+        std::string holder;
+        std::string held;
+        fields >> number >> kind >> advisory >> mode >> holder >> held;
+        if (kind == "FLOCK" && mode == "WRITE" && holder == std::to_string(process) && held == file.str()) return true;
     }
-    return {};
+    return false;
 }
+
+// Whether the child has ended; it is left to be reaped.
+bool hasEnded(pid_t child) {
+    siginfo_t ended{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0;
+}
+
+// Waits up to two minutes for the child to hold the lock of the folder; false when it does not or
+// the child ends first.
+bool awaitLock(pid_t child, const fs::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline && !hasEnded(child)) {
+        if (holdsLock(child, folder)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// quartzmeadow --headless with the script, its output going into a pipe that the test has filled:
+// the launch's first write of output (its engine says so as it starts, after the lock of its
+// records is taken, or it says the lock file cannot be opened) waits until finish() reads. So the
+// launch cannot end, nor let go of its lock, before the test lets it, however fast it runs.
+class HeldLaunch {
+public:
+    HeldLaunch(const std::string& script, const testsupport::TempFolder& folder) {
+        const std::string pipe = folder.native("held-output.pipe");
+        if (::mkfifo(pipe.c_str(), 0600) != 0) return;
+        // Open before the launch opens its end, which would wait for a reader.
+        mReader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (mReader < 0 || !fill(pipe)) return;
+        mProcess = start(script, {}, folder, pipe);
+    }
+    // A launch the test did not finish (an assertion failed first) is killed.
+    ~HeldLaunch() {
+        if (mProcess > 0 && !mFinished) {
+            ::kill(mProcess, SIGKILL);
+            ::waitpid(mProcess, nullptr, 0);
+        }
+        if (mReader >= 0) ::close(mReader);
+    }
+    HeldLaunch(const HeldLaunch&) = delete;
+    HeldLaunch& operator=(const HeldLaunch&) = delete;
+
+    // 0 when it could not be started.
+    pid_t process() const noexcept { return mProcess; }
+
+    // Reads what the launch writes until it has ended, and waits for it.
+    Launch finish() {
+        if (mProcess <= 0) return {};
+        std::string output;
+        char bytes[4096];
+        pollfd readable{mReader, POLLIN, 0};
+        // Until the launch has closed its end of the pipe.
+        for (ssize_t count = ::read(mReader, bytes, sizeof(bytes)); count != 0;
+             count = ::read(mReader, bytes, sizeof(bytes))) {
+            if (count > 0) {
+                output.append(bytes, static_cast<std::size_t>(count));
+            } else {
+                ::poll(&readable, 1, -1);
+            }
+        }
+        int status = 0;
+        const bool exited = ::waitpid(mProcess, &status, 0) == mProcess && WIFEXITED(status);
+        mFinished = true;
+        return endedLaunch(exited ? WEXITSTATUS(status) : -1, output.substr(std::min(mFiller, output.size())));
+    }
+
+private:
+    // Writes filler into the pipe until it takes no more.
+    bool fill(const std::string& pipe) {
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) return false;
+        const char filler[4096] = {};
+        // Whole pages, then single bytes into the room left.
+        for (const std::size_t size : {sizeof(filler), std::size_t{1}}) {
+            for (ssize_t count = ::write(writer, filler, size); count > 0; count = ::write(writer, filler, size)) {
+                mFiller += static_cast<std::size_t>(count);
+            }
+        }
+        ::close(writer);
+        return mFiller > 0;
+    }
+
+    int mReader = -1;
+    std::size_t mFiller = 0;
+    pid_t mProcess = 0;
+    bool mFinished = false;
+};
 
 TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirstLeavesNoLock) {
     testsupport::LocalEndpoints endpoints;
     const testsupport::TempFolder folder;
-    const std::string firstOutput = folder.native("first.txt");
-    const pid_t first = start("20000 stop\n", {}, folder, firstOutput);
-    ASSERT_GT(first, 0);
-    const fs::path records = awaitRecords(first, endpoints.storage.dataHome());
+    ASSERT_EQ(play("30 stop\n", {}, folder).exitStatus, 0);
+    const fs::path records = recordsFolderUnder(endpoints.storage.dataHome());
+    ASSERT_FALSE(records.empty()) << "the launch saved no records";
+    HeldLaunch first("20000 stop\n", folder);
+    ASSERT_GT(first.process(), 0);
+    ASSERT_TRUE(awaitLock(first.process(), records)) << first.finish().output;
     // Stopped, the first launch changes nothing while the second one tries; its lock file deleted,
     // it still holds the folder. A stop takes effect after kill() returns: a write under way on
     // another core would still land, so the test waits until every thread of it has stopped.
-    ::kill(first, SIGSTOP);
+    ::kill(first.process(), SIGSTOP);
     int stopped = 0;
-    ASSERT_EQ(::waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_EQ(::waitpid(first.process(), &stopped, WUNTRACED), first.process());
     ASSERT_TRUE(WIFSTOPPED(stopped));
     fs::remove(records / ".lock");
     const auto before = filesUnder(endpoints.storage.dataHome());
     const Launch second =
         play("1 screenshot shot.png\n30 stop\n", {"--screenshot-dir", folder.native("shots")}, folder);
     const auto after = filesUnder(endpoints.storage.dataHome());
-    ::kill(first, SIGKILL);
-    const Launch killed = finish(first, firstOutput);
-    ASSERT_FALSE(records.empty()) << "the first launch saved no records: " << killed.output;
+    ::kill(first.process(), SIGKILL);
+    first.finish();
 
     EXPECT_NE(second.exitStatus, 0);
     EXPECT_NE(second.output.find("Quartz Meadow is already running with the records in " + records.string() + "\n"),
@@ -909,7 +1020,7 @@ TEST(HeadlessGame, ASecondLaunchOnRecordsInUseSaysSoTouchesNothingAndAKilledFirs
 
     // What killed writes of every kind left: of the killed launch, and of a writer still running
     // (this one).
-    const std::string killedWriter = std::to_string(first);
+    const std::string killedWriter = std::to_string(first.process());
     const std::vector<std::string> leftovers{".GameRecordVO." + killedWriter + "-9.tmp",
                                              ".leaderboard.json." + killedWriter + "-4.tmp",
                                              ".settings.json." + killedWriter + "-5.tmp",
@@ -939,17 +1050,14 @@ TEST(HeadlessGame, ALaunchOnReadOnlyRecordsKeepsASecondOutAndTracesEachRecordNot
     if (!readOnly.mounted()) GTEST_SKIP() << "this process may not mount a folder read-only";
 
     // The first launch saves three times on its timer and once at exit.
-    const std::string firstOutput = folder.native("first.txt");
-    const pid_t first = start("600 stop\n", {}, folder, firstOutput);
-    ASSERT_GT(first, 0);
+    HeldLaunch first("600 stop\n", folder);
+    ASSERT_GT(first.process(), 0);
+    const bool firstLocked = awaitLock(first.process(), records);
+    const Launch second = play("30 stop\n", {}, folder);
+    const Launch firstLaunch = first.finish();
+    ASSERT_TRUE(firstLocked) << firstLaunch.output;
     const std::string locked = "quartzmeadow: the records folder " + records.string() +
                                " is locked, but its .lock file cannot be opened for writing: Read-only file system";
-    const bool firstLocked = testsupport::ChildProcess::awaitOutput(first, firstOutput, locked + "\n");
-    ::kill(first, SIGSTOP);
-    const Launch second = play("30 stop\n", {}, folder);
-    ::kill(first, SIGCONT);
-    const Launch firstLaunch = finish(first, firstOutput);
-    ASSERT_TRUE(firstLocked) << firstLaunch.output;
 
     EXPECT_NE(second.exitStatus, 0);
     EXPECT_NE(second.output.find("Quartz Meadow is already running with the records in " + records.string() + "\n"),

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <span>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/app/MainLoop.h"
@@ -27,10 +31,21 @@ using platform::AudioMixer;
 using services::SoundManager;
 using testsupport::ScopedEnvironment;
 
-// Turns the main loop for `milliseconds` of wall time.
-void runFor(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    testsupport::runUntil([end] { return std::chrono::steady_clock::now() >= end; });
+// The size of the file; 0 while it cannot be read.
+std::uintmax_t bytesWritten(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Turns the main loop until SDL's disk driver has written `milliseconds` more of the mix into the
+// stream file: counted in sound written, which a busy machine does not shorten as it would a span
+// of wall time.
+void runUntilWritten(const std::string& stream, int milliseconds) {
+    const std::uintmax_t stereoFrames = static_cast<std::uintmax_t>(milliseconds) * AudioMixer::SAMPLE_RATE / 1000;
+    const std::uintmax_t wanted = bytesWritten(stream) + stereoFrames * 2 * sizeof(float);
+    ASSERT_TRUE(testsupport::runUntil([&] { return bytesWritten(stream) >= wanted; }, std::chrono::minutes(1)))
+        << "SDL wrote " << bytesWritten(stream) << " bytes of the " << wanted << " awaited";
 }
 
 std::vector<float> readFloats(const std::string& path) {
@@ -73,9 +88,9 @@ TEST_F(SoundManagerSdlTest, TheStreamWrittenBySdlDropsToFourTenthsWhenTheMusicPa
         SoundManager manager;
         loadAll(manager);
         manager.playBgm();
-        runFor(500);
+        ASSERT_NO_FATAL_FAILURE(runUntilWritten(stream, 500));
         manager.pauseBgm();
-        runFor(500);
+        ASSERT_NO_FATAL_FAILURE(runUntilWritten(stream, 500));
     }
     // Levels of 20-period blocks: the music at 1.0, then at 0.4 (blocks across the change, and the
     // silence before the music started, fall outside both bands).
