@@ -79,13 +79,16 @@ bool ChildProcess::awaitOutput(pid_t pid, const std::filesystem::path& outputFil
     for (;;) {
         // Whether it ended is asked before its output is read: a child that wrote the text and ended
         // since the last look has the text in the file by then.
-        siginfo_t ending{};
-        const bool ended = ::waitid(P_PID, static_cast<id_t>(pid), &ending, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                           ending.si_pid == pid;
+        const bool ended = hasEnded(pid);
         if (contentOf(outputFile).find(text) != std::string::npos) return true;
         if (ended || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+bool ChildProcess::hasEnded(pid_t pid) {
+    siginfo_t ending{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &ending, WEXITED | WNOHANG | WNOWAIT) != 0 || ending.si_pid == pid;
 }
 
 }  // namespace testsupport

@@ -36,6 +36,8 @@ struct ChildProcess {
     // written just before the child ended is found too. The child is never reaped here: finish()
     // reaps it and reads its status, and a signal sent to it meanwhile cannot reach another process.
     static bool awaitOutput(pid_t pid, const std::filesystem::path& outputFile, const std::string& text);
+    // Whether the child has ended (or is not this process's child); it is left to be reaped.
+    static bool hasEnded(pid_t pid);
 };
 
 }  // namespace testsupport

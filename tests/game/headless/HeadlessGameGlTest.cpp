@@ -899,17 +899,11 @@ bool holdsLock(pid_t process, const fs::path& locked) {
     return false;
 }
 
-// Whether the child has ended; it is left to be reaped.
-bool hasEnded(pid_t child) {
-    siginfo_t ended{};
-    return ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0;
-}
-
 // Waits up to two minutes for the child to hold the lock of the folder; false when it does not or
 // the child ends first.
 bool awaitLock(pid_t child, const fs::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (std::chrono::steady_clock::now() < deadline && !hasEnded(child)) {
+    while (std::chrono::steady_clock::now() < deadline && !testsupport::ChildProcess::hasEnded(child)) {
         if (holdsLock(child, folder)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
