@@ -254,7 +254,8 @@ bool LocalHttpServer::sendReply(int connection, const HttpReply& reply) {
         if (part == 1) return sendAll(connection, body.first);
         return sendRepeated(connection, body.chunk, body.repeats) && sendAll(connection, body.last);
     };
-    const bool sent = stall(connection, reply.delayMilliseconds) && sendPart(0) &&
+    const bool sent = awaitOpenTogether(connection, reply.awaitedOpenTogether) &&
+                      stall(connection, reply.delayMilliseconds) && sendPart(0) &&
                       stall(connection, reply.stallMilliseconds) && sendPart(1) && sendPart(2) &&
                       sendEndlessTrailer(connection, reply);
     leaveCount();
@@ -362,7 +363,17 @@ bool LocalHttpServer::sendOneHeaderLine(int connection, std::size_t bytes) const
 // Waits, watching the connection; false when the client hung up or the server is stopping.
 bool LocalHttpServer::stall(int connection, int milliseconds) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+    return watchUntil(connection, [end] { return std::chrono::steady_clock::now() >= end; });
+}
+
+// Waits until as many exchanges have been open at one time; false as stall.
+bool LocalHttpServer::awaitOpenTogether(int connection, int exchanges) const {
+    return watchUntil(connection, [this, exchanges] { return mMostConcurrent >= exchanges; });
+}
+
+// Watches the connection until `done`; false when the client hung up or the server is stopping.
+bool LocalHttpServer::watchUntil(int connection, const std::function<bool()>& done) const {
+    while (!done()) {
         if (mStopping) return false;
         pollfd watching{connection, POLLRDHUP, 0};
         if (poll(&watching, 1, POLL_STEP_MS) > 0 && (watching.revents & (POLLRDHUP | POLLHUP | POLLERR))) return false;

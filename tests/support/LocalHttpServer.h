@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,6 +44,10 @@ struct HttpReply {
     // With a Content-Length: the length announces this many bytes more than are sent, and the
     // connection closes after those sent (a reply cut short).
     std::size_t missingBytes = 0;
+    // Not 0: nothing is sent (the delay not yet begun) until this many exchanges have been open at
+    // one time, the most seen so far, or the client hangs up. A test that checks exchanges overlap
+    // so waits for them to, rather than hoping a pause is long enough for the last one to connect.
+    int awaitedOpenTogether = 0;
 };
 
 // Filler for a reply streamed until the client hangs up or the server stops.
@@ -98,6 +103,8 @@ private:
     bool sendOneHeaderLine(int connection, std::size_t bytes) const;
     bool sendEndlessTrailer(int connection, const HttpReply& reply) const;
     bool stall(int connection, int milliseconds) const;
+    bool awaitOpenTogether(int connection, int exchanges) const;
+    bool watchUntil(int connection, const std::function<bool()>& done) const;
 
     int mListener = -1;
     std::uint16_t mPort = 0;

@@ -512,13 +512,19 @@ TEST_F(URLLoaderHttpTest, LibcurlIsLoadedOffTheMainThread) {
 }
 
 TEST_F(URLLoaderHttpTest, SeveralLoadsRunAtOnce) {
-    server.reply("/first", HttpReply{200, {}, "one", 300});
-    server.reply("/second", HttpReply{200, {}, "two", 300});
+    // Each reply waits until both exchanges are open: loads run one after the other never end.
+    HttpReply one{200, {}, "one"};
+    one.awaitedOpenTogether = 2;
+    HttpReply two = one;
+    two.body = "two";
+    server.reply("/first", one);
+    server.reply("/second", two);
     URLLoader first;
     URLLoader second;
     LoadRecorder firstRecorder(first);
     LoadRecorder secondRecorder(second);
     first.load(URLRequest(server.url("/first")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     second.load(URLRequest(server.url("/second")));
     ASSERT_TRUE(runUntil([&] { return firstRecorder.ended() && secondRecorder.ended(); }));
     EXPECT_EQ(firstRecorder.events.back(), "complete");

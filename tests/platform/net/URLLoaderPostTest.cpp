@@ -72,7 +72,11 @@ TEST_F(URLLoaderPostTest, PostsFormVariablesAndHandsOverTheReplyAsText) {
 // a waiting exchange starts only after every one added before it.
 TEST_F(URLLoaderPostTest, AtMostEightExchangesRunAtOnceAndTheOthersStartInOrder) {
     constexpr int HITS = 20;
-    server.reply("/collect", HttpReply{200, {}, "ok", 0, 150});
+    // No reply starts before eight exchanges are open; each then waits 150 ms more, in which a
+    // ninth let through too soon would connect.
+    HttpReply collected{200, {}, "ok", 0, 150};
+    collected.awaitedOpenTogether = static_cast<int>(platform::CurlMulti::MAX_IN_FLIGHT);
+    server.reply("/collect", collected);
     int ended = 0;
     std::vector<std::weak_ptr<URLLoader>> loaders;
     for (int i = 0; i < HITS; ++i) {
