@@ -524,7 +524,6 @@ TEST_F(URLLoaderHttpTest, SeveralLoadsRunAtOnce) {
     LoadRecorder firstRecorder(first);
     LoadRecorder secondRecorder(second);
     first.load(URLRequest(server.url("/first")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     second.load(URLRequest(server.url("/second")));
     ASSERT_TRUE(runUntil([&] { return firstRecorder.ended() && secondRecorder.ended(); }));
     EXPECT_EQ(firstRecorder.events.back(), "complete");
